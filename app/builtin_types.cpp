@@ -1,0 +1,23 @@
+#include "app/builtin_types.hpp"
+
+#include "digitwalk/controller.hpp"
+#include "digitwalk/waypoints.hpp"
+#include "draw/timed_draw.hpp"
+
+namespace app {
+
+const engine::Registry& builtin_types() {
+  static const engine::Registry registry = [] {
+    engine::Registry r;
+    r.add(draw::hienso9soVL1_type());
+    r.add(draw::hienso9sovietlott_type());
+    r.add(digitwalk::waypoints_type());
+    r.add(digitwalk::conquay_type());
+    r.add(digitwalk::conquay1_type());
+    r.add(digitwalk::conquay2_type());
+    return r;
+  }();
+  return registry;
+}
+
+}  // namespace app

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/registry.hpp"
+
+namespace app {
+
+// Every component type this build knows.
+const engine::Registry& builtin_types();
+
+}  // namespace app

@@ -1,0 +1,311 @@
+#include "digitwalk/controller.hpp"
+
+#include <string>
+
+#include "digitwalk/steering.hpp"
+#include "digitwalk/waypoints.hpp"
+#include "draw/pool.hpp"
+
+namespace digitwalk {
+
+namespace {
+
+// Step tables, row 1 first: {digit field, label}.
+constexpr std::array<StepRow, 12> kConquayDC{{{0, 0},
+                                              {1, 1},
+                                              {2, 2},
+                                              {3, 3},
+                                              {4, 4},
+                                              {5, 5},
+                                              {6, 6},
+                                              {7, 7},
+                                              {8, 8},
+                                              {9, 9},
+                                              {10, 10},
+                                              {11, 11}}};
+constexpr std::array<StepRow, 12> kConquayLo{{{12, 12},
+                                              {13, 13},
+                                              {14, 14},
+                                              {15, 15},
+                                              {16, 16},
+                                              {17, 17},
+                                              {18, 18},
+                                              {19, 19},
+                                              {20, 20},
+                                              {21, 21},
+                                              {22, 22},
+                                              {23, 23}}};
+
+constexpr std::array<StepRow, 10> kConquay1DC{
+    {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}}};
+constexpr std::array<StepRow, 10> kConquay1Lo{{{12, 14},
+                                               {13, 15},
+                                               {14, 16},
+                                               {15, 17},
+                                               {16, 18},
+                                               {17, 19},
+                                               {18, 20},
+                                               {19, 21},
+                                               {20, 22},
+                                               {21, 23}}};
+
+constexpr std::array<StepRow, 14> kConquay2DC{{{0, 0},
+                                               {1, 1},
+                                               {2, 2},
+                                               {3, 3},
+                                               {4, 4},
+                                               {5, 5},
+                                               {6, 6},
+                                               {7, 7},
+                                               {8, 8},
+                                               {9, 9},
+                                               {10, 10},
+                                               {11, 11},
+                                               {24, 12},
+                                               {25, 13}}};
+constexpr std::array<StepRow, 14> kConquay2Lo{{{12, 14},
+                                               {13, 15},
+                                               {14, 16},
+                                               {15, 17},
+                                               {16, 18},
+                                               {17, 19},
+                                               {18, 20},
+                                               {19, 21},
+                                               {20, 22},
+                                               {21, 23},
+                                               {22, 24},
+                                               {23, 25},
+                                               {26, 26},
+                                               {27, 27}}};
+
+const WalkTable kConquayTable{kConquayDC, kConquayLo, true, 6};
+const WalkTable kConquay1Table{kConquay1DC, kConquay1Lo, false, 5};
+const WalkTable kConquay2Table{kConquay2DC, kConquay2Lo, false, 7};
+
+// Position p of a distinct sequence is cut into these digit fields (tens, units).
+constexpr std::array<std::array<int, 2>, 7> kDCDigits{
+    {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}, {24, 25}}};
+constexpr std::array<std::array<int, 2>, 7> kLoDigits{
+    {{12, 13}, {14, 15}, {16, 17}, {18, 19}, {20, 21}, {22, 23}, {26, 27}}};
+
+constexpr float kTolerance = 0.08f;
+constexpr std::string_view kMissingDigit = "-";
+constexpr std::string_view kMissingNumber = "--";
+
+void write(host::Label* label, std::string_view text) {
+  if (label != nullptr) {
+    label->set_text(text);
+  }
+}
+
+}  // namespace
+
+Conquay::Conquay() : DigitWalk(kConquayTable) {}
+Conquay1::Conquay1() : DigitWalk(kConquay1Table) {}
+Conquay2::Conquay2() : DigitWalk(kConquay2Table) {}
+
+void DigitWalk::start(host::Context& context) {
+  running = false;
+  cldc = false;
+  cllo = false;
+  // All thirty pool slots are drawn, so the Lo pool never holds a 0 from an undrawn slot.
+  draw::draw_pool(so, 1, max, context);
+  kc = kTolerance;
+  draw::draw_pool(jp, minjp, maxjp, context);
+}
+
+void DigitWalk::clickDC(host::Context&) {
+  if (cldc || running) {
+    return;
+  }
+  running = true;
+  cldc = true;
+}
+
+void DigitWalk::clickLo(host::Context&) {
+  if (cllo || running) {
+    return;
+  }
+  running = true;
+  cllo = true;
+}
+
+void DigitWalk::update(host::Context& context) {
+  recompute();
+  const float dt = context.frame_duration();
+  if (cldc && running) {
+    step(soht, table_->dc, Sequence::DC);
+    steer_once(dt);
+  }
+  if (cllo && running) {
+    step(soht1, table_->lo, Sequence::Lo);
+    steer_once(dt);
+  }
+}
+
+void DigitWalk::recompute() {
+  const draw::Distinct<15> dc(std::span<const std::int32_t, 15>(so.data(), 15));
+  const draw::Distinct<15> lo(std::span<const std::int32_t, 15>(so.data() + 15, 15));
+  for (std::size_t p = 0; p < kDCDigits.size(); ++p) {
+    for (const auto& [sequence, fields] :
+         {std::pair{&dc, kDCDigits[p]}, std::pair{&lo, kLoDigits[p]}}) {
+      const bool has = sequence->has(p);
+      const draw::Digits digits = has ? draw::split(sequence->at(p)) : draw::Digits{};
+      const auto tens = static_cast<std::size_t>(fields[0]);
+      const auto units = static_cast<std::size_t>(fields[1]);
+      hs[tens] = digits.tens;
+      hs[units] = digits.units;
+      present_[tens] = has;
+      present_[units] = has;
+    }
+  }
+}
+
+void DigitWalk::step(std::int32_t& counter, std::span<const StepRow> rows, Sequence sequence) {
+  const std::int32_t c = counter;
+  if (c < 1 || c > static_cast<std::int32_t>(rows.size())) {
+    return;
+  }
+  const StepRow& row = rows[static_cast<std::size_t>(c - 1)];
+  const auto field = static_cast<std::size_t>(row.digit);
+  host::Label* label = text[static_cast<std::size_t>(row.label)];
+  bool passed = false;
+  if (!present_[field]) {
+    write(label, kMissingDigit);
+    passed = true;
+  } else if (auto point = board_point(hs[field]); point == nullptr) {
+    // No live point for this digit: show it and move on without walking.
+    write(label, draw::format0(hs[field]).view());
+    passed = true;
+  } else {
+    target_ = point;
+    if (arrived(*point, object(), kc)) {
+      write(label, draw::format0(hs[field]).view());
+      passed = true;
+    }
+  }
+  if (!passed) {
+    return;
+  }
+  if (c == static_cast<std::int32_t>(rows.size())) {
+    finish(sequence);
+  }
+  counter = c + 1;
+}
+
+void DigitWalk::finish(Sequence sequence) {
+  if (table_->bonus_extras) {
+    const bool dc = sequence == Sequence::DC;
+    const draw::Distinct<5> bonus(std::span<const std::int32_t, 5>(jp.data() + (dc ? 0 : 5), 5));
+    host::Label* first = textjp[dc ? 0 : 2];
+    host::Label* second = textjp[dc ? 1 : 3];
+    write(first, bonus.has(0) ? draw::format00(bonus.at(0)).view() : kMissingNumber);
+    write(second, bonus.has(1) ? draw::format00(bonus.at(1)).view() : kMissingNumber);
+  }
+  running = false;
+}
+
+void DigitWalk::steer_once(float frame_duration) {
+  if (const auto point = target_.lock()) {
+    steer(object(), *point, speed, frame_duration);
+  }
+}
+
+namespace {
+
+template <class C>
+host::TypeDecl declare(std::string name) {
+  host::Declare<C> d(std::move(name));
+  for (int n = 0; n < 28; ++n) {
+    d.template element<&C::text>("text" + std::to_string(n), n);
+  }
+  d.template field<&C::speed>("speed", 0.7f)
+      .template field<&C::soht>("soht", std::int32_t{1})
+      .template field<&C::soht1>("soht1", std::int32_t{1})
+      .template field<&C::kc>("kc")
+      .template field<&C::max>("max")
+      .template field<&C::maxjp>("maxjp")
+      .template field<&C::minjp>("minjp");
+  for (int n = 1; n <= 4; ++n) {
+    d.template element<&C::textjp>("textjp" + std::to_string(n), n - 1);
+  }
+  d.template operation<&C::clickDC>("clickDC").template operation<&C::clickLo>("clickLo");
+  return d.done();
+}
+
+void check_walk(host::CheckView& view, const WalkTable& table) {
+  for (const auto rows : {table.dc, table.lo}) {
+    for (const StepRow& row : rows) {
+      const std::string name = "text" + std::to_string(row.label);
+      if (!view.is_set(name)) {
+        view.problem(name, "is not set; expected the name of the label that shows this digit");
+      }
+    }
+  }
+  if (table.bonus_extras) {
+    for (int n = 1; n <= 4; ++n) {
+      const std::string name = "textjp" + std::to_string(n);
+      if (!view.is_set(name)) {
+        view.problem(name,
+                     "is not set; expected the name of the label that shows this bonus number");
+      }
+    }
+  }
+  const std::int32_t max = view.int_value("max");
+  if (max < 8 || max > 100) {
+    view.problem("max", "is " + std::to_string(max) +
+                            "; expected an integer from 8 to 100 (the excluded high bound of the "
+                            "numbers: at least 7 different values, and both digits board points)");
+  }
+  const std::int32_t minjp = view.int_value("minjp");
+  const std::int32_t maxjp = view.int_value("maxjp");
+  const std::int64_t span = static_cast<std::int64_t>(maxjp) - minjp;
+  if (span < (table.bonus_extras ? 2 : 1)) {
+    view.problem("maxjp",
+                 "is " + std::to_string(maxjp) + " with minjp " + std::to_string(minjp) +
+                     (table.bonus_extras
+                          ? "; expected maxjp at least minjp + 2 (two different bonus numbers)"
+                          : "; expected maxjp above minjp (a non-empty bonus range)"));
+  }
+  const auto board = view.last_carrier_children("Waypoints");
+  if (!board) {
+    view.problem("",
+                 "the screen has no board; expected an object carrying Waypoints whose ten "
+                 "children are the points of digits 0 to 9");
+  } else if (*board < 10) {
+    view.problem("", "the board (the last object carrying Waypoints) has " +
+                         std::to_string(*board) +
+                         " children; expected at least ten, the points of digits 0 to 9");
+  }
+}
+
+}  // namespace
+
+const host::TypeDecl& conquay_type() {
+  static const host::TypeDecl decl = [] {
+    auto d = declare<Conquay>("Conquay");
+    d.check = [](host::CheckView& view) { check_walk(view, kConquayTable); };
+    return d;
+  }();
+  return decl;
+}
+
+const host::TypeDecl& conquay1_type() {
+  static const host::TypeDecl decl = [] {
+    auto d = declare<Conquay1>("Conquay1");
+    d.check = [](host::CheckView& view) { check_walk(view, kConquay1Table); };
+    return d;
+  }();
+  return decl;
+}
+
+const host::TypeDecl& conquay2_type() {
+  static const host::TypeDecl decl = [] {
+    auto d = declare<Conquay2>("Conquay2");
+    d.check = [](host::CheckView& view) { check_walk(view, kConquay2Table); };
+    return d;
+  }();
+  return decl;
+}
+
+}  // namespace digitwalk

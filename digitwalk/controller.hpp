@@ -1,0 +1,93 @@
+#pragma once
+
+// The digit-walk controllers. Conquay, Conquay1 and Conquay2 are three component types over this
+// one implementation; they differ only in their step tables.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "host/component.hpp"
+
+namespace digitwalk {
+
+// One row of a step table: the digit field walked to and shown, and the label that receives it.
+struct StepRow {
+  int digit;  // n of hsn
+  int label;  // n of textn
+};
+
+struct WalkTable {
+  std::span<const StepRow> dc;
+  std::span<const StepRow> lo;
+  bool bonus_extras;  // Conquay: the last row of a sequence also shows its two bonus numbers
+  int numbers;        // different numbers a sequence reveals
+};
+
+class DigitWalk : public host::Component {
+ public:
+  void start(host::Context& context) override;
+  void update(host::Context& context) override;
+  void clickDC(host::Context& context);
+  void clickLo(host::Context& context);
+
+  [[nodiscard]] const WalkTable& table() const { return *table_; }
+  [[nodiscard]] const host::ObjectRef& target() const { return target_; }
+
+  // Fields by number: text[n] is textn, so[n] son, hs[n] hsn, jp[n - 1] jpn, textjp[n - 1] textjpn.
+  std::array<host::Label*, 28> text{};
+  std::array<std::int32_t, 30> so{};
+  std::array<std::int32_t, 28> hs{};
+  float speed = 0.0f;
+  std::int32_t soht = 0;
+  std::int32_t soht1 = 0;
+  bool cldc = false;
+  bool cllo = false;
+  bool running = false;
+  float kc = 0.0f;
+  std::int32_t max = 0;
+  std::int32_t maxjp = 0;
+  std::int32_t minjp = 0;
+  std::array<host::Label*, 4> textjp{};
+  std::array<std::int32_t, 10> jp{};
+
+ protected:
+  explicit DigitWalk(const WalkTable& table) : table_(&table) {}
+
+ private:
+  enum class Sequence { DC, Lo };
+  void recompute();
+  void step(std::int32_t& counter, std::span<const StepRow> rows, Sequence sequence);
+  void finish(Sequence sequence);
+  void steer_once(float frame_duration);
+
+  const WalkTable* table_;
+  host::ObjectRef target_;
+  // Whether the distinct sequence has the position a digit field is cut from; a row whose
+  // position is missing shows "-" and moves on.
+  std::array<bool, 28> present_{};
+};
+
+// Six numbers a sequence, then two bonus numbers.
+class Conquay final : public DigitWalk {
+ public:
+  Conquay();
+};
+
+// Five numbers a sequence; the Lo labels start at text14.
+class Conquay1 final : public DigitWalk {
+ public:
+  Conquay1();
+};
+
+// Seven numbers a sequence.
+class Conquay2 final : public DigitWalk {
+ public:
+  Conquay2();
+};
+
+const host::TypeDecl& conquay_type();
+const host::TypeDecl& conquay1_type();
+const host::TypeDecl& conquay2_type();
+
+}  // namespace digitwalk

@@ -1,0 +1,28 @@
+#pragma once
+
+// The board of digit points. A board is an object carrying Waypoints; its children, in child
+// order, are the points of digits 0, 1, 2 ...
+
+#include <memory>
+#include <vector>
+
+#include "host/component.hpp"
+
+namespace digitwalk {
+
+class Waypoints final : public host::Component {
+ public:
+  // The one board table of the whole app: replaced by every board's wake-up step and never
+  // emptied. Its references are weak, so a point whose screen has closed is a missing point rather
+  // than a dangling one.
+  static std::vector<host::ObjectRef> points;
+
+  void awake(host::Context& context) override;
+};
+
+// The point of digit d, or empty when the table has no live point for it.
+std::shared_ptr<host::Object> board_point(int digit);
+
+const host::TypeDecl& waypoints_type();
+
+}  // namespace digitwalk

@@ -1,0 +1,242 @@
+#include "engine/engine.hpp"
+
+#include <iostream>
+#include <utility>
+#include <variant>
+
+namespace engine {
+
+SceneObject* LiveScreen::find(std::string_view object_name) const {
+  for (auto* object : objects_) {
+    if (object->name() == object_name) {
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+const LiveComponent* LiveScreen::first_of(std::string_view type) const {
+  for (const auto& c : components_) {
+    if (c.type->name == type) {
+      return &c;
+    }
+  }
+  return nullptr;
+}
+
+Engine::Engine(const Registry& registry, std::vector<ScreenData> build,
+               std::unique_ptr<RandomSource> random)
+    : registry_(registry),
+      build_(std::move(build)),
+      random_(std::move(random)),
+      errors_(&std::cerr) {}
+
+Engine::~Engine() {
+  // Components go before the objects they point into.
+  if (screen_) {
+    screen_->components_.clear();
+  }
+}
+
+int Engine::find_screen(std::string_view name) const {
+  for (std::size_t i = 0; i < build_.size(); ++i) {
+    if (build_[i].name == name) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+bool Engine::open(std::string_view name) {
+  const int index = find_screen(name);
+  if (index < 0) {
+    *errors_ << "lotto: no screen named \"" << name << "\" in the build list; staying on "
+             << (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen")) << "\n";
+    return false;
+  }
+  switch_to(index);
+  return true;
+}
+
+bool Engine::open(int build_index) {
+  if (build_index < 0 || static_cast<std::size_t>(build_index) >= build_.size()) {
+    *errors_ << "lotto: no screen at build index " << build_index << " (the build list has "
+             << build_.size() << "); staying on "
+             << (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen")) << "\n";
+    return false;
+  }
+  switch_to(build_index);
+  return true;
+}
+
+void Engine::switch_to(int build_index) {
+  pending_.reset();
+  if (screen_) {
+    // Single mode: the open screen and all of its components are gone before the new one exists.
+    screen_->components_.clear();
+    screen_.reset();
+  }
+  screen_ = instantiate(build_index);
+  for (auto& c : screen_->components_) {
+    c.component->awake(*this);
+  }
+  for (auto& c : screen_->components_) {
+    c.component->start(*this);
+  }
+}
+
+std::unique_ptr<LiveScreen> Engine::instantiate(int build_index) {
+  const ScreenData& data = build_[static_cast<std::size_t>(build_index)];
+  auto screen = std::make_unique<LiveScreen>(data, build_index);
+  screen->objects_.reserve(data.objects.size());
+  for (const auto& od : data.objects) {
+    SceneObject* parent =
+        od.parent >= 0 ? screen->objects_[static_cast<std::size_t>(od.parent)] : nullptr;
+    auto object = std::make_shared<SceneObject>(
+        od.name, parent, od.position,
+        host::from_euler_degrees(od.rotation.x, od.rotation.y, od.rotation.z));
+    if (od.label) {
+      object->label.emplace(od.label->text);
+    }
+    screen->objects_.push_back(object.get());
+    if (parent != nullptr) {
+      parent->add_child(std::move(object));
+    } else {
+      screen->roots_.push_back(std::move(object));
+    }
+  }
+  for (std::size_t i = 0; i < data.objects.size(); ++i) {
+    for (const auto& cd : data.objects[i].components) {
+      LiveComponent live{cd.type->create(), cd.type, screen->objects_[i]};
+      live.component->attach(*live.carrier);
+      for (const auto& field : cd.type->fields) {
+        std::visit(
+            [&](const auto& initial) {
+              using T = std::decay_t<decltype(initial)>;
+              if constexpr (!std::is_same_v<T, std::monostate>) {
+                host::field_ref<T>(*live.component, field) = initial;
+              }
+            },
+            field.initial);
+      }
+      for (const auto& value : cd.values) {
+        const host::FieldDecl& field = *value.field;
+        switch (field.type) {
+          case host::FieldType::Int:
+            host::field_ref<std::int32_t>(*live.component, field) =
+                std::get<std::int32_t>(value.value);
+            break;
+          case host::FieldType::Float:
+            host::field_ref<float>(*live.component, field) = std::get<float>(value.value);
+            break;
+          case host::FieldType::Bool:
+            host::field_ref<bool>(*live.component, field) = std::get<bool>(value.value);
+            break;
+          case host::FieldType::Label: {
+            SceneObject* target = screen->find(std::get<std::string>(value.value));
+            host::field_ref<host::Label*>(*live.component, field) = &*target->label;
+            break;
+          }
+          case host::FieldType::Object:
+            host::field_ref<host::Object*>(*live.component, field) =
+                screen->find(std::get<std::string>(value.value));
+            break;
+        }
+      }
+      screen->components_.push_back(std::move(live));
+    }
+  }
+  for (std::size_t i = 0; i < data.objects.size(); ++i) {
+    const auto& bd = data.objects[i].button;
+    if (!bd) {
+      continue;
+    }
+    SceneObject* target = screen->find(bd->object);
+    for (const auto& c : screen->components_) {
+      if (c.carrier == target && c.type == bd->type) {
+        screen->objects_[i]->button = Button{c.component.get(), bd->type, bd->operation};
+        break;
+      }
+    }
+  }
+  return screen;
+}
+
+void Engine::frame(float frame_duration) {
+  if (exit_code_) {
+    return;
+  }
+  if (pending_) {
+    switch_to(*pending_);
+  }
+  frame_duration_ = frame_duration;
+  ++frames_;
+  if (!screen_) {
+    return;
+  }
+  // By index: a component's frame step may ask for a load, which waits for the next frame, so
+  // the list does not change under the loop.
+  auto& components = screen_->components_;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    components[i].component->update(*this);
+  }
+}
+
+Engine::Route Engine::press(std::string_view button_object) {
+  if (!screen_) {
+    return Route::NoScreen;
+  }
+  SceneObject* object = screen_->find(button_object);
+  if (object == nullptr || !object->button) {
+    return Route::NoSuchButton;
+  }
+  object->button->operation->call(*object->button->component, *this);
+  return Route::Called;
+}
+
+Engine::Route Engine::invoke(std::string_view type, std::string_view operation) {
+  if (!screen_) {
+    return Route::NoScreen;
+  }
+  const LiveComponent* c = screen_->first_of(type);
+  if (c == nullptr) {
+    return Route::NoSuchComponent;
+  }
+  const host::OperationDecl* op = c->type->operation(operation);
+  if (op == nullptr) {
+    return Route::NoSuchOperation;
+  }
+  op->call(*c->component, *this);
+  return Route::Called;
+}
+
+std::vector<std::string> Engine::take_log() { return std::exchange(log_, {}); }
+
+std::int32_t Engine::random_range(std::int32_t low, std::int32_t high) {
+  return random_->draw(low, high);
+}
+
+void Engine::debug_log(std::string_view line) { log_.emplace_back(line); }
+
+void Engine::load_screen(std::string_view name) {
+  const int index = find_screen(name);
+  if (index < 0) {
+    *errors_ << "lotto: no screen named \"" << name << "\" in the build list; staying on "
+             << (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen")) << "\n";
+    return;
+  }
+  pending_ = index;
+}
+
+void Engine::load_screen(int build_index) {
+  if (build_index < 0 || static_cast<std::size_t>(build_index) >= build_.size()) {
+    *errors_ << "lotto: no screen at build index " << build_index << "; staying on "
+             << (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen")) << "\n";
+    return;
+  }
+  pending_ = build_index;
+}
+
+void Engine::quit(int exit_code) { exit_code_ = exit_code; }
+
+}  // namespace engine

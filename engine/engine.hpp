@@ -1,0 +1,109 @@
+#pragma once
+
+// Our game-engine host: the build list, the open screen with its live objects and components,
+// screen switching, the frame loop, button routing, the random source and the debug log.
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/random.hpp"
+#include "engine/registry.hpp"
+#include "engine/scene.hpp"
+#include "engine/screen_data.hpp"
+#include "host/component.hpp"
+#include "host/context.hpp"
+
+namespace engine {
+
+struct LiveComponent {
+  std::unique_ptr<host::Component> component;
+  const host::TypeDecl* type = nullptr;
+  SceneObject* carrier = nullptr;
+};
+
+class LiveScreen {
+ public:
+  LiveScreen(const ScreenData& data, int index) : data_(&data), index_(index) {}
+
+  [[nodiscard]] const ScreenData& data() const { return *data_; }
+  [[nodiscard]] const std::string& name() const { return data_->name; }
+  [[nodiscard]] int index() const { return index_; }
+  // Every object, in the order of the screen data (parents before children).
+  [[nodiscard]] const std::vector<SceneObject*>& objects() const { return objects_; }
+  [[nodiscard]] const std::vector<LiveComponent>& components() const { return components_; }
+  [[nodiscard]] SceneObject* find(std::string_view object_name) const;
+  [[nodiscard]] const LiveComponent* first_of(std::string_view type) const;
+
+ private:
+  friend class Engine;
+  const ScreenData* data_;
+  int index_;
+  std::vector<std::shared_ptr<SceneObject>> roots_;
+  std::vector<SceneObject*> objects_;
+  std::vector<LiveComponent> components_;
+};
+
+class Engine final : public host::Context {
+ public:
+  Engine(const Registry& registry, std::vector<ScreenData> build,
+         std::unique_ptr<RandomSource> random);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Where the host's own errors go (a load of a screen the build list lacks); standard error by
+  // default.
+  void set_error_stream(std::ostream& errors) { errors_ = &errors; }
+
+  // Opens a screen now, in single mode. A name or index the build list lacks writes an error and
+  // leaves the open screen as it is; the result says whether the screen opened.
+  bool open(std::string_view name);
+  bool open(int build_index);
+
+  // One frame: finish a pending screen load, then every component's frame step.
+  void frame(float frame_duration);
+
+  enum class Route { Called, NoSuchButton, NoSuchComponent, NoSuchOperation, NoScreen };
+  // Presses the button object of that name on the open screen.
+  Route press(std::string_view button_object);
+  // Calls a public operation on the first component of the type on the open screen.
+  Route invoke(std::string_view type, std::string_view operation);
+
+  [[nodiscard]] const LiveScreen* screen() const { return screen_.get(); }
+  [[nodiscard]] const std::vector<ScreenData>& build() const { return build_; }
+  [[nodiscard]] int find_screen(std::string_view name) const;
+  [[nodiscard]] std::uint64_t frame_count() const { return frames_; }
+  [[nodiscard]] std::optional<int> exit_code() const { return exit_code_; }
+  // The debug log lines written since the last call.
+  std::vector<std::string> take_log();
+
+  // host::Context
+  std::int32_t random_range(std::int32_t low, std::int32_t high) override;
+  [[nodiscard]] float frame_duration() const override { return frame_duration_; }
+  void debug_log(std::string_view line) override;
+  void load_screen(std::string_view name) override;
+  void load_screen(int build_index) override;
+  void quit(int exit_code) override;
+
+ private:
+  void switch_to(int build_index);
+  std::unique_ptr<LiveScreen> instantiate(int build_index);
+
+  const Registry& registry_;
+  std::vector<ScreenData> build_;
+  std::unique_ptr<RandomSource> random_;
+  std::ostream* errors_;
+  std::unique_ptr<LiveScreen> screen_;
+  std::optional<int> pending_;
+  float frame_duration_ = 0.0f;
+  std::uint64_t frames_ = 0;
+  std::optional<int> exit_code_;
+  std::vector<std::string> log_;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The app-wide uniform integer source: draw(low, high) gives low <= value < high.
+class RandomSource {
+ public:
+  RandomSource() = default;
+  RandomSource(const RandomSource&) = delete;
+  RandomSource& operator=(const RandomSource&) = delete;
+  virtual ~RandomSource() = default;
+  virtual std::int32_t draw(std::int32_t low, std::int32_t high) = 0;
+};
+
+// Mersenne twister with an unbiased bounded draw of our own (multiply, then reject the short
+// tail), so a seed gives the same numbers with every standard library.
+class TwisterSource final : public RandomSource {
+ public:
+  explicit TwisterSource(std::uint32_t seed) : generator_(seed) {}
+  static std::uint32_t seed_from_device();
+
+  // An empty range never reaches here from valid screen data; if one did, the low bound is given.
+  std::int32_t draw(std::int32_t low, std::int32_t high) override;
+
+ private:
+  std::mt19937 generator_;
+};
+
+// Raised when a scripted stream cannot answer a call.
+class RandomStreamError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Answers each call with the next value of a fixed list, and refuses a call it cannot answer
+// truthfully: the list has run out, or the value lies outside the call's range.
+class ScriptedSource final : public RandomSource {
+ public:
+  explicit ScriptedSource(std::vector<std::int32_t> values) : values_(std::move(values)) {}
+  std::int32_t draw(std::int32_t low, std::int32_t high) override;
+  [[nodiscard]] std::size_t used() const { return next_; }
+
+ private:
+  std::vector<std::int32_t> values_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+
+// Screen data: what a screen file describes, fully validated, before anything of it goes live.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/problem.hpp"
+#include "engine/registry.hpp"
+#include "host/component.hpp"
+#include "host/math.hpp"
+
+namespace engine {
+
+// The portrait reference canvas the UI is laid out on, in canvas pixels.
+inline constexpr float kCanvasWidth = 720.0f;
+inline constexpr float kCanvasHeight = 1280.0f;
+
+struct Rect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float w = 0.0f;
+  float h = 0.0f;
+};
+
+struct LabelData {
+  std::string text;
+  float size = 48.0f;  // text height in canvas pixels
+};
+
+struct ButtonData {
+  std::string object;  // the object whose component the button calls
+  const host::TypeDecl* type = nullptr;
+  const host::OperationDecl* operation = nullptr;
+  [[nodiscard]] std::string call() const { return type->name + "." + operation->name; }
+};
+
+// An authored value: a number, a flag, or the name of a label or object on the same screen.
+using AuthoredValue = std::variant<std::int32_t, float, bool, std::string>;
+
+struct FieldValueData {
+  const host::FieldDecl* field = nullptr;
+  AuthoredValue value;
+};
+
+struct ComponentData {
+  const host::TypeDecl* type = nullptr;
+  std::vector<FieldValueData> values;
+};
+
+struct ObjectData {
+  std::string name;
+  int parent = -1;  // index into ScreenData::objects, -1 for a root
+  std::vector<int> children;
+  host::Vec3 position;       // local, world units
+  host::Vec3 rotation;       // local, Euler degrees
+  std::optional<Rect> rect;  // placement on the canvas, for labels and buttons
+  std::optional<LabelData> label;
+  std::optional<ButtonData> button;
+  std::vector<ComponentData> components;
+};
+
+struct Camera {
+  float center_x = 0.0f;
+  float center_y = 0.0f;
+  float height = 10.0f;  // world units shown from the bottom to the top of the canvas
+};
+
+struct ScreenData {
+  std::string name;
+  std::string file;
+  Camera camera;
+  std::vector<ObjectData> objects;  // every object, parents before children, in file order
+  [[nodiscard]] int find(std::string_view object_name) const;
+};
+
+// Parses and validates one screen file's text. On any problem, appends every problem found and
+// returns nothing: a screen is either wholly valid or not loaded at all.
+std::optional<ScreenData> parse_screen(std::string_view text, const std::string& file,
+                                       std::string name, const Registry& registry,
+                                       Problems& problems);
+
+// The build list and every screen it names, read from a folder: build.json lists the screen
+// names in build order (index 0 is the home screen) and each screen lives in NAME.json beside it.
+struct BuildData {
+  std::vector<ScreenData> screens;
+  Problems problems;
+};
+
+BuildData load_build(const std::string& folder, const Registry& registry);
+
+// Whether a text can name a screen (and so a file): letters, digits, '_' and '-' only.
+bool is_screen_name(std::string_view name);
+
+}  // namespace engine

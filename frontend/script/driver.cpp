@@ -1,0 +1,225 @@
+#include "frontend/script/driver.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "app/builtin_types.hpp"
+#include "engine/engine.hpp"
+#include "frontend/script/dump.hpp"
+
+namespace script {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) {
+    out.push_back(w);
+  }
+  return out;
+}
+
+template <class T>
+std::optional<T> parse_number(const std::string& text) {
+  T value{};
+  const auto* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (result.ec != std::errc() || result.ptr != end) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string list_buttons(const engine::LiveScreen& screen) {
+  std::string out;
+  for (const auto* object : screen.objects()) {
+    if (object->button) {
+      out += out.empty() ? "" : ", ";
+      out += object->name();
+    }
+  }
+  return out.empty() ? "(none)" : out;
+}
+
+class Runner {
+ public:
+  Runner(engine::Engine& engine, const std::string& source, std::ostream& out, std::ostream& err)
+      : engine_(engine), source_(source), out_(out), err_(err) {}
+
+  // Returns an exit code when the script must stop.
+  std::optional<int> command(const std::string& raw, std::size_t line_number) {
+    line_ = line_number;
+    const auto w = words(raw.substr(0, raw.find('#')));
+    if (w.empty()) {
+      return std::nullopt;
+    }
+    const std::string& verb = w[0];
+    if (verb == "open") {
+      return open(w);
+    }
+    if (verb == "press") {
+      return press(w);
+    }
+    if (verb == "invoke") {
+      return invoke(w);
+    }
+    if (verb == "frames") {
+      return frames(w);
+    }
+    if (verb == "ads") {
+      return ads(w);
+    }
+    if (verb == "dump") {
+      if (w.size() != 1) {
+        return bad("dump takes no arguments");
+      }
+      out_ << dump_line(engine_, engine_.take_log()) << '\n';
+      return std::nullopt;
+    }
+    return bad("unknown command \"" + verb +
+               "\"; expected open, press, invoke, frames, ads or dump");
+  }
+
+ private:
+  std::optional<int> bad(const std::string& message) {
+    err_ << "lotto run: " << source_ << ":" << line_ << ": " << message << '\n';
+    return kBadCommand;
+  }
+
+  std::optional<int> open(const std::vector<std::string>& w) {
+    if (w.size() != 2) {
+      return bad("expected \"open NAME\" or \"open INDEX\"");
+    }
+    if (const auto index = parse_number<int>(w[1])) {
+      if (*index < 0 || static_cast<std::size_t>(*index) >= engine_.build().size()) {
+        return bad("no screen at build index " + w[1] + "; expected 0 to " +
+                   std::to_string(engine_.build().size() - 1));
+      }
+      engine_.open(*index);
+      return std::nullopt;
+    }
+    if (engine_.find_screen(w[1]) < 0) {
+      std::string names;
+      for (const auto& s : engine_.build()) {
+        names += names.empty() ? "" : ", ";
+        names += s.name;
+      }
+      return bad("no screen named \"" + w[1] + "\" in the build list; expected one of: " + names);
+    }
+    engine_.open(w[1]);
+    return std::nullopt;
+  }
+
+  std::optional<int> press(const std::vector<std::string>& w) {
+    if (w.size() != 2) {
+      return bad("expected \"press BUTTON\"");
+    }
+    switch (engine_.press(w[1])) {
+      case engine::Engine::Route::Called:
+        return std::nullopt;
+      case engine::Engine::Route::NoScreen:
+        return bad("no screen is open");
+      default:
+        return bad("no button named \"" + w[1] + "\" on screen \"" + engine_.screen()->name() +
+                   "\"; its buttons: " + list_buttons(*engine_.screen()));
+    }
+  }
+
+  std::optional<int> invoke(const std::vector<std::string>& w) {
+    const auto dot = w.size() == 2 ? w[1].find('.') : std::string::npos;
+    if (dot == std::string::npos) {
+      return bad("expected \"invoke TYPE.OPERATION\"");
+    }
+    const std::string type = w[1].substr(0, dot);
+    const std::string operation = w[1].substr(dot + 1);
+    switch (engine_.invoke(type, operation)) {
+      case engine::Engine::Route::Called:
+        return std::nullopt;
+      case engine::Engine::Route::NoScreen:
+        return bad("no screen is open");
+      case engine::Engine::Route::NoSuchComponent:
+        return bad("no " + type + " component on screen \"" + engine_.screen()->name() + "\"");
+      default:
+        return bad(type + " has no public operation \"" + operation + "\"");
+    }
+  }
+
+  std::optional<int> frames(const std::vector<std::string>& w) {
+    if (w.size() < 2 || w.size() > 3) {
+      return bad("expected \"frames N [DT]\"");
+    }
+    const auto n = parse_number<long long>(w[1]);
+    if (!n || *n < 0) {
+      return bad("frame count \"" + w[1] + "\" is not a whole number of at least 0");
+    }
+    float dt = 1.0f / 60.0f;
+    if (w.size() == 3) {
+      const auto parsed = parse_number<float>(w[2]);
+      if (!parsed || !std::isfinite(*parsed) || *parsed < 0.0f) {
+        return bad("frame duration \"" + w[2] + "\" is not a number of seconds of at least 0");
+      }
+      dt = *parsed;
+    }
+    for (long long i = 0; i < *n && !engine_.exit_code(); ++i) {
+      engine_.frame(dt);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<int> ads(const std::vector<std::string>& w) {
+    if (w.size() != 2 || (w[1] != "fill" && w[1] != "fail" && w[1] != "close")) {
+      return bad("expected \"ads fill\", \"ads fail\" or \"ads close\"");
+    }
+    // No screen of this build requests adverts yet, so there is nothing pending to finish.
+    return std::nullopt;
+  }
+
+  engine::Engine& engine_;
+  const std::string& source_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::size_t line_ = 0;
+};
+
+}  // namespace
+
+int run(const Options& options, std::istream& script, const std::string& source, std::ostream& out,
+        std::ostream& err) {
+  auto build = engine::load_build(options.screens, app::builtin_types());
+  if (!build.problems.empty()) {
+    for (const auto& p : build.problems) {
+      err << "lotto run: " << p.str() << '\n';
+    }
+    return kBadScreens;
+  }
+  std::unique_ptr<engine::RandomSource> random;
+  if (options.random_values) {
+    random = std::make_unique<engine::ScriptedSource>(*options.random_values);
+  } else {
+    random = std::make_unique<engine::TwisterSource>(
+        options.seed ? *options.seed : engine::TwisterSource::seed_from_device());
+  }
+  engine::Engine engine(app::builtin_types(), std::move(build.screens), std::move(random));
+  engine.set_error_stream(err);
+  Runner runner(engine, source, out, err);
+  std::size_t line_number = 0;
+  try {
+    engine.open(0);
+    for (std::string line; std::getline(script, line);) {
+      ++line_number;
+      if (const auto code = runner.command(line, line_number)) {
+        return *code;
+      }
+    }
+  } catch (const engine::RandomStreamError& e) {
+    err << "lotto run: " << source << ":" << line_number << ": " << e.what() << '\n';
+    return kRuntimeError;
+  }
+  return engine.exit_code().value_or(kOk);
+}
+
+}  // namespace script

@@ -1,0 +1,34 @@
+#pragma once
+
+// The headless script driver: starts like the app, then reads one command a line.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace script {
+
+// Exit codes scripts can rely on.
+enum Exit : int {
+  kOk = 0,
+  kRuntimeError = 1,  // the run itself failed, e.g. the --random-values stream could not answer
+  kBadCommand = 2,    // a bad option or a bad script line
+  kBadScreens = 3,    // the screen data does not validate
+};
+
+struct Options {
+  std::optional<std::uint32_t> seed;
+  std::optional<std::vector<std::int32_t>> random_values;
+  std::string screens;
+  std::string ads_config;
+  std::string script;  // empty: standard input
+};
+
+// Runs the script text against the screens of options.screens; dumps go to out, errors to err.
+// `source` names the script in messages.
+int run(const Options& options, std::istream& script, const std::string& source, std::ostream& out,
+        std::ostream& err);
+
+}  // namespace script

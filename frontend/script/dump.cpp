@@ -1,0 +1,93 @@
+#include "frontend/script/dump.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+
+namespace script {
+
+using Json = nlohmann::ordered_json;
+
+std::string float_text(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+// Floats go into the JSON as the double nearest their shortest text, so that 0.1f prints as 0.1
+// and not as 0.10000000149011612.
+Json number(float value) { return Json(std::strtod(float_text(value).c_str(), nullptr)); }
+
+}  // namespace
+
+std::string dump_line(const engine::Engine& engine, const std::vector<std::string>& log) {
+  Json out;
+  const engine::LiveScreen* screen = engine.screen();
+  out["screen"] = screen ? Json(screen->name()) : Json(nullptr);
+  out["index"] = screen ? Json(screen->index()) : Json(nullptr);
+  out["frame"] = engine.frame_count();
+  Json labels = Json::object();
+  Json positions = Json::object();
+  Json buttons = Json::object();
+  std::map<const void*, std::string> names;
+  if (screen) {
+    for (const auto* object : screen->objects()) {
+      names[static_cast<const host::Object*>(object)] = object->name();
+      if (object->label) {
+        names[static_cast<const host::Label*>(&*object->label)] = object->name();
+        labels[object->name()] = std::string(object->label->text());
+      }
+      const host::Vec3 p = object->world_position();
+      positions[object->name()] = Json::array({number(p.x), number(p.y), number(p.z)});
+      if (object->button) {
+        buttons[object->name()] =
+            object->button->type->name + "." + object->button->operation->name;
+      }
+    }
+  }
+  out["labels"] = std::move(labels);
+  out["positions"] = std::move(positions);
+  out["log"] = log;
+  out["ads"] = Json::array();
+  out["buttons"] = std::move(buttons);
+  Json components = Json::array();
+  if (screen) {
+    for (const auto& c : screen->components()) {
+      Json values = Json::object();
+      for (const auto& field : c.type->fields) {
+        auto& component = *c.component;
+        switch (field.type) {
+          case host::FieldType::Int:
+            values[field.name] = host::field_ref<std::int32_t>(component, field);
+            break;
+          case host::FieldType::Float:
+            values[field.name] = number(host::field_ref<float>(component, field));
+            break;
+          case host::FieldType::Bool:
+            values[field.name] = host::field_ref<bool>(component, field);
+            break;
+          case host::FieldType::Label:
+          case host::FieldType::Object: {
+            const void* ref =
+                field.type == host::FieldType::Label
+                    ? static_cast<const void*>(host::field_ref<host::Label*>(component, field))
+                    : static_cast<const void*>(host::field_ref<host::Object*>(component, field));
+            const auto it = names.find(ref);
+            values[field.name] = it == names.end() ? Json(nullptr) : Json(it->second);
+            break;
+          }
+        }
+      }
+      components.push_back(Json{
+          {"object", c.carrier->name()}, {"type", c.type->name}, {"values", std::move(values)}});
+    }
+  }
+  out["components"] = std::move(components);
+  out["exit"] = engine.exit_code() ? Json(*engine.exit_code()) : Json(nullptr);
+  return out.dump();
+}
+
+}  // namespace script

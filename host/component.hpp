@@ -1,0 +1,190 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "host/context.hpp"
+#include "host/label.hpp"
+#include "host/object.hpp"
+
+namespace host {
+
+// Base of every component. The host calls the three hooks in the order wake-up (awake), creation
+// (start), then one frame step (update) per frame; a component overrides the ones it has.
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  virtual void awake(Context&) {}
+  virtual void start(Context&) {}
+  virtual void update(Context&) {}
+
+  // The scene object that carries this component.
+  [[nodiscard]] Object& object() const { return *object_; }
+  void attach(Object& carrier) { object_ = &carrier; }
+
+ private:
+  Object* object_ = nullptr;
+};
+
+enum class FieldType { Int, Float, Bool, Label, Object };
+
+std::string_view to_string(FieldType type);
+
+// A field initialiser: none, or a value of the field's own type.
+using FieldValue = std::variant<std::monostate, std::int32_t, float, bool>;
+
+struct FieldDecl {
+  std::string name;
+  FieldType type = FieldType::Int;
+  void* (*slot)(Component&, int index) = nullptr;
+  int index = 0;
+  FieldValue initial;
+};
+
+struct OperationDecl {
+  std::string name;
+  void (*call)(Component&, Context&) = nullptr;
+};
+
+// What a type's screen-data check sees of one authored component and its screen.
+class CheckView {
+ public:
+  CheckView() = default;
+  CheckView(const CheckView&) = delete;
+  CheckView& operator=(const CheckView&) = delete;
+
+  // The value the field will hold before the creation step: authored, else initialiser, else 0.
+  [[nodiscard]] virtual std::int32_t int_value(std::string_view field) const = 0;
+  // Whether the screen data gives the field a value.
+  [[nodiscard]] virtual bool is_set(std::string_view field) const = 0;
+  // Child count of the last object on the screen that carries a component of this type (the one
+  // whose wake-up step runs last), or empty when no object carries one.
+  [[nodiscard]] virtual std::optional<int> last_carrier_children(std::string_view type) const = 0;
+  // Reports a problem with a field (or, with an empty field name, with the component itself).
+  virtual void problem(std::string_view field, std::string message) = 0;
+
+ protected:
+  ~CheckView() = default;
+};
+
+// One declaration per component type: its name, its authored fields with their types and
+// initialisers, its public operations and the rules its screen data must satisfy. Screen loading,
+// button routing, the script driver and the checker all read this and nothing else.
+struct TypeDecl {
+  std::string name;
+  std::unique_ptr<Component> (*create)() = nullptr;
+  std::vector<FieldDecl> fields;
+  std::vector<OperationDecl> operations;
+  void (*check)(CheckView&) = nullptr;
+
+  [[nodiscard]] const FieldDecl* field(std::string_view field_name) const;
+  [[nodiscard]] const OperationDecl* operation(std::string_view operation_name) const;
+};
+
+template <class T>
+inline T& field_ref(Component& component, const FieldDecl& decl) {
+  return *static_cast<T*>(decl.slot(component, decl.index));
+}
+
+namespace detail {
+template <class T>
+struct is_std_array : std::false_type {};
+template <class T, std::size_t N>
+struct is_std_array<std::array<T, N>> : std::true_type {};
+
+template <class T>
+constexpr FieldType field_type_of() {
+  if constexpr (std::is_same_v<T, std::int32_t>) {
+    return FieldType::Int;
+  } else if constexpr (std::is_same_v<T, float>) {
+    return FieldType::Float;
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return FieldType::Bool;
+  } else if constexpr (std::is_same_v<T, Label*>) {
+    return FieldType::Label;
+  } else {
+    static_assert(std::is_same_v<T, Object*>, "unsupported authored field type");
+    return FieldType::Object;
+  }
+}
+
+template <class C, auto Member>
+void* member_slot(Component& component, int index) {
+  auto& member = static_cast<C&>(component).*Member;
+  if constexpr (is_std_array<std::remove_cvref_t<decltype(member)>>::value) {
+    return &member[static_cast<std::size_t>(index)];
+  } else {
+    return &member;
+  }
+}
+
+template <class C, auto Operation>
+void call_operation(Component& component, Context& context) {
+  (static_cast<C&>(component).*Operation)(context);
+}
+}  // namespace detail
+
+// Builds a TypeDecl for component class C:
+//   Declare<Foo>("Foo").field<&Foo::max>("max").element<&Foo::text>("text0",
+//   0).operation<&Foo::Go>("Go")
+template <class C>
+class Declare {
+ public:
+  explicit Declare(std::string name) {
+    decl_.name = std::move(name);
+    decl_.create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
+  }
+
+  // A scalar member.
+  template <auto Member>
+  Declare& field(std::string name, FieldValue initial = {}) {
+    using T = std::remove_cvref_t<decltype(std::declval<C&>().*Member)>;
+    add(std::move(name), detail::field_type_of<T>(), &detail::member_slot<C, Member>, 0, initial);
+    return *this;
+  }
+
+  // One element of a std::array member, authored under its own flat name (text0, so5, ...).
+  template <auto Member>
+  Declare& element(std::string name, int index, FieldValue initial = {}) {
+    using A = std::remove_cvref_t<decltype(std::declval<C&>().*Member)>;
+    static_assert(detail::is_std_array<A>::value, "indexed fields need a std::array member");
+    add(std::move(name), detail::field_type_of<typename A::value_type>(),
+        &detail::member_slot<C, Member>, index, initial);
+    return *this;
+  }
+
+  template <auto Operation>
+  Declare& operation(std::string name) {
+    decl_.operations.push_back(
+        OperationDecl{std::move(name), &detail::call_operation<C, Operation>});
+    return *this;
+  }
+
+  Declare& check(void (*rule)(CheckView&)) {
+    decl_.check = rule;
+    return *this;
+  }
+
+  TypeDecl done() { return std::move(decl_); }
+
+ private:
+  void add(std::string name, FieldType type, void* (*slot)(Component&, int), int index,
+           FieldValue initial) {
+    decl_.fields.push_back(FieldDecl{std::move(name), type, slot, index, initial});
+  }
+
+  TypeDecl decl_;
+};
+
+}  // namespace host
