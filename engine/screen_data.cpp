@@ -293,12 +293,16 @@ class ScreenParser {
     if (value.contains("children")) {
       const std::string cp = key_path(path, "children");
       const json& list = value["children"];
-      if (!list.is_array()) {
+      if (depth_ >= kMaxDepth) {
+        problem(cp, "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
+      } else if (!list.is_array()) {
         problem(cp, "expected a list of child objects, found " + describe(list));
       } else {
+        ++depth_;
         for (std::size_t i = 0; i < list.size(); ++i) {
           parse_object(list[i], cp + "[" + std::to_string(i) + "]", index, screen);
         }
+        --depth_;
       }
     }
   }
@@ -579,8 +583,12 @@ class ScreenParser {
     return parent >= 0 ? object_path(screen, parent) + ".children" + own : "objects" + own;
   }
 
+  // Deeper trees than any screen needs are refused rather than recursed into.
+  static constexpr int kMaxDepth = 32;
+
   const std::string& file_;
   const Registry& registry_;
+  int depth_ = 0;
   Problems& problems_;
   std::set<std::string> names_;
   std::vector<PendingRef> refs_;

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/cli.hpp"
+#include "frontend/script/driver.hpp"
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Result run(const std::string& script, script::Options options = {}) {
+  if (options.screens.empty()) {
+    options.screens = LOTTO_SCREENS_DIR;
+  }
+  std::istringstream in(script);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = script::run(options, in, "test.txt", out, err);
+  return {code, out.str(), err.str()};
+}
+
+nlohmann::json last_dump(const std::string& out) {
+  std::istringstream lines(out);
+  std::string line;
+  std::string last;
+  while (std::getline(lines, line)) {
+    last = line;
+  }
+  return nlohmann::json::parse(last);
+}
+
+const std::vector<std::int32_t> kWorkedPools{3, 3, 17, 8,  17, 25, 3, 31, 9, 40,
+                                             2, 8, 11, 12, 13, 4,  4, 2,  4, 1};
+
+TEST(ScriptDriver, TheScriptedStreamGivesTheWorkedRevealOnBothTimedDraws) {
+  struct Case {
+    const char* screen;
+    std::vector<std::string> labels;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"PlayScreenOZlotto",
+       {"Main1", "Main2", "Main3", "Main4", "Main5", "Main6", "Main7", "Bonus1", "Bonus2"},
+       {"03", "17", "08", "25", "31", "09", "40", "04", "02"}},
+      {"PlayScreen",
+       {"Main1", "Main2", "Main3", "Main4", "Main5", "Main6", "Bonus1", "Bonus2"},
+       {"03", "17", "08", "25", "31", "09", "04", "02"}},
+  };
+  for (const auto& c : cases) {
+    script::Options options;
+    options.random_values = kWorkedPools;
+    const auto r =
+        run(std::string("open ") + c.screen + "\npress DrawButton\nframes 1 6\ndump\n", options);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto dump = last_dump(r.out);
+    for (std::size_t i = 0; i < c.labels.size(); ++i) {
+      EXPECT_EQ(dump["labels"][c.labels[i]], c.shown[i]) << c.screen << " " << c.labels[i];
+    }
+  }
+}
+
+TEST(ScriptDriver, ASeededDrawShowsDifferentNumbersAndRepeatsExactly) {
+  const std::string script = "open PlayScreenOZlotto\npress DrawButton\nframes 60 0.1\ndump\n";
+  script::Options options;
+  options.seed = 7;
+  const auto first = run(script, options);
+  const auto second = run(script, options);
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(first.out, second.out);
+  const auto dump = last_dump(first.out);
+  std::set<std::string> main;
+  std::set<std::string> bonus;
+  for (const auto& [name, text] : dump["labels"].items()) {
+    const auto t = text.get<std::string>();
+    if (name.rfind("Main", 0) == 0 && name != "MainCaption") {
+      main.insert(t);
+    } else if (name.rfind("Bonus", 0) == 0 && name != "BonusCaption") {
+      bonus.insert(t);
+    } else {
+      continue;
+    }
+    EXPECT_EQ(t.size(), 2u) << name;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(t[0])) &&
+                std::isdigit(static_cast<unsigned char>(t[1])))
+        << t;
+  }
+  EXPECT_EQ(main.size(), 7u);
+  EXPECT_EQ(bonus.size(), 2u);
+  EXPECT_EQ(dump["screen"], "PlayScreenOZlotto");
+  EXPECT_EQ(dump["frame"], 60);
+  EXPECT_EQ(dump["buttons"]["DrawButton"], "Hienso9soVL1.ButtonClick");
+  EXPECT_EQ(dump["components"][0]["values"]["max"], 48);
+  EXPECT_TRUE(dump["exit"].is_null());
+}
+
+TEST(ScriptDriver, AReplayDrawsFreshPools) {
+  // The second opening takes the next twenty values of the stream, so its reveal differs.
+  std::vector<std::int32_t> values = kWorkedPools;
+  for (std::int32_t v = 20; v < 40; ++v) {
+    values.push_back(v);
+  }
+  script::Options options;
+  options.random_values = values;
+  const auto r =
+      run("open PlayScreenOZlotto\npress DrawButton\nframes 1 6\ndump\n"
+          "open PlayScreenOZlotto\ndump\npress DrawButton\nframes 1 6\ndump\n",
+          options);
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string first, reopened, second;
+  std::getline(lines, first);
+  std::getline(lines, reopened);
+  std::getline(lines, second);
+  EXPECT_EQ(nlohmann::json::parse(first)["labels"]["Main1"], "03");
+  EXPECT_EQ(nlohmann::json::parse(reopened)["labels"]["Main1"], "??");
+  EXPECT_EQ(nlohmann::json::parse(second)["labels"]["Main1"], "20");
+  EXPECT_EQ(nlohmann::json::parse(second)["labels"]["Bonus1"], "35");
+}
+
+TEST(ScriptDriver, BadLinesStopWithTheirLineNumberAndExitCode) {
+  struct Case {
+    std::string script;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"# a comment\n\nfly away\n", 2, "test.txt:3: unknown command \"fly\""},
+      {"open Nowhere\n", 2, "test.txt:1: no screen named \"Nowhere\""},
+      {"open 99\n", 2, "no screen at build index 99"},
+      {"open PlayScreen\npress Nope\n", 2,
+       "test.txt:2: no button named \"Nope\" on screen \"PlayScreen\"; its buttons: DrawButton"},
+      {"invoke Hienso9soVL1.ButtonClick\n", 2, "no Hienso9soVL1 component on screen \"Home\""},
+      {"open PlayScreen\ninvoke Hienso9sovietlott.Spin\n", 2, "has no public operation \"Spin\""},
+      {"invoke Conquay\n", 2, "expected \"invoke TYPE.OPERATION\""},
+      {"frames -1\n", 2, "frame count \"-1\""},
+      {"frames 2 abc\n", 2, "frame duration \"abc\""},
+      {"frames 2 -0.5\n", 2, "frame duration \"-0.5\""},
+      {"frames 2 nan\n", 2, "frame duration \"nan\""},
+      {"dump now\n", 2, "dump takes no arguments"},
+      {"ads maybe\n", 2, "expected \"ads fill\""},
+  };
+  for (const auto& c : cases) {
+    const auto r = run(c.script);
+    EXPECT_EQ(r.code, c.code) << c.script;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " gave: " << r.err;
+  }
+}
+
+TEST(ScriptDriver, AnExhaustedStreamNamesTheCallAndExitsWithOne) {
+  script::Options options;
+  options.random_values = std::vector<std::int32_t>{1, 2, 3};
+  const auto r = run("dump\nopen PlayScreen\n", options);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(
+      r.err.find("test.txt:2: random call 4 (range [1, 46)): the --random-values stream ran out"),
+      std::string::npos)
+      << r.err;
+  options.random_values = std::vector<std::int32_t>{99};
+  const auto out_of_range = run("open PlayScreen\n", options);
+  EXPECT_EQ(out_of_range.code, 1);
+  EXPECT_NE(out_of_range.err.find("value 1 of --random-values is 99, outside the range"),
+            std::string::npos);
+}
+
+TEST(ScriptDriver, BadScreenDataExitsWithThree) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "lotto_driver_bad_screens";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "build.json") << R"({"screens": ["Home"]})";
+  std::ofstream(dir / "Home.json") << R"({"objects": [{"name": 3}]})";
+  script::Options options;
+  options.screens = dir.string();
+  const auto r = run("dump\n", options);
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("Home.json: objects[0].name: expected the object's name"), std::string::npos)
+      << r.err;
+  fs::remove_all(dir);
+}
+
+Result cli(std::vector<std::string> args, const std::string& input = "") {
+  args.insert(args.begin(), "lotto");
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = app::main_entry(args, in, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(CommandLine, BadOptionsAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"run", "--seed", "x1"}, "--seed \"x1\": expected a whole number"},
+      {{"run", "--seed"}, "--seed needs a value"},
+      {{"run", "--random-values", "1,x,3"}, "value 2 (\"x\") is not a 32-bit integer"},
+      {{"run", "--random-values", "@/nonexistent/values"}, "cannot read the file"},
+      {{"run", "--seed", "1", "--random-values", "1"}, "cannot be used together"},
+      {{"run", "--fast"}, "unknown option \"--fast\""},
+      {{"run", "a.txt", "b.txt"}, "at most one script"},
+      {{"fly"}, "unknown command \"fly\""},
+      {{"check", "a", "b"}, "at most one folder"},
+  };
+  for (const auto& c : cases) {
+    const auto r = cli(c.args);
+    EXPECT_EQ(r.code, 2) << c.args[0];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(CommandLine, RunReadsStandardInputAndCheckValidatesTheShippedScreens) {
+  const auto r = cli({"run", "--seed", "3"}, "open PlayScreen9dayso\ndump\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(last_dump(r.out)["screen"], "PlayScreen9dayso");
+  const auto check = cli({"check", LOTTO_SCREENS_DIR});
+  EXPECT_EQ(check.code, 0) << check.err;
+  const auto demo = cli({"demo", "--seed", "7"});
+  EXPECT_EQ(demo.code, 0) << demo.err;
+  EXPECT_NE(demo.out.find("Title: Oz Lotto 7/47"), std::string::npos) << demo.out;
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/builtin_types.hpp"
+#include "engine/screen_data.hpp"
+
+namespace {
+
+// A valid eight-label timed draw; each bad case below changes one thing in it.
+std::string timed(const std::string& values = R"("max": 46, "maxjp": 46)",
+                  const std::string& extra_objects = "") {
+  std::string labels;
+  std::string refs;
+  for (int n = 0; n < 8; ++n) {
+    labels += R"({"name": "L)" + std::to_string(n) + R"(", "label": {"text": "??"}},)";
+    refs += R"("text)" + std::to_string(n) + R"(": "L)" + std::to_string(n) + R"(", )";
+  }
+  return R"({"objects": [)" + labels + extra_objects +
+         R"({"name": "Draw", "components": [{"type": "Hienso9sovietlott", "values": {)" + refs +
+         values +
+         R"(}}]}, {"name": "B", "button": {"object": "Draw", "call": "Hienso9sovietlott.ButtonClick"}}]})";
+}
+
+engine::Problems problems_of(const std::string& text) {
+  engine::Problems problems;
+  const auto screen =
+      engine::parse_screen(text, "screens/Bad.json", "Bad", app::builtin_types(), problems);
+  EXPECT_EQ(screen.has_value(), problems.empty());
+  return problems;
+}
+
+TEST(ScreenData, AValidScreenLoadsWholly) {
+  engine::Problems problems;
+  const auto screen = engine::parse_screen(timed(), "f.json", "F", app::builtin_types(), problems);
+  ASSERT_TRUE(screen) << problems[0].str();
+  EXPECT_EQ(screen->objects.size(), 10u);
+  EXPECT_EQ(screen->objects[9].button->call(), "Hienso9sovietlott.ButtonClick");
+}
+
+TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* place;
+    const char* message;
+  };
+  const std::string board =
+      R"({"name": "Board", "components": [{"type": "Waypoints"}], "children": [)"
+      R"({"name": "P0"}, {"name": "P1"}]},)";
+  std::string walk_labels;
+  std::string walk_refs;
+  for (int n = 0; n < 24; ++n) {
+    walk_labels += R"({"name": "D)" + std::to_string(n) + R"(", "label": {"text": "?"}},)";
+    walk_refs += R"("text)" + std::to_string(n) + R"(": "D)" + std::to_string(n) + R"(", )";
+  }
+  const Case cases[] = {
+      {"syntax", "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}", "line 3, column 14",
+       "invalid JSON"},
+      {"not an object", "[1, 2]", "", "expected a JSON object"},
+      {"no objects", "{}", "", "missing \"objects\""},
+      {"unknown key", R"({"objects": [], "colour": 3})", "colour", "unknown key"},
+      {"unknown type",
+       timed("\"max\": 46, \"maxjp\": 46",
+             R"({"name": "X", "components": [{"type": "Lottery"}]},)"),
+       "objects[8].components[0].type", "unknown component type \"Lottery\""},
+      {"unknown field", timed(R"("max": 46, "maxjp": 46, "maxx": 3)"),
+       "objects[8].components[0].values.maxx", "has no authored field \"maxx\""},
+      {"wrong value type", timed(R"("max": "46", "maxjp": 46)"),
+       "objects[8].components[0].values.max", "expected an integer"},
+      {"fractional integer", timed(R"("max": 46.5, "maxjp": 46)"), "values.max",
+       "expected an integer"},
+      {"integer out of range", timed(R"("max": 4294967296, "maxjp": 46)"), "values.max", "32-bit"},
+      {"missing label", timed(R"("max": 46, "maxjp": 46, "text0": "Nowhere")"), "values.text0",
+       "no object named \"Nowhere\""},
+      {"object without a label", timed(R"("max": 46, "maxjp": 46, "text0": "Draw")"),
+       "values.text0", "carries no label"},
+      {"label not set",
+       R"({"objects": [{"name": "D", "components": [{"type": "Hienso9soVL1", "values": {"max": 48, "maxjp": 48}}]}]})",
+       "objects[0].components[0].values.text8", "is not set"},
+      {"bounds too narrow", timed(R"("max": 6, "maxjp": 46)"), "values.max", "at least 7"},
+      {"empty bonus range", timed(R"("max": 46, "maxjp": 1)"), "values.maxjp", "at least 3"},
+      {"unknown operation",
+       R"({"objects": [{"name": "B", "button": {"object": "B", "call": "Waypoints.Go"}}, {"name": "W", "components": [{"type": "Waypoints"}]}]})",
+       "objects[0].button.call", "has no public operation \"Go\""},
+      {"button without a target",
+       timed(
+           "\"max\": 46, \"maxjp\": 46",
+           R"({"name": "C", "button": {"object": "L0", "call": "Hienso9sovietlott.ButtonClick"}},)"),
+       "objects[8].button.object", "carries no Hienso9sovietlott"},
+      {"duplicate name", timed("\"max\": 46, \"maxjp\": 46", R"({"name": "L3"},)"),
+       "objects[8].name", "duplicate object name \"L3\""},
+      {"bad position",
+       R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [1]}]}]})",
+       "objects[0].children[0].position", "two or three numbers"},
+      {"digit-walk max above 100",
+       R"({"objects": [)" + walk_labels + board +
+           R"({"name": "T", "components": [{"type": "Conquay1", "values": {)" + walk_refs +
+           R"("max": 101, "minjp": 1, "maxjp": 5}}]}]})",
+       "values.max", "from 8 to 100"},
+      {"board of two points",
+       R"({"objects": [)" + walk_labels + board +
+           R"({"name": "T", "components": [{"type": "Conquay1", "values": {)" + walk_refs +
+           R"("max": 46, "minjp": 1, "maxjp": 5}}]}]})",
+       "objects[25].components[0]", "has 2 children; expected at least ten"},
+      {"bonus range of one value",
+       R"({"objects": [)" + walk_labels + board +
+           R"({"name": "T", "components": [{"type": "Conquay", "values": {)" + walk_refs +
+           R"("max": 46, "minjp": 5, "maxjp": 6}}]}]})",
+       "values.maxjp", "at least minjp + 2"},
+  };
+  for (const auto& c : cases) {
+    const auto problems = problems_of(c.text);
+    ASSERT_FALSE(problems.empty()) << c.what;
+    bool found = false;
+    for (const auto& p : problems) {
+      EXPECT_EQ(p.file, "screens/Bad.json") << c.what;
+      EXPECT_EQ(p.str().rfind("screens/Bad.json: ", 0), 0u) << c.what;
+      found = found || (p.place.find(c.place) != std::string::npos &&
+                        p.message.find(c.message) != std::string::npos);
+    }
+    std::string all;
+    for (const auto& p : problems) {
+      all += "\n  " + p.str();
+    }
+    EXPECT_TRUE(found) << c.what << ": expected \"" << c.place << "\" / \"" << c.message
+                       << "\" in:" << all;
+  }
+}
+
+TEST(ScreenData, OneRunListsEveryProblemOfAFile) {
+  const auto problems = problems_of(timed(R"("max": 2, "maxjp": 2, "speed": 1)"));
+  EXPECT_EQ(problems.size(), 1u);  // an unknown field stops the checks that need a whole screen
+  const auto bounds = problems_of(timed(R"("max": 2, "maxjp": 2)"));
+  EXPECT_EQ(bounds.size(), 2u);
+}
+
+TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "lotto_build_list_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+  };
+  write("build.json", R"({"screens": ["Home", "../etc", "Missing", "Home"]})");
+  write("Home.json", R"({"objects": []})");
+  write("Stray.json", R"({"objects": []})");
+  const auto build = engine::load_build(dir.string(), app::builtin_types());
+  std::string all;
+  for (const auto& p : build.problems) {
+    all += p.str() + "\n";
+  }
+  EXPECT_EQ(build.screens.size(), 1u);
+  EXPECT_NE(all.find("screens[1]: expected a screen name"), std::string::npos) << all;
+  EXPECT_NE(all.find("Missing.json: cannot be read"), std::string::npos) << all;
+  EXPECT_NE(all.find("screens[3]: screen \"Home\" is listed twice"), std::string::npos) << all;
+  EXPECT_NE(all.find("Stray.json: is not in the build list"), std::string::npos) << all;
+  fs::remove_all(dir);
+}
+
+}  // namespace
