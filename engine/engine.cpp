@@ -198,6 +198,9 @@ Engine::Route Engine::invoke(std::string_view type, std::string_view operation) 
   if (!screen_) {
     return Route::NoScreen;
   }
+  if (registry_.find(type) == nullptr) {
+    return Route::NoSuchType;
+  }
   const LiveComponent* c = screen_->first_of(type);
   if (c == nullptr) {
     return Route::NoSuchComponent;

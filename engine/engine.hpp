@@ -68,7 +68,7 @@ class Engine final : public host::Context {
   // One frame: finish a pending screen load, then every component's frame step.
   void frame(float frame_duration);
 
-  enum class Route { Called, NoSuchButton, NoSuchComponent, NoSuchOperation, NoScreen };
+  enum class Route { Called, NoSuchButton, NoSuchType, NoSuchComponent, NoSuchOperation, NoScreen };
   // Presses the button object of that name on the open screen.
   Route press(std::string_view button_object);
   // Calls a public operation on the first component of the type on the open screen.

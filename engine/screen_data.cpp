@@ -155,7 +155,8 @@ class ScreenParser {
 
   void only_keys(const json& object, const std::string& path,
                  std::initializer_list<const char*> keys) {
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+      const std::string& key = item.key();
       if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
         std::vector<std::string> names(keys.begin(), keys.end());
         problem(key_path(path, key), "unknown key; expected one of: " + join(names));

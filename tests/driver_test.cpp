@@ -142,6 +142,7 @@ TEST(ScriptDriver, BadLinesStopWithTheirLineNumberAndExitCode) {
       {"invoke Hienso9soVL1.ButtonClick\n", 2, "no Hienso9soVL1 component on screen \"Home\""},
       {"open PlayScreen\ninvoke Hienso9sovietlott.Spin\n", 2, "has no public operation \"Spin\""},
       {"invoke Conquay\n", 2, "expected \"invoke TYPE.OPERATION\""},
+      {"invoke Lottery.Spin\n", 2, "unknown component type \"Lottery\"; expected one of: Hienso9soVL1"},
       {"frames -1\n", 2, "frame count \"-1\""},
       {"frames 2 abc\n", 2, "frame duration \"abc\""},
       {"frames 2 -0.5\n", 2, "frame duration \"-0.5\""},

@@ -138,7 +138,7 @@ TEST_F(EngineTest, RoutingReportsWhatIsMissing) {
   e.open(0);
   EXPECT_EQ(e.press("P"), engine::Engine::Route::NoSuchButton);
   EXPECT_EQ(e.press("Nope"), engine::Engine::Route::NoSuchButton);
-  EXPECT_EQ(e.invoke("Waypoints", "Go"), engine::Engine::Route::NoSuchComponent);
+  EXPECT_EQ(e.invoke("Waypoints", "Go"), engine::Engine::Route::NoSuchType);
   EXPECT_EQ(e.invoke("Probe", "Stop"), engine::Engine::Route::NoSuchOperation);
 }
 

@@ -141,6 +141,9 @@ class Runner {
         return std::nullopt;
       case engine::Engine::Route::NoScreen:
         return bad("no screen is open");
+      case engine::Engine::Route::NoSuchType:
+        return bad("unknown component type \"" + type + "\"; expected one of: " +
+                   app::builtin_types().names());
       case engine::Engine::Route::NoSuchComponent:
         return bad("no " + type + " component on screen \"" + engine_.screen()->name() + "\"");
       default:
