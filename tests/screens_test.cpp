@@ -143,4 +143,25 @@ TEST(ShippedScreens, EveryTimedDrawNamesItsShapeAndRevealsDifferentNumbers) {
   }
 }
 
+TEST(ShippedScreens, BoardsAreDialsOfTenLabelledPointsAwayFromTheAxes) {
+  // The arrival test compares absolute coordinates, which agrees with the plain distance only
+  // while every point and the token stay at x > 0 and y > 0.
+  for (const auto& w : kWalks) {
+    const auto dumps = run_dumps(std::string("open ") + w.screen + "\ndump\n", 1);
+    ASSERT_EQ(dumps.size(), 1u);
+    const auto& d = dumps[0];
+    for (int digit = 0; digit < 10; ++digit) {
+      const std::string point = "Point" + std::to_string(digit);
+      ASSERT_TRUE(d["positions"].contains(point)) << w.screen << " " << point;
+      EXPECT_GT(d["positions"][point][0].get<float>(), 0.5f) << w.screen << " " << point;
+      EXPECT_GT(d["positions"][point][1].get<float>(), 0.5f) << w.screen << " " << point;
+      EXPECT_EQ(d["labels"][point], std::to_string(digit)) << w.screen;
+    }
+    EXPECT_GT(d["positions"]["Token"][0].get<float>(), 0.5f) << w.screen;
+    EXPECT_GT(d["positions"]["Token"][1].get<float>(), 0.5f) << w.screen;
+    EXPECT_EQ(d["buttons"]["DCButton"], std::string(w.type) + ".clickDC") << w.screen;
+    EXPECT_EQ(d["buttons"]["LoButton"], std::string(w.type) + ".clickLo") << w.screen;
+  }
+}
+
 }  // namespace
