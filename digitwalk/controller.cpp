@@ -213,7 +213,14 @@ void DigitWalk::steer_once(float frame_duration) {
 
 namespace {
 
-template <class C>
+void check_walk(host::CheckView& view, const WalkTable& table);
+
+template <const WalkTable& Table>
+void check(host::CheckView& view) {
+  check_walk(view, Table);
+}
+
+template <class C, const WalkTable& Table>
 host::TypeDecl declare(std::string name) {
   host::Declare<C> d(std::move(name));
   for (int n = 0; n < 28; ++n) {
@@ -229,7 +236,8 @@ host::TypeDecl declare(std::string name) {
   for (int n = 1; n <= 4; ++n) {
     d.template element<&C::textjp>("textjp" + std::to_string(n), n - 1);
   }
-  d.template operation<&C::clickDC>("clickDC").template operation<&C::clickLo>("clickLo");
+  d.template operation<&C::clickDC>("clickDC").template operation<&C::clickLo>("clickLo").check(
+      &check<Table>);
   return d.done();
 }
 
@@ -282,29 +290,17 @@ void check_walk(host::CheckView& view, const WalkTable& table) {
 }  // namespace
 
 const host::TypeDecl& conquay_type() {
-  static const host::TypeDecl decl = [] {
-    auto d = declare<Conquay>("Conquay");
-    d.check = [](host::CheckView& view) { check_walk(view, kConquayTable); };
-    return d;
-  }();
+  static const host::TypeDecl decl = declare<Conquay, kConquayTable>("Conquay");
   return decl;
 }
 
 const host::TypeDecl& conquay1_type() {
-  static const host::TypeDecl decl = [] {
-    auto d = declare<Conquay1>("Conquay1");
-    d.check = [](host::CheckView& view) { check_walk(view, kConquay1Table); };
-    return d;
-  }();
+  static const host::TypeDecl decl = declare<Conquay1, kConquay1Table>("Conquay1");
   return decl;
 }
 
 const host::TypeDecl& conquay2_type() {
-  static const host::TypeDecl decl = [] {
-    auto d = declare<Conquay2>("Conquay2");
-    d.check = [](host::CheckView& view) { check_walk(view, kConquay2Table); };
-    return d;
-  }();
+  static const host::TypeDecl decl = declare<Conquay2, kConquay2Table>("Conquay2");
   return decl;
 }
 

@@ -97,8 +97,16 @@ void TimedDraw::reveal() {
 
 namespace {
 
-template <class C>
-host::TypeDecl declare(std::string name, const TimedDrawTable& table) {
+void check_bounds(host::CheckView& view, const TimedDrawTable& table);
+
+template <const TimedDrawTable& Table>
+void check(host::CheckView& view) {
+  check_bounds(view, Table);
+}
+
+template <class C, const TimedDrawTable& Table>
+host::TypeDecl declare(std::string name) {
+  const TimedDrawTable& table = Table;
   host::Declare<C> d(std::move(name));
   // Declared order of the label fields: text1 ... text5, text0, text6, text7 (, text8).
   for (const int n : {1, 2, 3, 4, 5, 0, 6, 7, 8}) {
@@ -109,7 +117,8 @@ host::TypeDecl declare(std::string name, const TimedDrawTable& table) {
   d.template field<&C::min>("min")
       .template field<&C::max>("max")
       .template field<&C::maxjp>("maxjp")
-      .template operation<&C::ButtonClick>("ButtonClick");
+      .template operation<&C::ButtonClick>("ButtonClick")
+      .check(&check<Table>);
   return d.done();
 }
 
@@ -139,20 +148,12 @@ void check_bounds(host::CheckView& view, const TimedDrawTable& table) {
 }  // namespace
 
 const host::TypeDecl& hienso9soVL1_type() {
-  static const host::TypeDecl decl = [] {
-    auto d = declare<Hienso9soVL1>("Hienso9soVL1", kNineLabels);
-    d.check = [](host::CheckView& view) { check_bounds(view, kNineLabels); };
-    return d;
-  }();
+  static const host::TypeDecl decl = declare<Hienso9soVL1, kNineLabels>("Hienso9soVL1");
   return decl;
 }
 
 const host::TypeDecl& hienso9sovietlott_type() {
-  static const host::TypeDecl decl = [] {
-    auto d = declare<Hienso9sovietlott>("Hienso9sovietlott", kEightLabels);
-    d.check = [](host::CheckView& view) { check_bounds(view, kEightLabels); };
-    return d;
-  }();
+  static const host::TypeDecl decl = declare<Hienso9sovietlott, kEightLabels>("Hienso9sovietlott");
   return decl;
 }
 
