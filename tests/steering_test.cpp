@@ -60,21 +60,36 @@ TEST(SteeringStep, MovesAFixedDistanceTowardTheTarget) {
   const float tiny = 0.000005f;  // well inside the 0.00001 still distance
   const StepCase cases[] = {
       // 1 * 0.5 * 0.8 in float is 0.4f exactly.
-      {"one unit left of the target", {0.0f, 2.0f, 0.0f}, {1.0f, 2.0f, 0.0f}, 1.0f, 0.5f,
+      {"one unit left of the target",
+       {0.0f, 2.0f, 0.0f},
+       {1.0f, 2.0f, 0.0f},
+       1.0f,
+       0.5f,
        {0.4f, 0.0f, 0.0f}},
-      {"one unit right of the target", {2.0f, 2.0f, 0.0f}, {1.0f, 2.0f, 0.0f}, 1.0f, 0.5f,
+      {"one unit right of the target",
+       {2.0f, 2.0f, 0.0f},
+       {1.0f, 2.0f, 0.0f},
+       1.0f,
+       0.5f,
        {-0.4f, 0.0f, 0.0f}},
       // The distance does not scale the step: far or near, the same 0.4.
-      {"far below the target", {3.0f, 1.0f, 0.0f}, {3.0f, 41.0f, 0.0f}, 1.0f, 0.5f,
+      {"far below the target",
+       {3.0f, 1.0f, 0.0f},
+       {3.0f, 41.0f, 0.0f},
+       1.0f,
+       0.5f,
        {0.0f, 0.4f, 0.0f}},
       {"exactly at the target", {2.0f, 3.0f, 0.0f}, {2.0f, 3.0f, 0.0f}, 1.0f, 0.5f, {}},
-      {"within the still distance", {1.0f, 1.0f, 0.0f}, {1.0f + tiny, 1.0f, 0.0f}, 1.0f, 0.5f,
-       {}},
+      {"within the still distance", {1.0f, 1.0f, 0.0f}, {1.0f + tiny, 1.0f, 0.0f}, 1.0f, 0.5f, {}},
       {"frame duration 0", {0.0f, 2.0f, 0.0f}, {1.0f, 2.0f, 0.0f}, 1.0f, 0.0f, {}},
       {"speed 0", {0.0f, 2.0f, 0.0f}, {1.0f, 2.0f, 0.0f}, 0.0f, 0.5f, {}},
       {"distance not a number", {kNaN, 2.0f, 0.0f}, {1.0f, 2.0f, 0.0f}, 1.0f, 0.5f, {}},
       // z counts for the direction although the arrival test ignores it.
-      {"z only, target behind", {2.0f, 3.0f, 5.0f}, {2.0f, 3.0f, 0.0f}, 1.0f, 0.5f,
+      {"z only, target behind",
+       {2.0f, 3.0f, 5.0f},
+       {2.0f, 3.0f, 0.0f},
+       1.0f,
+       0.5f,
        {0.0f, 0.0f, -0.4f}},
   };
   for (const auto& c : cases) {
