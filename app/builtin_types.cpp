@@ -3,6 +3,7 @@
 #include "digitwalk/controller.hpp"
 #include "digitwalk/waypoints.hpp"
 #include "draw/timed_draw.hpp"
+#include "navigation/navigation.hpp"
 
 namespace app {
 
@@ -15,6 +16,10 @@ const engine::Registry& builtin_types() {
     r.add(digitwalk::conquay_type());
     r.add(digitwalk::conquay1_type());
     r.add(digitwalk::conquay2_type());
+    r.add(navigation::mngmenutonghop_type());
+    r.add(navigation::clickplay_type());
+    r.add(navigation::quit_type());
+    r.add(navigation::mngbutt_type());
     return r;
   }();
   return registry;

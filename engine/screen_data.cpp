@@ -394,6 +394,7 @@ class ScreenParser {
       return;
     }
     ComponentData component;
+    component.path = path;
     const auto type_name = value["type"].get<std::string>();
     component.type = registry_.find(type_name);
     if (component.type == nullptr) {
@@ -549,39 +550,14 @@ class ScreenParser {
   };
 
   void check_components(const ScreenData& screen) {
-    // Paths of components follow the file's nesting, which the flat object list has lost; they are
-    // rebuilt from the parent links.
-    for (std::size_t i = 0; i < screen.objects.size(); ++i) {
-      const auto& object = screen.objects[i];
-      for (std::size_t c = 0; c < object.components.size(); ++c) {
-        const auto& component = object.components[c];
+    for (const auto& object : screen.objects) {
+      for (const auto& component : object.components) {
         if (component.type->check != nullptr) {
-          View view(
-              *this, screen, component,
-              object_path(screen, static_cast<int>(i)) + ".components[" + std::to_string(c) + "]");
+          View view(*this, screen, component, component.path);
           component.type->check(view);
         }
       }
     }
-  }
-
-  static std::string object_path(const ScreenData& screen, int index) {
-    const int parent = screen.objects[static_cast<std::size_t>(index)].parent;
-    const auto& siblings = [&]() -> std::vector<int> {
-      if (parent >= 0) {
-        return screen.objects[static_cast<std::size_t>(parent)].children;
-      }
-      std::vector<int> roots;
-      for (std::size_t i = 0; i < screen.objects.size(); ++i) {
-        if (screen.objects[i].parent < 0) {
-          roots.push_back(static_cast<int>(i));
-        }
-      }
-      return roots;
-    }();
-    const auto position = std::find(siblings.begin(), siblings.end(), index) - siblings.begin();
-    const std::string own = "[" + std::to_string(position) + "]";
-    return parent >= 0 ? object_path(screen, parent) + ".children" + own : "objects" + own;
   }
 
   // Deeper trees than any screen needs are refused rather than recursed into.
@@ -674,6 +650,20 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
     if (p.extension() == ".json" && p.filename() != "build.json" &&
         !listed.count(p.stem().string())) {
       stray.push_back(p.string());
+    }
+  }
+  // Screens that navigation opens by name must exist.
+  for (const auto& screen : build.screens) {
+    for (const auto& object : screen.objects) {
+      for (const auto& component : object.components) {
+        for (const auto& target : component.type->opens) {
+          if (!listed.count(target)) {
+            build.problems.push_back({screen.file, component.path,
+                                      component.type->name + " opens the screen \"" + target +
+                                          "\", which the build list " + list_file + " lacks"});
+          }
+        }
+      }
     }
   }
   std::sort(stray.begin(), stray.end());

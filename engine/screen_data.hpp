@@ -50,6 +50,7 @@ struct FieldValueData {
 struct ComponentData {
   const host::TypeDecl* type = nullptr;
   std::vector<FieldValueData> values;
+  std::string path;  // where it stands in its file, for messages
 };
 
 struct ObjectData {

@@ -87,6 +87,8 @@ struct TypeDecl {
   std::vector<FieldDecl> fields;
   std::vector<OperationDecl> operations;
   void (*check)(CheckView&) = nullptr;
+  // Screens that the type's operations open by name; each must be in the build list.
+  std::vector<std::string> opens;
 
   [[nodiscard]] const FieldDecl* field(std::string_view field_name) const;
   [[nodiscard]] const OperationDecl* operation(std::string_view operation_name) const;
@@ -168,6 +170,17 @@ class Declare {
   Declare& operation(std::string name) {
     decl_.operations.push_back(
         OperationDecl{std::move(name), &detail::call_operation<C, Operation>});
+    return *this;
+  }
+
+  // An operation given as a plain function of the component and the context.
+  Declare& operation(std::string name, void (*call)(Component&, Context&)) {
+    decl_.operations.push_back(OperationDecl{std::move(name), call});
+    return *this;
+  }
+
+  Declare& opens(std::string screen) {
+    decl_.opens.push_back(std::move(screen));
     return *this;
   }
 
