@@ -146,7 +146,8 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
     std::ofstream(dir / name) << text;
   };
   write("build.json", R"({"screens": ["Home", "../etc", "Missing", "Home"]})");
-  write("Home.json", R"({"objects": []})");
+  write("Home.json",
+        R"({"objects": [{"name": "Nav", "components": [{"type": "MNGMenuTonghop"}]}]})");
   write("Stray.json", R"({"objects": []})");
   const auto build = engine::load_build(dir.string(), app::builtin_types());
   std::string all;
@@ -158,6 +159,11 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
   EXPECT_NE(all.find("Missing.json: cannot be read"), std::string::npos) << all;
   EXPECT_NE(all.find("screens[3]: screen \"Home\" is listed twice"), std::string::npos) << all;
   EXPECT_NE(all.find("Stray.json: is not in the build list"), std::string::npos) << all;
+  EXPECT_NE(
+      all.find("Home.json: objects[0].components[0]: MNGMenuTonghop opens the screen \"Menu\", "
+               "which the build list"),
+      std::string::npos)
+      << all;
   fs::remove_all(dir);
 }
 

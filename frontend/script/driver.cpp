@@ -58,6 +58,11 @@ class Runner {
       return std::nullopt;
     }
     const std::string& verb = w[0];
+    if (engine_.exit_code() && verb != "dump" && verb != "frames") {
+      // The app has ended: its last state can still be dumped and frames pass without running
+      // anything, but nothing else can reach it, so the script ends here.
+      return *engine_.exit_code();
+    }
     if (verb == "open") {
       return open(w);
     }
@@ -142,8 +147,8 @@ class Runner {
       case engine::Engine::Route::NoScreen:
         return bad("no screen is open");
       case engine::Engine::Route::NoSuchType:
-        return bad("unknown component type \"" + type + "\"; expected one of: " +
-                   app::builtin_types().names());
+        return bad("unknown component type \"" + type +
+                   "\"; expected one of: " + app::builtin_types().names());
       case engine::Engine::Route::NoSuchComponent:
         return bad("no " + type + " component on screen \"" + engine_.screen()->name() + "\"");
       default:

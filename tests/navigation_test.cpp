@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/builtin_types.hpp"
+#include "fake_host.hpp"
+#include "frontend/script/driver.hpp"
+
+namespace {
+
+struct Op {
+  const char* type;
+  const char* operation;
+  const char* opens;  // a screen name, "#0" for home, "quit" for the end of the app
+  const char* log;
+};
+
+const Op kOperations[] = {
+    {"MNGMenuTonghop", "clickBT1", "Menu", "ben1"},
+    {"MNGMenuTonghop", "clickBT2", "Menu9dayso", "ben2"},
+    {"clickPlay", "clickBT", "PlayScreen", ""},
+    {"clickPlay", "clickBT1", "PlayScreenOZlotto", ""},
+    {"clickPlay", "clickBT2", "PlayScreenPowerLotto", ""},
+    {"clickPlay", "clickBT3", "PlayScreen1", ""},
+    {"clickPlay", "clickBT4", "PlayScreenOZlotto1", ""},
+    {"clickPlay", "clickBT5", "PlayScreenOZlotto2", ""},
+    {"clickPlay", "click9dsBT", "PlayScreen9dayso", ""},
+    {"clickPlay", "click9dsBT1", "PlayScreen9dayso1", ""},
+    {"clickPlay", "click9dsBT2", "PlayScreen9dayso2", ""},
+    {"clickPlay", "click9dsBT3", "PlayScreen9dayso3", ""},
+    {"clickPlay", "click9dsBT4", "PlayScreen9dayso1a", ""},
+    {"clickPlay", "click9dsBT5", "PlayScreen9dayso1b", ""},
+    {"Quit", "clickRePlay", "PlayScreen", ""},
+    {"Quit", "clickRePlay1", "PlayScreenOZlotto", ""},
+    {"Quit", "clickRePlay2", "PlayScreenPowerLotto", ""},
+    {"Quit", "clickRePlay3", "PlayScreenOZlotto1", ""},
+    {"Quit", "clickRePlay4", "PlayScreenOZlotto2", ""},
+    {"Quit", "clickQuit", "quit", ""},
+    {"Quit", "clickHome", "#0", ""},
+    {"MNGBUTT", "clickReplay", "PlayScreen9dayso", ""},
+    {"MNGBUTT", "clickReplay1", "PlayScreen9dayso1", ""},
+    {"MNGBUTT", "clickReplay2", "PlayScreen9dayso2", ""},
+    {"MNGBUTT", "clickReplay3", "PlayScreen9dayso3", ""},
+    {"MNGBUTT", "clickReplay4", "PlayScreen9dayso1a", ""},
+    {"MNGBUTT", "clickReplay5", "PlayScreen9dayso1b", ""},
+    {"MNGBUTT", "clickHome", "#0", ""},
+    {"MNGBUTT", "clickQuit", "quit", ""},
+};
+
+TEST(Navigation, EveryOperationMakesExactlyItsOneRequest) {
+  std::set<std::string> declared;
+  for (const char* type : {"MNGMenuTonghop", "clickPlay", "Quit", "MNGBUTT"}) {
+    const host::TypeDecl* decl = app::builtin_types().find(type);
+    ASSERT_NE(decl, nullptr) << type;
+    EXPECT_TRUE(decl->fields.empty()) << type;
+    for (const auto& op : decl->operations) {
+      declared.insert(std::string(type) + "." + op.name);
+    }
+  }
+  EXPECT_EQ(declared.size(), std::size(kOperations));
+  for (const auto& op : kOperations) {
+    const host::TypeDecl* decl = app::builtin_types().find(op.type);
+    const host::OperationDecl* call = decl->operation(op.operation);
+    ASSERT_NE(call, nullptr) << op.type << "." << op.operation;
+    fake::Context ctx;
+    const auto component = decl->create();
+    call->call(*component, ctx);
+    const std::string where = std::string(op.type) + "." + op.operation;
+    if (std::string(op.opens) == "quit") {
+      EXPECT_EQ(ctx.quits, std::vector<int>{0}) << where;
+      EXPECT_TRUE(ctx.loads.empty()) << where;
+    } else {
+      EXPECT_EQ(ctx.loads, std::vector<std::string>{op.opens}) << where;
+      EXPECT_TRUE(ctx.quits.empty()) << where;
+    }
+    const std::vector<std::string> log =
+        *op.log ? std::vector<std::string>{op.log} : std::vector<std::string>{};
+    EXPECT_EQ(ctx.log, log) << where;
+    EXPECT_TRUE(ctx.calls.empty()) << where;
+  }
+}
+
+struct Run {
+  int code;
+  std::vector<nlohmann::json> dumps;
+  std::string err;
+};
+
+Run run(const std::string& script, std::uint32_t seed = 4) {
+  script::Options options;
+  options.screens = LOTTO_SCREENS_DIR;
+  options.seed = seed;
+  std::istringstream in(script);
+  std::ostringstream out;
+  std::ostringstream err;
+  Run r{script::run(options, in, "nav", out, err), {}, err.str()};
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) {
+    r.dumps.push_back(nlohmann::json::parse(line));
+  }
+  return r;
+}
+
+TEST(Navigation, MenuLinesAreWrittenOnTheScreenThatCarriesTheButton) {
+  const auto r = run("press TimedButton\ndump\nframes 1\ndump\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.dumps[0]["screen"], "Home");  // the load completes by the next frame
+  EXPECT_EQ(r.dumps[0]["log"], nlohmann::json::array({"ben1"}));
+  EXPECT_EQ(r.dumps[1]["screen"], "Menu");
+  EXPECT_EQ(r.dumps[1]["log"], nlohmann::json::array());
+}
+
+TEST(Navigation, QuitEndsTheAppWithZeroAndOpensNothing) {
+  const auto r = run("press QuitButton\nframes 1\ndump\nopen Menu\ndump\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 1u);  // nothing after the quit runs
+  EXPECT_EQ(r.dumps[0]["exit"], 0);
+  EXPECT_EQ(r.dumps[0]["screen"], "Home");
+  EXPECT_EQ(r.dumps[0]["frame"], 0);
+}
+
+TEST(Navigation, HomeOnHomeReopensItAndAReplayDrawsAfresh) {
+  // A scripted stream shows that a replay makes a fresh component that draws its pools again.
+  script::Options options;
+  options.screens = LOTTO_SCREENS_DIR;
+  std::vector<std::int32_t> values;
+  for (int opening = 0; opening < 2; ++opening) {
+    for (int i = 0; i < 20; ++i) {
+      values.push_back(1 + (i + opening * 7) % 40);
+    }
+  }
+  options.random_values = values;
+  std::istringstream in(
+      "open PlayScreen\npress DrawButton\nframes 1 6\ndump\npress ReplayButton\nframes 1\ndump\n"
+      "press DrawButton\nframes 1 6\ndump\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(script::run(options, in, "replay", out, err), 0) << err.str();
+  std::istringstream lines(out.str());
+  std::vector<nlohmann::json> d;
+  for (std::string line; std::getline(lines, line);) {
+    d.push_back(nlohmann::json::parse(line));
+  }
+  EXPECT_EQ(d[0]["labels"]["Main1"], "01");
+  EXPECT_EQ(d[1]["screen"], "PlayScreen");
+  EXPECT_EQ(d[1]["labels"]["Main1"], "??");  // fresh labels, fresh component
+  EXPECT_EQ(d[2]["labels"]["Main1"], "08");  // fresh pools
+
+  const auto home = run(
+      "open Menu\npress HomeButton\nframes 1\ndump\nopen 0\npress TimedButton\nframes 1\ndump\n");
+  EXPECT_EQ(home.dumps[0]["screen"], "Home");
+  EXPECT_EQ(home.dumps[1]["screen"], "Menu");
+}
+
+// Every button of every screen, pressed on a fresh opening, lands where its operation says.
+TEST(Navigation, EveryButtonOfEveryScreenLandsWhereItSays) {
+  const auto build = run("dump\n");
+  ASSERT_EQ(build.code, 0) << build.err;
+  std::map<std::string, std::string> opens;
+  for (const auto& op : kOperations) {
+    opens[std::string(op.type) + "." + op.operation] = op.opens;
+  }
+  std::ifstream list(std::string(LOTTO_SCREENS_DIR) + "/build.json");
+  const auto names = nlohmann::json::parse(list)["screens"];
+  std::set<std::string> reached{"Home"};
+  std::set<std::string> leads_home;
+  for (const auto& name : names) {
+    const auto screen = run("open " + name.get<std::string>() + "\ndump\n");
+    ASSERT_EQ(screen.code, 0) << screen.err;
+    for (const auto& [button, call] : screen.dumps[0]["buttons"].items()) {
+      const auto r =
+          run("open " + name.get<std::string>() + "\npress " + button + "\nframes 1\ndump\n");
+      const std::string where =
+          name.get<std::string>() + " " + button + " (" + call.get<std::string>() + ")";
+      if (!opens.count(call)) {
+        // A game's own buttons: the screen stays.
+        EXPECT_EQ(r.dumps.back()["screen"], name) << where;
+        continue;
+      }
+      const std::string target = opens[call];
+      if (target == "quit") {
+        EXPECT_EQ(r.dumps.back()["exit"], 0) << where;
+      } else if (target == "#0") {
+        EXPECT_EQ(r.dumps.back()["index"], 0) << where;
+        leads_home.insert(name.get<std::string>());
+      } else {
+        EXPECT_EQ(r.dumps.back()["screen"], target) << where;
+        reached.insert(target);
+      }
+    }
+  }
+  for (const auto& name : names) {
+    EXPECT_TRUE(reached.count(name.get<std::string>())) << name << " is not reached from a button";
+    if (name != "Home") {
+      EXPECT_TRUE(leads_home.count(name.get<std::string>())) << name << " has no way home";
+    }
+  }
+}
+
+TEST(Navigation, AWholeTourFromHomeThroughEveryGameAndBack) {
+  struct Game {
+    const char* menu_button;  // on Home
+    int game;                 // GameN on the menu
+    std::string play;         // how to play it
+  };
+  std::string script;
+  int expected_dumps = 0;
+  const std::string timed = "press DrawButton\nframes 301\n";
+  for (int g = 1; g <= 6; ++g) {
+    script += "press TimedButton\nframes 1\npress Game" + std::to_string(g) + "Button\nframes 1\n" +
+              timed + "dump\npress ReplayButton\nframes 1\n" + timed +
+              "dump\npress HomeButton\nframes 1\ndump\n";
+    expected_dumps += 3;
+  }
+  const char* walk_types[] = {"Conquay", "Conquay1", "Conquay2", "Conquay", "Conquay1", "Conquay2"};
+  for (int g = 1; g <= 6; ++g) {
+    const std::string t = walk_types[g - 1];
+    const std::string walk =
+        "invoke " + t + ".clickDC\nframes 1500\ninvoke " + t + ".clickLo\nframes 1500\n";
+    script += "press WalkButton\nframes 1\npress Game" + std::to_string(g) + "Button\nframes 1\n" +
+              walk + "dump\npress ReplayButton\nframes 1\ndump\npress HomeButton\nframes 1\ndump\n";
+    expected_dumps += 3;
+  }
+  const auto r = run(script);
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), static_cast<std::size_t>(expected_dumps));
+  const char* timed_screens[] = {"PlayScreen",  "PlayScreenOZlotto",  "PlayScreenPowerLotto",
+                                 "PlayScreen1", "PlayScreenOZlotto1", "PlayScreenOZlotto2"};
+  const char* walk_screens[] = {"PlayScreen9dayso",  "PlayScreen9dayso1",  "PlayScreen9dayso2",
+                                "PlayScreen9dayso3", "PlayScreen9dayso1a", "PlayScreen9dayso1b"};
+  for (int g = 0; g < 6; ++g) {
+    const auto& played = r.dumps[static_cast<std::size_t>(3 * g)];
+    const auto& replayed = r.dumps[static_cast<std::size_t>(3 * g + 1)];
+    EXPECT_EQ(played["screen"], timed_screens[g]);
+    EXPECT_EQ(replayed["screen"], timed_screens[g]);
+    EXPECT_NE(played["labels"]["Main1"], "??");
+    EXPECT_NE(replayed["labels"]["Main1"], "??");
+    EXPECT_EQ(r.dumps[static_cast<std::size_t>(3 * g + 2)]["screen"], "Home");
+  }
+  for (int g = 0; g < 6; ++g) {
+    const auto& played = r.dumps[static_cast<std::size_t>(18 + 3 * g)];
+    const auto& replayed = r.dumps[static_cast<std::size_t>(18 + 3 * g + 1)];
+    EXPECT_EQ(played["screen"], walk_screens[g]);
+    EXPECT_NE(played["labels"]["Digit0"], "?") << walk_screens[g];
+    EXPECT_NE(played["labels"]["Digit23"], "?") << walk_screens[g];
+    EXPECT_EQ(replayed["labels"]["Digit0"], "?") << walk_screens[g];  // a fresh opening
+    EXPECT_EQ(r.dumps[static_cast<std::size_t>(18 + 3 * g + 2)]["screen"], "Home");
+  }
+  // Only the menu buttons wrote debug lines: one "ben1" or "ben2" per visit.
+  int ben1 = 0;
+  int ben2 = 0;
+  for (const auto& d : r.dumps) {
+    for (const auto& line : d["log"]) {
+      ben1 += line == "ben1";
+      ben2 += line == "ben2";
+      EXPECT_TRUE(line == "ben1" || line == "ben2") << line;
+    }
+  }
+  EXPECT_EQ(ben1, 6);
+  EXPECT_EQ(ben2, 6);
+}
+
+}  // namespace
