@@ -1,5 +1,7 @@
 #include "app/builtin_types.hpp"
 
+#include "ads/banner.hpp"
+#include "ads/interstitial.hpp"
 #include "digitwalk/controller.hpp"
 #include "digitwalk/waypoints.hpp"
 #include "draw/timed_draw.hpp"
@@ -20,6 +22,8 @@ const engine::Registry& builtin_types() {
     r.add(navigation::clickplay_type());
     r.add(navigation::quit_type());
     r.add(navigation::mngbutt_type());
+    r.add(ads::banner2019_type());
+    r.add(ads::googleads2019_type());
     return r;
   }();
   return registry;

@@ -24,12 +24,37 @@ const LiveComponent* LiveScreen::first_of(std::string_view type) const {
   return nullptr;
 }
 
+namespace {
+
+// Makes no adverts: every handle is empty and nothing is ever loaded.
+class NoAds final : public AdBackend {
+ public:
+  void initialize(std::string_view) override {}
+  host::AdHandle create_banner(std::string_view, host::AdSize, host::AdPosition) override {
+    return host::kNoAd;
+  }
+  host::AdHandle create_interstitial(std::string_view) override { return host::kNoAd; }
+  void load(host::AdHandle, const host::AdRequest&) override {}
+  void show_banner(host::AdHandle) override {}
+  void destroy_banner(host::AdHandle) override {}
+  bool is_interstitial_loaded(host::AdHandle) override { return false; }
+  void show_interstitial(host::AdHandle) override {}
+  void destroy_interstitial(host::AdHandle) override {}
+  void advance(float) override {}
+  void screen_closed() override {}
+};
+
+NoAds no_ads;
+
+}  // namespace
+
 Engine::Engine(const Registry& registry, std::vector<ScreenData> build,
                std::unique_ptr<RandomSource> random)
     : registry_(registry),
       build_(std::move(build)),
       random_(std::move(random)),
-      errors_(&std::cerr) {}
+      errors_(&std::cerr),
+      ads_(&no_ads) {}
 
 Engine::~Engine() {
   // Components go before the objects they point into.
@@ -75,6 +100,7 @@ void Engine::switch_to(int build_index) {
     // Single mode: the open screen and all of its components are gone before the new one exists.
     screen_->components_.clear();
     screen_.reset();
+    ads_->screen_closed();
   }
   screen_ = instantiate(build_index);
   for (auto& c : screen_->components_) {
@@ -171,6 +197,7 @@ void Engine::frame(float frame_duration) {
   }
   frame_duration_ = frame_duration;
   ++frames_;
+  ads_->advance(frame_duration);
   if (!screen_) {
     return;
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ad_backend.hpp"
 #include "engine/random.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
@@ -56,6 +57,13 @@ class Engine final : public host::Context {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // The advertising service and settings the components reach; without them, a service that
+  // makes no adverts stands in.
+  void set_ads(AdBackend& service, host::AdSettings settings) {
+    ads_ = &service;
+    ad_settings_ = std::move(settings);
+  }
+
   // Where the host's own errors go (a load of a screen the build list lacks); standard error by
   // default.
   void set_error_stream(std::ostream& errors) { errors_ = &errors; }
@@ -89,6 +97,8 @@ class Engine final : public host::Context {
   void load_screen(std::string_view name) override;
   void load_screen(int build_index) override;
   void quit(int exit_code) override;
+  host::AdClient& ads() override { return *ads_; }
+  [[nodiscard]] const host::AdSettings& ad_settings() const override { return ad_settings_; }
 
  private:
   void switch_to(int build_index);
@@ -104,6 +114,8 @@ class Engine final : public host::Context {
   std::uint64_t frames_ = 0;
   std::optional<int> exit_code_;
   std::vector<std::string> log_;
+  AdBackend* ads_;
+  host::AdSettings ad_settings_;
 };
 
 }  // namespace engine

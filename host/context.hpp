@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/ads.hpp"
+
 namespace host {
 
 // The services a component reaches through its hooks and operations. Everything runs on the one
@@ -24,6 +26,9 @@ class Context {
   virtual void load_screen(std::string_view name) = 0;
   virtual void load_screen(int build_index) = 0;
   virtual void quit(int exit_code) = 0;
+  // The advertising service client and the build's advertising settings.
+  virtual AdClient& ads() = 0;
+  [[nodiscard]] virtual const AdSettings& ad_settings() const = 0;
 
  protected:
   ~Context() = default;

@@ -67,6 +67,50 @@ class Object final : public host::Object {
   int moves = 0;
 };
 
+// Writes down every advertising call as one line, e.g. "load 1 [dev]" or "is_loaded 2".
+class Ads final : public host::AdClient {
+ public:
+  ~Ads() = default;
+  void initialize(std::string_view app_id) override {
+    calls.push_back("initialize " + std::string(app_id));
+  }
+  host::AdHandle create_banner(std::string_view unit, host::AdSize, host::AdPosition) override {
+    calls.push_back("create_banner " + std::string(unit));
+    return ++last;
+  }
+  host::AdHandle create_interstitial(std::string_view unit) override {
+    calls.push_back("create_interstitial " + std::string(unit));
+    return ++last;
+  }
+  void load(host::AdHandle ad, const host::AdRequest& request) override {
+    std::string devices;
+    for (const auto& d : request.test_devices) {
+      devices += (devices.empty() ? "" : ",") + d;
+    }
+    calls.push_back("load " + std::to_string(ad) + " [" + devices + "]");
+  }
+  void show_banner(host::AdHandle ad) override {
+    calls.push_back("show_banner " + std::to_string(ad));
+  }
+  void destroy_banner(host::AdHandle ad) override {
+    calls.push_back("destroy_banner " + std::to_string(ad));
+  }
+  bool is_interstitial_loaded(host::AdHandle ad) override {
+    calls.push_back("is_loaded " + std::to_string(ad));
+    return loaded;
+  }
+  void show_interstitial(host::AdHandle ad) override {
+    calls.push_back("show_interstitial " + std::to_string(ad));
+  }
+  void destroy_interstitial(host::AdHandle ad) override {
+    calls.push_back("destroy_interstitial " + std::to_string(ad));
+  }
+
+  std::vector<std::string> calls;
+  host::AdHandle last = 0;
+  bool loaded = false;
+};
+
 class Context final : public host::Context {
  public:
   Context() = default;
@@ -88,6 +132,8 @@ class Context final : public host::Context {
   void load_screen(std::string_view name) override { loads.emplace_back(name); }
   void load_screen(int build_index) override { loads.push_back("#" + std::to_string(build_index)); }
   void quit(int exit_code) override { quits.push_back(exit_code); }
+  host::AdClient& ads() override { return ad_client; }
+  [[nodiscard]] const host::AdSettings& ad_settings() const override { return settings; }
 
   std::deque<std::int32_t> values;
   std::vector<std::pair<std::int32_t, std::int32_t>> calls;
@@ -95,6 +141,8 @@ class Context final : public host::Context {
   std::vector<std::string> log;
   std::vector<std::string> loads;
   std::vector<int> quits;
+  Ads ad_client;
+  host::AdSettings settings{"app", "banner", "interstitial", "device"};
 };
 
 }  // namespace fake

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/app.hpp"
 #include "app/builtin_types.hpp"
 #include "engine/engine.hpp"
 #include "frontend/script/dump.hpp"
@@ -47,8 +48,8 @@ std::string list_buttons(const engine::LiveScreen& screen) {
 
 class Runner {
  public:
-  Runner(engine::Engine& engine, const std::string& source, std::ostream& out, std::ostream& err)
-      : engine_(engine), source_(source), out_(out), err_(err) {}
+  Runner(app::App& app, const std::string& source, std::ostream& out, std::ostream& err)
+      : app_(app), engine_(app.engine()), source_(source), out_(out), err_(err) {}
 
   // Returns an exit code when the script must stop.
   std::optional<int> command(const std::string& raw, std::size_t line_number) {
@@ -82,7 +83,7 @@ class Runner {
       if (w.size() != 1) {
         return bad("dump takes no arguments");
       }
-      out_ << dump_line(engine_, engine_.take_log()) << '\n';
+      out_ << dump_line(engine_, engine_.take_log(), app_.ads().take_records()) << '\n';
       return std::nullopt;
     }
     return bad("unknown command \"" + verb +
@@ -182,10 +183,17 @@ class Runner {
     if (w.size() != 2 || (w[1] != "fill" && w[1] != "fail" && w[1] != "close")) {
       return bad("expected \"ads fill\", \"ads fail\" or \"ads close\"");
     }
-    // No screen of this build requests adverts yet, so there is nothing pending to finish.
+    if (w[1] == "fill") {
+      app_.ads().fill_pending();
+    } else if (w[1] == "fail") {
+      app_.ads().fail_pending();
+    } else {
+      app_.ads().close_interstitial();
+    }
     return std::nullopt;
   }
 
+  app::App& app_;
   engine::Engine& engine_;
   const std::string& source_;
   std::ostream& out_;
@@ -197,23 +205,18 @@ class Runner {
 
 int run(const Options& options, std::istream& script, const std::string& source, std::ostream& out,
         std::ostream& err) {
-  auto build = engine::load_build(options.screens, app::builtin_types());
-  if (!build.problems.empty()) {
-    for (const auto& p : build.problems) {
-      err << "lotto run: " << p.str() << '\n';
-    }
+  app::Setup setup;
+  setup.screens = options.screens.empty() ? setup.screens : options.screens;
+  setup.ads_config = options.ads_config.empty() ? setup.ads_config : options.ads_config;
+  setup.seed = options.seed;
+  setup.random_values = options.random_values;
+  const auto app = app::App::create(setup, err, "lotto run");
+  if (!app) {
     return kBadScreens;
   }
-  std::unique_ptr<engine::RandomSource> random;
-  if (options.random_values) {
-    random = std::make_unique<engine::ScriptedSource>(*options.random_values);
-  } else {
-    random = std::make_unique<engine::TwisterSource>(
-        options.seed ? *options.seed : engine::TwisterSource::seed_from_device());
-  }
-  engine::Engine engine(app::builtin_types(), std::move(build.screens), std::move(random));
-  engine.set_error_stream(err);
-  Runner runner(engine, source, out, err);
+  app->ads().set_recording(true);
+  engine::Engine& engine = app->engine();
+  Runner runner(*app, source, out, err);
   std::size_t line_number = 0;
   try {
     engine.open(0);

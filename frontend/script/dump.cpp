@@ -23,7 +23,8 @@ Json number(float value) { return Json(std::strtod(float_text(value).c_str(), nu
 
 }  // namespace
 
-std::string dump_line(const engine::Engine& engine, const std::vector<std::string>& log) {
+std::string dump_line(const engine::Engine& engine, const std::vector<std::string>& log,
+                      const std::vector<adservice::Record>& ads) {
   Json out;
   const engine::LiveScreen* screen = engine.screen();
   out["screen"] = screen ? Json(screen->name()) : Json(nullptr);
@@ -51,7 +52,35 @@ std::string dump_line(const engine::Engine& engine, const std::vector<std::strin
   out["labels"] = std::move(labels);
   out["positions"] = std::move(positions);
   out["log"] = log;
-  out["ads"] = Json::array();
+  Json calls = Json::array();
+  for (const auto& r : ads) {
+    Json entry;
+    if (!r.call.empty()) {
+      entry["call"] = r.call;
+    } else {
+      entry["event"] = r.event;
+    }
+    if (r.handle != host::kNoAd) {
+      entry["handle"] = r.handle;
+    }
+    if (r.call == "initialize") {
+      entry["app_id"] = r.text;
+    } else if (r.call == "create_banner") {
+      entry["unit"] = r.text;
+      entry["size"] = "smart_banner";
+      entry["position"] = "bottom";
+    } else if (r.call == "create_interstitial") {
+      entry["unit"] = r.text;
+    } else if (r.call == "load") {
+      entry["test_devices"] = r.test_devices;
+    } else if (r.call == "is_loaded") {
+      entry["result"] = r.result;
+    } else if (!r.text.empty()) {
+      entry["detail"] = r.text;
+    }
+    calls.push_back(std::move(entry));
+  }
+  out["ads"] = std::move(calls);
   out["buttons"] = std::move(buttons);
   Json components = Json::array();
   if (screen) {

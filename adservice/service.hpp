@@ -1,0 +1,114 @@
+#pragma once
+
+// A simulated advertising service that behaves like a real one: adverts arrive after a delay of
+// host time, some fail to fill, and none of it is reported to the app. It records every call for
+// the script driver and tells a frontend what to draw.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/ad_backend.hpp"
+
+namespace adservice {
+
+struct Options {
+  float fill_seconds = 1.0f;  // host time from a load request to its fill or failure
+  float fill_rate = 0.9f;     // share of loads that fill
+  std::uint32_t seed = 1;     // of the fill draws, apart from the app's own random source
+};
+
+// One call the app made, or one thing that happened inside the service ("event").
+struct Record {
+  std::string call;   // initialize, create_banner, create_interstitial, load, show_banner,
+                      // destroy_banner, is_loaded, show_interstitial, destroy_interstitial
+  std::string event;  // filled, failed, closed, released (when call is empty)
+  host::AdHandle handle = host::kNoAd;
+  std::string text;                       // the app id of initialize, the unit of a create
+  std::vector<std::string> test_devices;  // of a load
+  bool result = false;                    // of is_loaded
+};
+
+struct BannerView {
+  host::AdHandle handle = host::kNoAd;
+  float height = 0.0f;  // canvas pixels; the banner spans the canvas width at its bottom
+  bool test = false;    // the creative says "Test ad"
+};
+
+struct InterstitialView {
+  host::AdHandle handle = host::kNoAd;
+  bool test = false;
+};
+
+class Service final : public engine::AdBackend {
+ public:
+  explicit Service(Options options = {});
+  ~Service() = default;
+
+  // host::AdClient
+  void initialize(std::string_view app_id) override;
+  host::AdHandle create_banner(std::string_view unit, host::AdSize size,
+                               host::AdPosition position) override;
+  host::AdHandle create_interstitial(std::string_view unit) override;
+  void load(host::AdHandle ad, const host::AdRequest& request) override;
+  void show_banner(host::AdHandle banner) override;
+  void destroy_banner(host::AdHandle banner) override;
+  bool is_interstitial_loaded(host::AdHandle interstitial) override;
+  void show_interstitial(host::AdHandle interstitial) override;
+  void destroy_interstitial(host::AdHandle interstitial) override;
+
+  // engine::AdBackend
+  void advance(float seconds) override;
+  void screen_closed() override;
+
+  // Finishes every pending load now, with a fill or with a failure.
+  void fill_pending();
+  void fail_pending();
+  // The player closes the shown interstitial; false when none is shown.
+  bool close_interstitial();
+
+  // What a frontend draws.
+  [[nodiscard]] std::optional<BannerView> visible_banner() const;
+  [[nodiscard]] std::optional<InterstitialView> shown_interstitial() const;
+
+  // Calls and events are kept only while recording, for the script driver; a window session
+  // would otherwise collect them without end.
+  void set_recording(bool on) { recording_ = on; }
+  std::vector<Record> take_records();
+
+  [[nodiscard]] std::size_t live_adverts() const { return ads_.size(); }
+  [[nodiscard]] int initializations() const { return initializations_; }
+  [[nodiscard]] const Options& options() const { return options_; }
+
+  static constexpr float kBannerHeight = 100.0f;  // canvas pixels on the portrait canvas
+
+ private:
+  enum class Kind { Banner, Interstitial };
+  enum class State { Created, Loading, Filled, Failed, Shown, Closed };
+  struct Ad {
+    Kind kind;
+    State state = State::Created;
+    float remaining = 0.0f;   // of a pending load
+    bool show_asked = false;  // banner: shown once filled
+    bool test = false;        // the last load carried a test device
+    std::uint64_t order = 0;
+  };
+
+  Ad* find(host::AdHandle handle, Kind kind);
+  void finish(host::AdHandle handle, Ad& ad, bool filled);
+  void record(Record r);
+
+  Options options_;
+  std::mt19937 fills_;
+  std::map<host::AdHandle, Ad> ads_;  // by handle, so fills are drawn in a fixed order
+  host::AdHandle next_ = 1;
+  std::uint64_t order_ = 0;
+  int initializations_ = 0;
+  bool recording_ = false;
+  std::vector<Record> records_;
+};
+
+}  // namespace adservice
