@@ -251,18 +251,22 @@ TEST(Navigation, AWholeTourFromHomeThroughEveryGameAndBack) {
     EXPECT_EQ(replayed["labels"]["Digit0"], "?") << walk_screens[g];  // a fresh opening
     EXPECT_EQ(r.dumps[static_cast<std::size_t>(18 + 3 * g + 2)]["screen"], "Home");
   }
-  // Only the menu buttons wrote debug lines: one "ben1" or "ben2" per visit.
+  // Of navigation, only the menu buttons wrote debug lines: one "ben1" or "ben2" per visit. The
+  // play screens' interstitials, in test mode, write theirs once per opening.
   int ben1 = 0;
   int ben2 = 0;
+  int adverts = 0;
   for (const auto& d : r.dumps) {
     for (const auto& line : d["log"]) {
       ben1 += line == "ben1";
       ben2 += line == "ben2";
-      EXPECT_TRUE(line == "ben1" || line == "ben2") << line;
+      adverts += line == "chua Load";
+      EXPECT_TRUE(line == "ben1" || line == "ben2" || line == "chua Load") << line;
     }
   }
   EXPECT_EQ(ben1, 6);
   EXPECT_EQ(ben2, 6);
+  EXPECT_EQ(adverts, 24);  // twelve games, each opened and replayed
 }
 
 }  // namespace
