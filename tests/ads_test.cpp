@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ads/banner.hpp"
+#include "ads/interstitial.hpp"
+#include "ads/settings.hpp"
+#include "adservice/service.hpp"
+#include "app/app.hpp"
+#include "fake_host.hpp"
+#include "frontend/script/driver.hpp"
+
+namespace {
+
+// One trace of advertising calls and debug lines together, so their order shows.
+class Trace final : public host::Context {
+ public:
+  ~Trace() = default;
+  std::int32_t random_range(std::int32_t low, std::int32_t) override { return low; }
+  [[nodiscard]] float frame_duration() const override { return 0.0f; }
+  void debug_log(std::string_view line) override {
+    ads_.calls.push_back("log " + std::string(line));
+  }
+  void load_screen(std::string_view) override {}
+  void load_screen(int) override {}
+  void quit(int) override {}
+  host::AdClient& ads() override { return ads_; }
+  [[nodiscard]] const host::AdSettings& ad_settings() const override { return settings_; }
+  std::vector<std::string>& calls() { return ads_.calls; }
+  fake::Ads& client() { return ads_; }
+
+ private:
+  fake::Ads ads_;
+  host::AdSettings settings_{"app", "banner", "interstitial", "device"};
+};
+
+TEST(Adverts, TestAndPublishingModesAskForWhatTheySay) {
+  struct Case {
+    const char* what;
+    bool banner;
+    bool publishing;
+    std::vector<std::string> trace;
+  };
+  const Case cases[] = {
+      {"banner, test mode",
+       true,
+       false,
+       {"create_banner banner", "load 1 [device]", "show_banner 1"}},
+      {"banner, publishing",
+       true,
+       true,
+       {"initialize app", "log dang publish", "create_banner banner", "load 1 []",
+        "show_banner 1"}},
+      {"interstitial, test mode",
+       false,
+       false,
+       {"create_interstitial interstitial", "log chua Load", "load 1 [device]"}},
+      {"interstitial, publishing",
+       false,
+       true,
+       {"initialize app", "log dang publish", "create_interstitial interstitial", "load 1 []"}},
+  };
+  for (const auto& c : cases) {
+    Trace ctx;
+    if (c.banner) {
+      ads::Banner2019 banner;
+      banner.publishingApp = c.publishing;
+      banner.start(ctx);
+      EXPECT_EQ(banner.bannerView, 1u) << c.what;
+    } else {
+      ads::GoogleAds2019 ad;
+      ad.publishingApp = c.publishing;
+      ad.start(ctx);
+      EXPECT_EQ(ad.interstitial, 1u) << c.what;
+      EXPECT_EQ(ad.rewardBasedVideo, host::kNoAd) << c.what;
+    }
+    EXPECT_EQ(ctx.calls(), c.trace) << c.what;
+  }
+}
+
+TEST(Adverts, ButtonsActOnTheHandleTheyHoldAndNothingElse) {
+  Trace ctx;
+  ads::GoogleAds2019 ad;
+  ad.LoadIntestellarAds(ctx);  // no creation step yet: an empty handle calls nothing
+  ad.tatVideo(ctx);
+  ads::Banner2019 banner;
+  banner.DisplayBannerAds(ctx);
+  banner.tatbanner(ctx);
+  EXPECT_TRUE(ctx.calls().empty());
+
+  ad.start(ctx);
+  ctx.calls().clear();
+  ad.LoadIntestellarAds(ctx);  // not loaded yet: asked, nothing shown, nothing remembered
+  ad.DiplayRewardVideo(ctx);
+  ctx.client().loaded = true;
+  ad.LoadIntestellarAds(ctx);
+  ad.tatVideo(ctx);
+  ad.tatVideo(ctx);
+  EXPECT_EQ(ctx.calls(),
+            (std::vector<std::string>{"is_loaded 1", "is_loaded 1", "show_interstitial 1",
+                                      "destroy_interstitial 1", "destroy_interstitial 1"}));
+}
+
+TEST(AdService, AdvertsArriveAfterTheirDelayAndShowOnlyWhenFilled) {
+  adservice::Options options;
+  options.fill_seconds = 1.0f;
+  options.fill_rate = 1.0f;
+  adservice::Service service(options);
+  const auto banner =
+      service.create_banner("b", host::AdSize::SmartBanner, host::AdPosition::Bottom);
+  const auto inter = service.create_interstitial("i");
+  service.load(banner, host::AdRequestBuilder().add_test_device("dev").build());
+  service.load(inter, host::AdRequest{});
+  service.show_banner(banner);  // accepted before the fill
+  service.advance(0.5f);
+  EXPECT_FALSE(service.visible_banner());
+  EXPECT_FALSE(service.is_interstitial_loaded(inter));
+  service.advance(0.5f);
+  ASSERT_TRUE(service.visible_banner());
+  EXPECT_TRUE(service.visible_banner()->test);
+  EXPECT_TRUE(service.is_interstitial_loaded(inter));
+  service.show_interstitial(inter);
+  ASSERT_TRUE(service.shown_interstitial());
+  EXPECT_FALSE(service.shown_interstitial()->test);
+  EXPECT_FALSE(service.is_interstitial_loaded(inter));  // shown: no longer loaded
+  EXPECT_TRUE(service.close_interstitial());
+  EXPECT_FALSE(service.shown_interstitial());
+  EXPECT_FALSE(service.close_interstitial());
+  // Destroyed handles stay safe: every call on them does nothing and answers false.
+  service.destroy_banner(banner);
+  service.destroy_interstitial(inter);
+  service.show_banner(banner);
+  service.destroy_banner(banner);
+  service.load(inter, host::AdRequest{});
+  service.show_interstitial(inter);
+  EXPECT_FALSE(service.is_interstitial_loaded(inter));
+  EXPECT_FALSE(service.visible_banner());
+  EXPECT_EQ(service.live_adverts(), 0u);
+  // Handles of the other kind and unknown handles are refused alike.
+  EXPECT_FALSE(service.is_interstitial_loaded(9999));
+}
+
+TEST(AdService, FillRateAndFailuresAreSeededAndSilent) {
+  adservice::Options options;
+  options.fill_rate = 0.5f;
+  options.seed = 3;
+  const auto fills = [&] {
+    adservice::Service service(options);
+    std::vector<bool> out;
+    for (int i = 0; i < 200; ++i) {
+      const auto ad = service.create_interstitial("i");
+      service.load(ad, {});
+      service.advance(options.fill_seconds);
+      out.push_back(service.is_interstitial_loaded(ad));
+    }
+    return out;
+  };
+  const auto first = fills();
+  EXPECT_EQ(first, fills());
+  const auto filled = std::count(first.begin(), first.end(), true);
+  EXPECT_GT(filled, 60);
+  EXPECT_LT(filled, 140);
+}
+
+struct Run {
+  int code;
+  std::vector<nlohmann::json> dumps;
+  std::string err;
+};
+
+Run run(const std::string& script, const std::string& screens = LOTTO_SCREENS_DIR,
+        const std::string& config = "") {
+  script::Options options;
+  options.screens = screens;
+  options.ads_config = config;
+  options.seed = 9;
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  Run r{script::run(options, in, "ads", out, err), {}, err.str()};
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) {
+    r.dumps.push_back(nlohmann::json::parse(line));
+  }
+  return r;
+}
+
+std::vector<std::string> calls_of(const nlohmann::json& dump) {
+  std::vector<std::string> out;
+  for (const auto& entry : dump["ads"]) {
+    out.push_back(entry.contains("call") ? entry["call"].get<std::string>()
+                                         : "(" + entry["event"].get<std::string>() + ")");
+  }
+  return out;
+}
+
+TEST(AdvertScreens, ATestModePlayScreenRequestsThenShowsItsInterstitialOnceFilled) {
+  const auto r =
+      run("open PlayScreen\ndump\npress AdButton\ndump\nads fill\npress AdButton\ndump\npress "
+          "AdButton\ndump\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.dumps[0]["log"], nlohmann::json::array({"chua Load"}));
+  EXPECT_EQ(calls_of(r.dumps[0]), (std::vector<std::string>{"create_banner", "load", "show_banner",
+                                                            "create_interstitial", "load"}));
+  const std::string device = r.dumps[0]["ads"][1]["test_devices"][0];
+  EXPECT_EQ(device.size(), 32u);
+  EXPECT_EQ(r.dumps[0]["ads"][4]["test_devices"][0], device);
+  EXPECT_EQ(calls_of(r.dumps[1]), (std::vector<std::string>{"is_loaded"}));  // before the fill
+  EXPECT_EQ(r.dumps[1]["ads"][0]["result"], false);
+  EXPECT_EQ(calls_of(r.dumps[2]),
+            (std::vector<std::string>{"(filled)", "(filled)", "is_loaded", "show_interstitial"}));
+  // Shown once; the component asks again on the next press but requests nothing new.
+  EXPECT_EQ(calls_of(r.dumps[3]), (std::vector<std::string>{"is_loaded"}));
+}
+
+TEST(AdvertScreens, ThePublishingFixtureInitialisesTwiceAndAsksWithoutTestDevices) {
+  const auto r = run(
+      "open Publishing\ndump\nads fail\npress AdButton\npress BannerOff\npress BannerOff\ndump\n",
+      std::string(LOTTO_TEST_DATA) + "/publishing");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.dumps[0]["log"], nlohmann::json::array({"dang publish", "dang publish"}));
+  EXPECT_EQ(calls_of(r.dumps[0]),
+            (std::vector<std::string>{"initialize", "create_banner", "load", "show_banner",
+                                      "initialize", "create_interstitial", "load"}));
+  for (const auto& entry : r.dumps[0]["ads"]) {
+    if (entry["call"] == "load") {
+      EXPECT_TRUE(entry["test_devices"].empty());
+    }
+  }
+  // A failed fill is silent: the button finds nothing loaded, and destroying twice is harmless.
+  EXPECT_EQ(calls_of(r.dumps[1]), (std::vector<std::string>{"(failed)", "(failed)", "is_loaded",
+                                                            "destroy_banner", "destroy_banner"}));
+  EXPECT_TRUE(r.dumps[1]["log"].empty());
+}
+
+TEST(AdvertScreens, ReplaysMakeFreshAdvertsAndTheServiceKeepsOnlyTheOpenScreens) {
+  app::Setup setup;
+  setup.seed = 5;
+  std::ostringstream err;
+  auto app = app::App::create(setup, err, "test");
+  ASSERT_TRUE(app) << err.str();
+  app->ads().set_recording(true);
+  auto& engine = app->engine();
+  engine.open("PlayScreenOZlotto");
+  for (int i = 0; i < 1000; ++i) {
+    engine.press("ReplayButton");
+    engine.frame(1.0f / 60.0f);
+  }
+  EXPECT_EQ(engine.screen()->name(), "PlayScreenOZlotto");
+  EXPECT_EQ(app->ads().live_adverts(), 2u);
+  int banners = 0;
+  int destroyed = 0;
+  for (const auto& r : app->ads().take_records()) {
+    banners += r.call == "create_banner";
+    destroyed += r.call == "destroy_banner";
+  }
+  EXPECT_EQ(banners, 1001);
+  EXPECT_EQ(destroyed, 0);  // the app destroys none; the service lets the closed screens' go
+}
+
+TEST(AdSettings, EachSettingMustHaveItsForm) {
+  const host::AdSettings good{
+      "sim-ad-pub-3940256099942544~3347511713", "sim-ad-pub-3940256099942544/6300978111",
+      "sim-ad-pub-3940256099942544/1033173712", "33be2250b43e2f10d2a4e8f1c0d3b6a7"};
+  EXPECT_TRUE(ads::check_settings(good).empty());
+  struct Case {
+    const char* what;
+    host::AdSettings settings;
+    const char* field;
+  };
+  auto with = [&](auto change) {
+    host::AdSettings s = good;
+    change(s);
+    return s;
+  };
+  const Case cases[] = {
+      {"short app id", with([](auto& s) { s.app_id.pop_back(); }), "app_id"},
+      {"app id with a slash", with([](auto& s) { s.app_id[27] = '/'; }), "app_id"},
+      {"another prefix", with([](auto& s) { s.app_id.replace(0, 3, "ca-"); }), "app_id"},
+      {"letter in the publisher", with([](auto& s) { s.banner_unit[12] = 'x'; }), "banner_unit"},
+      {"banner with a tilde", with([](auto& s) { s.banner_unit[27] = '~'; }), "banner_unit"},
+      {"another publisher", with([](auto& s) { s.interstitial_unit[11] = '9'; }), "banner_unit"},
+      {"the banner's unit twice", with([](auto& s) { s.interstitial_unit = s.banner_unit; }),
+       "interstitial_unit"},
+      {"upper-case device", with([](auto& s) { s.test_device[0] = 'A'; }), "test_device"},
+      {"short device", with([](auto& s) { s.test_device.pop_back(); }), "test_device"},
+  };
+  for (const auto& c : cases) {
+    const auto problems = ads::check_settings(c.settings);
+    ASSERT_EQ(problems.size(), 1u) << c.what;
+    EXPECT_EQ(problems[0].field, c.field) << c.what;
+    EXPECT_NE(problems[0].message.find("expected"), std::string::npos) << c.what;
+  }
+}
+
+TEST(AdSettings, ABadSettingsFileStopsTheRunNamingTheField) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / "lotto_bad_ads.json";
+  std::ofstream(file) << R"({"app_id": "x", "banner_unit": "sim-ad-pub-3940256099942544/6300978111",
+    "interstitial_unit": "sim-ad-pub-3940256099942544/1033173712", "test_device": 7, "colour": 1,
+    "service": {"fill_rate": 2}})";
+  const auto r = run("dump\n", LOTTO_SCREENS_DIR, file.string());
+  EXPECT_EQ(r.code, 3);
+  for (const char* expected :
+       {"lotto_bad_ads.json: test_device: missing or not a string",
+        "lotto_bad_ads.json: colour: unknown key",
+        "lotto_bad_ads.json: service.fill_rate: expected a share from 0 to 1"}) {
+    EXPECT_NE(r.err.find(expected), std::string::npos) << expected << " in " << r.err;
+  }
+  std::ofstream(file) << R"({"app_id": "x", "banner_unit": "sim-ad-pub-3940256099942544/6300978111",
+    "interstitial_unit": "sim-ad-pub-3940256099942544/1033173712", "test_device": "33be2250b43e2f10d2a4e8f1c0d3b6a7"})";
+  const auto id = run("dump\n", LOTTO_SCREENS_DIR, file.string());
+  EXPECT_EQ(id.code, 3);
+  EXPECT_NE(id.err.find("app_id: expected 38 characters"), std::string::npos) << id.err;
+  fs::remove(file);
+}
+
+}  // namespace
