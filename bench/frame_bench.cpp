@@ -16,13 +16,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "app/app.hpp"
 #include "app/builtin_types.hpp"
 #include "digitwalk/controller.hpp"
 #include "draw/timed_draw.hpp"
 #include "engine/engine.hpp"
-#include "engine/random.hpp"
 #include "engine/screen_data.hpp"
 
 namespace {
@@ -35,26 +34,27 @@ constexpr std::string_view kTimedType = "Hienso9soVL1";
 constexpr std::string_view kWalkScreen = "PlayScreen9dayso";
 constexpr std::string_view kWalkType = "Conquay";
 
-// The shipped screens, loaded once. A benchmark of screens that do not load measures nothing, so
-// a problem stops the program.
-const std::vector<engine::ScreenData>& shipped_screens() {
-  static const std::vector<engine::ScreenData> screens = [] {
-    auto build = engine::load_build(LOTTO_SCREENS_DIR, app::builtin_types());
-    if (!build.problems.empty()) {
-      for (const auto& p : build.problems) {
-        std::cerr << p.str() << "\n";
-      }
+// The app wired as a player gets it (the shipped screens, the advertising service and its
+// settings) on a seeded source. Screens that do not load leave nothing to measure, so a problem
+// stops the program.
+class Session {
+ public:
+  Session() {
+    app::Setup setup;
+    setup.seed = kSeed;
+    app_ = app::App::create(setup, std::cerr, "lotto_bench");
+    if (!app_) {
       std::abort();
     }
-    return std::move(build.screens);
-  }();
-  return screens;
-}
+  }
+  engine::Engine* operator->() const { return &app_->engine(); }
+  engine::Engine& operator*() const { return app_->engine(); }
 
-std::unique_ptr<engine::Engine> make_engine() {
-  return std::make_unique<engine::Engine>(app::builtin_types(), shipped_screens(),
-                                          std::make_unique<engine::TwisterSource>(kSeed));
-}
+ private:
+  std::unique_ptr<app::App> app_;
+};
+
+Session make_engine() { return Session(); }
 
 template <class C>
 C& component(const engine::Engine& engine, std::string_view type) {
@@ -116,11 +116,14 @@ template <std::size_t N>
 std::size_t distinct_plain(const std::int32_t* pool, std::array<std::int32_t, N>& out) {
   std::size_t size = 0;
   for (std::size_t i = 0; i < N; ++i) {
-    std::size_t j = 0;
-    while (j < size && out[j] != pool[i]) {
-      ++j;
+    bool seen = false;
+    for (std::size_t j = 0; j < size; ++j) {
+      if (out[j] == pool[i]) {
+        seen = true;
+        break;
+      }
     }
-    if (j == size) {
+    if (!seen) {
       out[size++] = pool[i];
     }
   }
@@ -167,6 +170,7 @@ struct PlainTimedDraw {
     labels.fill("??");
   }
 
+  // The float countdown around it (one subtraction, two comparisons) is left out.
   void roll() {
     for (std::size_t n = 0; n < kPlainRows.size(); ++n) {
       rd[n] = bounded(generator, 1, kPlainRows[n].bonus ? maxjp : max);
@@ -269,9 +273,9 @@ struct Point {
   float z = 0.0f;
 };
 
-// The DC walk of a twelve-row controller on the board of its screen: same pools, points, token
+// A twelve-row walk over the DC digits on the board of the screen: same pools, points, token
 // start, speed and tolerance as the live screen. When the last row passes it goes back to row 1,
-// so it walks for ever.
+// so it walks for ever. The walk over the Lo digits is the same work on other fields.
 struct PlainWalk {
   std::array<std::int32_t, 30> so{};
   std::array<std::int32_t, 28> hs{};
@@ -313,15 +317,24 @@ struct PlainWalk {
     }
   }
 
-  void frame(float dt) {
+  // One frame: the recomputation, one row of the walk, then the steering steps. The second
+  // sequence of a screen steers twice, the ended block's step coming first.
+  void frame(float dt, int steers) {
     recompute();
     const std::int32_t digit = hs[row - 1];
     const Point target = points[static_cast<std::size_t>(digit)];
+    for (int i = 1; i < steers; ++i) {
+      steer(target, dt);
+    }
     if (std::fabs(std::fabs(target.x) - std::fabs(token.x)) <= kc &&
         std::fabs(std::fabs(target.y) - std::fabs(token.y)) <= kc) {
       write_label(labels[row - 1], format_plain(digit, 1).view());
       row = row == labels.size() ? 1 : row + 1;
     }
+    steer(target, dt);
+  }
+
+  void steer(const Point& target, float dt) {
     const float dx = target.x - token.x;
     const float dy = target.y - token.y;
     const float dz = target.z - token.z;
@@ -352,7 +365,7 @@ void DigitWalkIdleEngine(benchmark::State& state) {
 // runs again, as the bare version wraps round. The token walks on from the last point, and the
 // labels it writes again already show their digits. With second set, the timed walk is the Lo
 // sequence after a whole DC sequence, when the ended DC block steers too.
-void walk(benchmark::State& state, bool second) {
+void walk_engine(benchmark::State& state, bool second) {
   auto engine = make_engine();
   engine->open(kWalkScreen);
   auto& w = component<digitwalk::DigitWalk>(*engine, kWalkType);
@@ -380,17 +393,20 @@ void walk(benchmark::State& state, bool second) {
   state.counters["sequences"] = static_cast<double>(sequences);
 }
 
-void DigitWalkWalkingFirstEngine(benchmark::State& state) { walk(state, false); }
-void DigitWalkWalkingSecondEngine(benchmark::State& state) { walk(state, true); }
+void DigitWalkWalkingFirstEngine(benchmark::State& state) { walk_engine(state, false); }
+void DigitWalkWalkingSecondEngine(benchmark::State& state) { walk_engine(state, true); }
 
-void DigitWalkWalkingBare(benchmark::State& state) {
+void walk_bare(benchmark::State& state, int steers) {
   PlainWalk w;
   for (auto _ : state) {
     benchmark::DoNotOptimize(w.so);
-    w.frame(kFrame);
+    w.frame(kFrame, steers);
     benchmark::DoNotOptimize(w.token);
   }
 }
+
+void DigitWalkWalkingFirstBare(benchmark::State& state) { walk_bare(state, 1); }
+void DigitWalkWalkingSecondBare(benchmark::State& state) { walk_bare(state, 2); }
 
 // ---- loading ----
 
@@ -436,8 +452,9 @@ BENCHMARK(TimedDrawRevealedBare)->Name("TimedDrawFrame/Revealed/bare");
 
 BENCHMARK(DigitWalkIdleEngine)->Name("DigitWalkFrame/Idle/engine");
 BENCHMARK(DigitWalkWalkingFirstEngine)->Name("DigitWalkFrame/WalkingFirst/engine");
+BENCHMARK(DigitWalkWalkingFirstBare)->Name("DigitWalkFrame/WalkingFirst/bare");
 BENCHMARK(DigitWalkWalkingSecondEngine)->Name("DigitWalkFrame/WalkingSecond/engine");
-BENCHMARK(DigitWalkWalkingBare)->Name("DigitWalkFrame/Walking/bare");
+BENCHMARK(DigitWalkWalkingSecondBare)->Name("DigitWalkFrame/WalkingSecond/bare");
 
 BENCHMARK_CAPTURE(ParseScreen, PlayScreenOZlotto, kTimedScreen)
     ->Name("Load/Parse/PlayScreenOZlotto");
