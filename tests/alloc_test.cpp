@@ -73,6 +73,12 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
   return counted_aligned(size, alignment);
 }
 
+// Every allocation above comes from malloc, so free is the matching release; g++ cannot see that
+// through the replaced operators once they are inlined into their callers.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
