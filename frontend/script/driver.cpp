@@ -48,8 +48,9 @@ std::string list_buttons(const engine::LiveScreen& screen) {
 
 class Runner {
  public:
-  Runner(app::App& app, const std::string& source, std::ostream& out, std::ostream& err)
-      : app_(app), engine_(app.engine()), source_(source), out_(out), err_(err) {}
+  Runner(app::App& app, const std::string& source, std::ostream& out, std::ostream& err,
+         const Limits& limits)
+      : app_(app), engine_(app.engine()), source_(source), out_(out), err_(err), limits_(limits) {}
 
   // Returns an exit code when the script must stop.
   std::optional<int> command(const std::string& raw, std::size_t line_number) {
@@ -173,6 +174,11 @@ class Runner {
       }
       dt = *parsed;
     }
+    if (static_cast<std::uint64_t>(*n) > limits_.frames - frames_run_) {
+      return bad("frames " + w[1] + " would pass the limit of " + std::to_string(limits_.frames) +
+                 " frames in one run");
+    }
+    frames_run_ += static_cast<std::uint64_t>(*n);
     for (long long i = 0; i < *n && !engine_.exit_code(); ++i) {
       engine_.frame(dt);
     }
@@ -198,6 +204,8 @@ class Runner {
   const std::string& source_;
   std::ostream& out_;
   std::ostream& err_;
+  Limits limits_;
+  std::uint64_t frames_run_ = 0;
   std::size_t line_ = 0;
 };
 
@@ -214,12 +222,22 @@ int run(const Options& options, std::istream& script, const std::string& source,
   if (!app) {
     return kBadScreens;
   }
-  app->ads().set_recording(true);
-  engine::Engine& engine = app->engine();
-  Runner runner(*app, source, out, err);
+  try {
+    app->engine().open(0);
+  } catch (const engine::RandomStreamError& e) {
+    err << "lotto run: opening the home screen: " << e.what() << '\n';
+    return kRuntimeError;
+  }
+  return run_on(*app, script, source, out, err);
+}
+
+int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
+           std::ostream& err, const Limits& limits) {
+  app.ads().set_recording(true);
+  engine::Engine& engine = app.engine();
+  Runner runner(app, source, out, err, limits);
   std::size_t line_number = 0;
   try {
-    engine.open(0);
     for (std::string line; std::getline(script, line);) {
       ++line_number;
       if (const auto code = runner.command(line, line_number)) {

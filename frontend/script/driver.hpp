@@ -4,9 +4,14 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace app {
+class App;
+}
 
 namespace script {
 
@@ -26,9 +31,18 @@ struct Options {
   std::string script;  // empty: standard input
 };
 
-// Runs the script text against the screens of options.screens; dumps go to out, errors to err.
-// `source` names the script in messages.
+// Runs the script text against the screens of options.screens, from build index 0; dumps go to
+// out, errors to err. `source` names the script in messages.
 int run(const Options& options, std::istream& script, const std::string& source, std::ostream& out,
         std::ostream& err);
+
+struct Limits {
+  std::uint64_t frames =
+      std::numeric_limits<std::uint64_t>::max();  // frames one run may ask for, in all
+};
+
+// Runs the script against an app that is already set up, from whatever screen it has open.
+int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
+           std::ostream& err, const Limits& limits = {});
 
 }  // namespace script

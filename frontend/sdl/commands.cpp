@@ -1,0 +1,247 @@
+#include "frontend/sdl/commands.hpp"
+
+#include <SDL_image.h>
+
+#include <charconv>
+#include <fstream>
+#include <ostream>
+
+#include "app/app.hpp"
+#include "frontend/script/driver.hpp"
+#include "frontend/sdl/painter.hpp"
+#include "frontend/sdl/shot_script.hpp"
+#include "frontend/sdl/window.hpp"
+
+namespace window {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: lotto [play] [--seed N] [--screens DIR] [--ads-config FILE] [--font FILE]\n"
+    "                    [--size WxH]\n"
+    "       lotto shot SCREEN --out FILE.png [--script FILE] [--seed N] [--size WxH]\n"
+    "                  [--screens DIR] [--ads-config FILE] [--font FILE]\n"
+    "\n"
+    "  play   the app in a window, from the home screen (closing the window quits)\n"
+    "  shot   open SCREEN (a name or a build index), run the script's commands (those of\n"
+    "         `lotto run`) and draw the result offscreen into a PNG file\n";
+
+struct Parsed {
+  app::Setup setup;
+  WindowOptions window;
+  std::string out;
+  std::string script;
+  std::vector<std::string> rest;
+};
+
+bool parse_size(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) {
+    return false;
+  }
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const auto w = std::from_chars(begin, begin + x, width);
+  const auto h = std::from_chars(begin + x + 1, end, height);
+  return w.ec == std::errc() && w.ptr == begin + x && h.ec == std::errc() && h.ptr == end &&
+         width >= 1 && height >= 1 && width <= 16384 && height <= 16384;
+}
+
+bool parse(const std::vector<std::string>& args, std::size_t from, bool shot, Parsed& parsed,
+           std::string& error) {
+  for (std::size_t i = from; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool takes_value = a == "--seed" || a == "--screens" || a == "--ads-config" ||
+                             a == "--font" || a == "--size" ||
+                             (shot && (a == "--out" || a == "--script"));
+    if (!takes_value) {
+      if (a.size() > 1 && a[0] == '-') {
+        error = "unknown option \"" + a + "\"";
+        return false;
+      }
+      parsed.rest.push_back(a);
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      error = a + " needs a value";
+      return false;
+    }
+    const std::string& v = args[++i];
+    if (a == "--seed") {
+      std::uint32_t seed{};
+      const auto r = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (r.ec != std::errc() || r.ptr != v.data() + v.size()) {
+        error = "--seed \"" + v + "\": expected a whole number from 0 to 4294967295";
+        return false;
+      }
+      parsed.setup.seed = seed;
+    } else if (a == "--screens") {
+      parsed.setup.screens = v;
+    } else if (a == "--ads-config") {
+      parsed.setup.ads_config = v;
+    } else if (a == "--font") {
+      parsed.window.font = v;
+      parsed.window.bold_font = v;
+    } else if (a == "--size") {
+      if (!parse_size(v, parsed.window.width, parsed.window.height)) {
+        error = "--size \"" + v + "\": expected WIDTHxHEIGHT in pixels, such as 720x1280";
+        return false;
+      }
+    } else if (a == "--out") {
+      parsed.out = v;
+    } else {
+      parsed.script = v;
+    }
+  }
+  return true;
+}
+
+int usage_error(std::ostream& err, const std::string& message) {
+  err << "lotto: " << message << "\n" << kUsage;
+  return script::kBadCommand;
+}
+
+// Where the bold face is missing, the regular one does its work too.
+void default_font(Parsed& parsed) {
+  if (parsed.window.bold_font == kDefaultBoldFont && !std::ifstream(parsed.window.bold_font)) {
+    parsed.window.bold_font = parsed.window.font;
+  }
+}
+
+// Draws the app's current state on a software renderer over a plain surface: no display, no
+// window and no video driver are needed for a screenshot.
+int write_png(app::App& app, Fonts& fonts, int width, int height, const std::string& file,
+              std::ostream& err) {
+  Owned<SDL_Surface> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
+  Owned<SDL_Renderer> renderer(surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr);
+  if (!renderer) {
+    err << "lotto shot: cannot draw a " << width << "x" << height << " image: " << SDL_GetError()
+        << '\n';
+    return script::kRuntimeError;
+  }
+  {
+    Painter painter(renderer.get(), fonts);
+    Layout layout;
+    build_layout(app.engine(), app.ads(), layout);
+    painter.paint(layout, PressTracker{});
+    SDL_RenderFlush(renderer.get());
+  }
+  if (IMG_SavePNG(surface.get(), file.c_str()) != 0) {
+    err << "lotto shot: cannot write \"" << file << "\": " << IMG_GetError() << '\n';
+    return script::kRuntimeError;
+  }
+  return script::kOk;
+}
+
+}  // namespace
+
+int play(const std::vector<std::string>& args, std::size_t from, std::ostream& err) {
+  Parsed parsed;
+  std::string error;
+  if (!parse(args, from, false, parsed, error)) {
+    return usage_error(err, error);
+  }
+  if (!parsed.rest.empty()) {
+    return usage_error(err, "play takes no arguments, only options");
+  }
+  default_font(parsed);
+  const auto app = app::App::create(parsed.setup, err, "lotto play");
+  if (!app) {
+    return script::kBadScreens;
+  }
+  app->engine().open(0);
+  const auto window = Window::open(*app, parsed.window, err, "lotto play");
+  if (!window) {
+    return script::kRuntimeError;
+  }
+  return window->run();
+}
+
+int shot(const std::vector<std::string>& args, std::size_t from, std::ostream& out,
+         std::ostream& err) {
+  Parsed parsed;
+  parsed.window.width = static_cast<int>(engine::kCanvasWidth);
+  parsed.window.height = static_cast<int>(engine::kCanvasHeight);
+  std::string error;
+  if (!parse(args, from, true, parsed, error)) {
+    return usage_error(err, error);
+  }
+  if (parsed.rest.size() != 1) {
+    return usage_error(err, "shot takes one screen, by name or build index");
+  }
+  if (parsed.out.empty()) {
+    return usage_error(err, "shot needs --out FILE.png");
+  }
+  std::ifstream script_file;
+  if (!parsed.script.empty()) {
+    script_file.open(parsed.script);
+    if (!script_file) {
+      err << "lotto shot: cannot read the script \"" << parsed.script << "\"\n";
+      return script::kBadCommand;
+    }
+  }
+  default_font(parsed);
+  const auto app = app::App::create(parsed.setup, err, "lotto shot");
+  if (!app) {
+    return script::kBadScreens;
+  }
+  app->ads().set_recording(true);
+  engine::Engine& engine = app->engine();
+  engine.open(0);  // as the app starts, so a seeded shot matches `lotto run` with the same seed
+  const std::string& screen = parsed.rest[0];
+  int index = engine.find_screen(screen);
+  if (index < 0) {
+    int number = -1;
+    const auto r = std::from_chars(screen.data(), screen.data() + screen.size(), number);
+    if (r.ec == std::errc() && r.ptr == screen.data() + screen.size() && number >= 0 &&
+        static_cast<std::size_t>(number) < engine.build().size()) {
+      index = number;
+    }
+  }
+  if (index < 0) {
+    std::string names;
+    for (const auto& s : engine.build()) {
+      names += names.empty() ? "" : ", ";
+      names += s.name;
+    }
+    return usage_error(err, "no screen \"" + screen + "\" in the build list; expected one of: " +
+                                names + " (or a build index)");
+  }
+  engine.open(index);
+  if (script_file.is_open()) {
+    if (const int code = run_script(*app, script_file, parsed.script, out, err); code != 0) {
+      return code;
+    }
+  }
+  const auto fonts = Fonts::load(parsed.window.font, parsed.window.bold_font, error);
+  if (!fonts) {
+    err << "lotto shot: " << error
+        << "; install fonts-dejavu-core or name a font with --font FILE\n";
+    return script::kRuntimeError;
+  }
+  return write_png(*app, *fonts, parsed.window.width, parsed.window.height, parsed.out, err);
+}
+
+std::optional<int> command(const std::vector<std::string>& args, std::ostream& out,
+                           std::ostream& err) {
+  if (args.size() <= 1) {
+    return play(args, 1, err);
+  }
+  const std::string& first = args[1];
+  if (first == "play" || first == "shot") {
+    for (std::size_t i = 2; i < args.size(); ++i) {
+      if (args[i] == "--help" || args[i] == "-h") {
+        out << kUsage;
+        return script::kOk;
+      }
+    }
+    return first == "play" ? play(args, 2, err) : shot(args, 2, out, err);
+  }
+  if (first.rfind('-', 0) == 0 && first != "--help" && first != "-h") {
+    return play(args, 1, err);  // options with no command word are play's
+  }
+  return std::nullopt;
+}
+
+}  // namespace window

@@ -1,0 +1,132 @@
+#include "frontend/sdl/text.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace window {
+
+std::unique_ptr<Fonts> Fonts::load(const std::string& regular, const std::string& bold,
+                                   std::string& error) {
+  std::vector<unsigned char> bytes[2];
+  const std::string* paths[2] = {&regular, &bold};
+  for (int i = 0; i < 2; ++i) {
+    std::ifstream in(*paths[i], std::ios::binary);
+    if (!in) {
+      error = "cannot read the font file \"" + *paths[i] + "\"";
+      return nullptr;
+    }
+    bytes[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (TTF_Init() != 0) {
+    error = std::string("cannot start the font library: ") + TTF_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Fonts> fonts(new Fonts());
+  for (int i = 0; i < 2; ++i) {
+    fonts->bytes_[i] = std::move(bytes[i]);
+    if (fonts->at(32, i == 1) == nullptr) {
+      error = "\"" + *paths[i] + "\" is not a font SDL_ttf can open: " + TTF_GetError();
+      return nullptr;
+    }
+  }
+  return fonts;
+}
+
+Fonts::~Fonts() {
+  faces_.clear();
+  TTF_Quit();
+}
+
+const Fonts::Face* Fonts::at(int pixels, bool bold) {
+  const auto key = std::make_pair(pixels, bold);
+  if (const auto it = faces_.find(key); it != faces_.end()) {
+    return it->second.font ? &it->second : nullptr;
+  }
+  Face& face = faces_[key];
+  const auto& bytes = bytes_[bold ? 1 : 0];
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  face.font.reset(rw == nullptr ? nullptr : TTF_OpenFontRW(rw, 1, pixels));
+  if (!face.font) {
+    return nullptr;  // remembered as unusable, so it is not tried again every frame
+  }
+  // Light hinting keeps glyph shapes true at the odd sizes a scaled canvas asks for.
+  TTF_SetFontHinting(face.font.get(), TTF_HINTING_LIGHT);
+  face.ascent = TTF_FontAscent(face.font.get());
+  int minx = 0;
+  int maxx = 0;
+  int miny = 0;
+  int maxy = 0;
+  int advance = 0;
+  face.cap_height = TTF_GlyphMetrics32(face.font.get(), 'H', &minx, &maxx, &miny, &maxy,
+                                       &advance) == 0
+                        ? maxy
+                        : face.ascent * 3 / 4;
+  return &face;
+}
+
+const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::string_view text,
+                                       int pixels, int max_width, bool bold) {
+  Slots& slots = own ? own_ : labels_;
+  auto it = slots.find(slot);
+  if (it == slots.end()) {
+    it = slots.emplace(std::string(slot), Entry{}).first;
+    it->second.pixels = -1;  // nothing rasterised yet
+  }
+  Entry& entry = it->second;
+  entry.used = generation_;
+  if (entry.pixels == pixels && entry.max_width == max_width && entry.bold == bold &&
+      entry.text == text) {
+    return entry;
+  }
+  entry.text.assign(text);
+  entry.pixels = pixels;
+  entry.max_width = max_width;
+  entry.bold = bold;
+  entry.texture.reset();
+  entry.width = 0;
+  entry.height = 0;
+  const Fonts::Face* face = fonts_.at(pixels, bold);
+  if (face == nullptr || text.empty()) {
+    return entry;
+  }
+  // Too wide for its place: measured, not rendered, at smaller sizes until it fits. Glyph widths
+  // do not scale exactly with the size, hence a few tries rather than one division.
+  int width = 0;
+  int height = 0;
+  for (int size = pixels, tries = 0; max_width > 0 && tries < 4; ++tries) {
+    if (TTF_SizeUTF8(face->font.get(), entry.text.c_str(), &width, &height) != 0 ||
+        width <= max_width) {
+      break;
+    }
+    size = std::max(1, std::min(size - 1, size * max_width / width));
+    const Fonts::Face* smaller = fonts_.at(size, bold);
+    if (smaller == nullptr) {
+      break;
+    }
+    face = smaller;
+  }
+  entry.ascent = face->ascent;
+  entry.cap_height = face->cap_height;
+  Owned<SDL_Surface> surface(
+      TTF_RenderUTF8_Blended(face->font.get(), entry.text.c_str(), SDL_Color{255, 255, 255, 255}));
+  if (!surface) {
+    return entry;
+  }
+  entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+  if (entry.texture) {
+    ++created_;
+    entry.width = surface->w;
+    entry.height = surface->h;
+  }
+  return entry;
+}
+
+void TextCache::sweep() {
+  for (Slots* slots : {&labels_, &own_}) {
+    std::erase_if(*slots, [&](const auto& item) { return item.second.used != generation_; });
+  }
+  ++generation_;
+}
+
+}  // namespace window

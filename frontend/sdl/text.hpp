@@ -1,0 +1,89 @@
+#pragma once
+
+// Text for the window: one font file opened at the pixel sizes the output needs, and one texture
+// per label slot, rasterised at the output scale so text stays crisp at any window size and
+// pixel density, and made again only when the slot's text or pixel size changes.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "frontend/sdl/sdl_ptr.hpp"
+
+namespace window {
+
+// The fonts the window uses unless --font names one for everything: DejaVu Sans for labels,
+// whose rects are laid out for it, and its bold face for buttons, board points and adverts.
+inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kDefaultBoldFont =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+class Fonts {
+ public:
+  // Reads a TrueType or OpenType file for the regular and one for the bold face (the same file
+  // for both is fine), once, and checks that they open. On failure returns nothing and sets
+  // `error` to what went wrong.
+  static std::unique_ptr<Fonts> load(const std::string& regular, const std::string& bold,
+                                     std::string& error);
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  struct Face {
+    Owned<TTF_Font> font;
+    int ascent = 0;      // pixels from the top of a rendered line to its baseline
+    int cap_height = 0;  // pixels from the baseline to the top of a capital
+  };
+  // The font at a pixel size, opened on first use; nothing if it cannot be opened.
+  const Face* at(int pixels, bool bold);
+  // Closes every size: after the output scale changes, the old sizes are not asked for again.
+  void forget_sizes() { faces_.clear(); }
+
+ private:
+  Fonts() = default;
+  // The files' bytes, which the opened faces read from, so they outlive them.
+  std::vector<unsigned char> bytes_[2];
+  std::map<std::pair<int, bool>, Face> faces_;
+};
+
+class TextCache {
+ public:
+  explicit TextCache(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
+
+  struct Entry {
+    std::string text;
+    int pixels = 0;  // asked for; the text may be drawn smaller to fit max_width
+    int max_width = 0;
+    bool bold = false;
+    Owned<SDL_Texture> texture;  // white; tinted when drawn. None for empty text
+    int width = 0;
+    int height = 0;
+    int ascent = 0;
+    int cap_height = 0;
+    std::uint64_t used = 0;
+  };
+  // The texture showing `text` at `pixels` for a slot (a label's object name, or one of the
+  // window's own texts when `own` is set), made smaller where needed to be at most `max_width`
+  // pixels wide (0: any width). Rasterises only when the slot last showed another text, size,
+  // width or face.
+  const Entry& get(bool own, std::string_view slot, std::string_view text, int pixels,
+                   int max_width, bool bold);
+  // Drops the slots not asked for since the last sweep: the labels of a closed screen.
+  void sweep();
+  [[nodiscard]] std::uint64_t textures_created() const { return created_; }
+
+ private:
+  using Slots = std::map<std::string, Entry, std::less<>>;
+  SDL_Renderer* renderer_;
+  Fonts& fonts_;
+  Slots labels_;
+  Slots own_;
+  std::uint64_t generation_ = 1;
+  std::uint64_t created_ = 0;
+};
+
+}  // namespace window

@@ -1,0 +1,254 @@
+#include "frontend/sdl/window.hpp"
+
+#include <algorithm>
+#include <ostream>
+
+namespace window {
+
+namespace {
+
+// A frame longer than this is capped to it. After a stall (the window dragged, the app sent to
+// the background, a debugger stop) the game carries on where it was instead of leaping: a whole
+// five-second roll would pass in one frame, and a digit-walk token, which moves by speed times
+// frame duration, would be carried past its point and swing about it.
+constexpr double kLongestFrame = 0.1;
+
+// When presents are not tied to the display's refresh, the loop waits out the rest of a 60 Hz
+// frame instead of spinning a core.
+constexpr double kUnsyncedFrame = 1.0 / 60.0;
+
+constexpr int kPhaseDown = 0;
+constexpr int kPhaseMove = 1;
+constexpr int kPhaseUp = 2;
+
+const char* kNoDisplayFix =
+    "with no display, drive the app headless with `lotto run`, or set SDL_VIDEODRIVER=offscreen";
+
+}  // namespace
+
+VideoSubsystem::VideoSubsystem(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    if (SDL_WasInit(0) == 0) {
+      SDL_Quit();
+    }
+    return;
+  }
+  ok_ = true;
+}
+
+VideoSubsystem::~VideoSubsystem() {
+  if (ok_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // The last user of SDL also releases what SDL keeps outside its subsystems.
+  if (SDL_WasInit(0) == 0) {
+    SDL_Quit();
+  }
+}
+
+Window::Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts)
+    : app_(app), video_(std::move(video)), fonts_(std::move(fonts)) {}
+
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options,
+                                     std::ostream& err, const std::string& who) {
+  std::string error;
+  auto fonts = Fonts::load(options.font, options.bold_font, error);
+  if (!fonts) {
+    err << who << ": " << error << "; install fonts-dejavu-core or name a font with --font FILE\n";
+    return nullptr;
+  }
+  auto video = std::make_unique<VideoSubsystem>(error);
+  if (!video->ok()) {
+    err << who << ": cannot open a window (" << error << "); " << kNoDisplayFix << "\n";
+    return nullptr;
+  }
+  int width = options.width;
+  int height = options.height;
+  if (width <= 0 || height <= 0) {
+    // The portrait canvas at most of the display's usable height.
+    SDL_Rect usable{0, 0, 0, 0};
+    height = 800;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+      height = std::max(usable.h * 9 / 10, 320);
+    }
+    width = static_cast<int>(static_cast<float>(height) * engine::kCanvasWidth /
+                             engine::kCanvasHeight);
+  }
+  std::unique_ptr<Window> w(new Window(app, std::move(video), std::move(fonts)));
+  w->window_.reset(SDL_CreateWindow("Lotto Draw", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!w->window_) {
+    err << who << ": cannot open a window (" << SDL_GetError() << "); " << kNoDisplayFix << "\n";
+    return nullptr;
+  }
+  w->renderer_.reset(
+      SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (!w->renderer_) {
+    w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  }
+  if (!w->renderer_) {
+    err << who << ": cannot draw in the window (" << SDL_GetError() << "); " << kNoDisplayFix
+        << "\n";
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(w->renderer_.get(), &info) == 0) {
+    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
+  w->painter_ = std::make_unique<Painter>(w->renderer_.get(), *w->fonts_);
+  return w;
+}
+
+Point Window::window_to_canvas(float x, float y) const {
+  int ww = 0;
+  int wh = 0;
+  int ow = 0;
+  int oh = 0;
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+  const float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
+  const float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
+  return Viewport::fit(ow, oh).to_canvas({x * sx, y * sy});
+}
+
+Point Window::touch_to_canvas(float x, float y) const {
+  int ow = 0;
+  int oh = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+  return Viewport::fit(ow, oh).to_canvas(
+      {x * static_cast<float>(ow), y * static_cast<float>(oh)});
+}
+
+void Window::pointer(int phase, Point canvas, PressTracker::PointerId id) {
+  // Hit-tested against the state as it is now, not as last drawn: a press between frames lands
+  // on what the next frame would show.
+  build_layout(app_.engine(), app_.ads(), layout_);
+  const engine::LiveScreen* screen = app_.engine().screen();
+  if (phase == kPhaseDown) {
+    presses_.down(layout_, screen, canvas, id);
+  } else if (phase == kPhaseMove) {
+    presses_.move(layout_, canvas, id);
+  } else if (const auto target = presses_.up(layout_, screen, canvas, id)) {
+    if (target->kind == Item::Kind::Close) {
+      app_.ads().close_interstitial();
+    } else {
+      app_.engine().press(target->object);
+    }
+  }
+}
+
+void Window::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive as finger events; the mouse events SDL makes from them are left out so
+      // that a tap presses once.
+      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+        pointer(event.type == SDL_MOUSEBUTTONDOWN ? kPhaseDown : kPhaseUp,
+                window_to_canvas(static_cast<float>(event.button.x),
+                                 static_cast<float>(event.button.y)),
+                PressTracker::kMouse);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which != SDL_TOUCH_MOUSEID && presses_.holding()) {
+        pointer(kPhaseMove,
+                window_to_canvas(static_cast<float>(event.motion.x),
+                                 static_cast<float>(event.motion.y)),
+                PressTracker::kMouse);
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      // And the touches SDL makes from the mouse, for the same reason.
+      if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+        const int phase = event.type == SDL_FINGERDOWN   ? kPhaseDown
+                          : event.type == SDL_FINGERUP ? kPhaseUp
+                                                       : kPhaseMove;
+        if (phase != kPhaseMove || presses_.holding()) {
+          pointer(phase, touch_to_canvas(event.tfinger.x, event.tfinger.y),
+                  static_cast<PressTracker::PointerId>(event.tfinger.fingerId));
+        }
+      }
+      break;
+    case SDL_KEYDOWN:
+      // Escape, or Back on a phone, closes a shown interstitial as its close control does.
+      if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+        app_.ads().close_interstitial();
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        presses_.cancel();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::draw() {
+  build_layout(app_.engine(), app_.ads(), layout_);
+  painter_->paint(layout_, presses_);
+}
+
+std::optional<int> Window::step(float seconds) {
+  engine::Engine& engine = app_.engine();
+  for (SDL_Event event; SDL_PollEvent(&event);) {
+    handle(event);
+    if (closed_) {
+      return 0;  // closing the window ends the app as its quit buttons do
+    }
+    if (engine.exit_code()) {
+      return engine.exit_code();
+    }
+  }
+  engine.frame(seconds);
+  if (engine.exit_code()) {
+    return engine.exit_code();
+  }
+  draw();
+  SDL_RenderPresent(renderer_.get());
+  return std::nullopt;
+}
+
+int Window::run() {
+  const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+  std::uint64_t last = SDL_GetPerformanceCounter();
+  for (;;) {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - last) / ticks;
+    last = now;
+    if (const auto code = step(static_cast<float>(std::min(seconds, kLongestFrame)))) {
+      return *code;
+    }
+    if (!vsync_) {
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
+      if (spent < kUnsyncedFrame) {
+        SDL_Delay(static_cast<Uint32>((kUnsyncedFrame - spent) * 1000.0));
+      }
+    }
+  }
+}
+
+Owned<SDL_Surface> Window::capture() {
+  draw();
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  Owned<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (surface && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                      surface->pixels, surface->pitch) != 0) {
+    surface.reset();
+  }
+  return surface;
+}
+
+}  // namespace window

@@ -1,0 +1,88 @@
+#pragma once
+
+// The app in a resizable window: SDL events become presses, the frame loop feeds the engine the
+// real time between presents, and every frame is drawn from what the engine and the advertising
+// service say is there.
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app.hpp"
+#include "frontend/sdl/layout.hpp"
+#include "frontend/sdl/painter.hpp"
+#include "frontend/sdl/press.hpp"
+#include "frontend/sdl/sdl_ptr.hpp"
+#include "frontend/sdl/text.hpp"
+
+namespace window {
+
+struct WindowOptions {
+  std::string font = kDefaultFont;  // labels
+  std::string bold_font = kDefaultBoldFont;  // buttons, board points, adverts
+  int width = 0;  // window size in screen coordinates; 0 fits the window to the display
+  int height = 0;
+};
+
+// The video subsystem, held while a window or its events are in use.
+class VideoSubsystem {
+ public:
+  // On failure, `error` says why and nothing is held.
+  explicit VideoSubsystem(std::string& error);
+  ~VideoSubsystem();
+  VideoSubsystem(const VideoSubsystem&) = delete;
+  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+  [[nodiscard]] bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+class Window {
+ public:
+  // Opens the window over an app whose first screen is already open. On failure writes the
+  // reason and its fix to err (each line starting with `who`) and returns nothing.
+  static std::unique_ptr<Window> open(app::App& app, const WindowOptions& options,
+                                      std::ostream& err, const std::string& who);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // The frame loop on the real clock, until the window is closed (exit code 0) or the app ends
+  // (its exit code).
+  int run();
+  // One turn of the loop: handle the waiting events (presses land between frames), run an engine
+  // frame of `seconds`, draw and present. Gives the exit code once the app has ended.
+  std::optional<int> step(float seconds);
+  // Handles one event as the loop would.
+  void handle(const SDL_Event& event);
+  // Draws the current state without presenting it, and reads it back.
+  Owned<SDL_Surface> capture();
+
+  [[nodiscard]] const Painter& painter() const { return *painter_; }
+  [[nodiscard]] SDL_Window* sdl_window() const { return window_.get(); }
+  [[nodiscard]] bool vsync() const { return vsync_; }
+  [[nodiscard]] const Layout& layout() const { return layout_; }
+
+ private:
+  Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts);
+  void draw();
+  // A window point (screen coordinates) on the canvas, through the output's pixel density.
+  Point window_to_canvas(float x, float y) const;
+  Point touch_to_canvas(float x, float y) const;
+  void pointer(int phase, Point canvas, PressTracker::PointerId id);
+
+  app::App& app_;
+  std::unique_ptr<VideoSubsystem> video_;
+  std::unique_ptr<Fonts> fonts_;
+  Owned<SDL_Window> window_;
+  Owned<SDL_Renderer> renderer_;
+  std::unique_ptr<Painter> painter_;
+  Layout layout_;
+  PressTracker presses_;
+  bool vsync_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace window
