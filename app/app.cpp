@@ -13,12 +13,6 @@ namespace app {
 
 namespace {
 
-struct AdsConfig {
-  host::AdSettings settings;
-  adservice::Options service;
-};
-
-// Reads the advertising settings file; every problem goes to problems.
 std::optional<AdsConfig> load_ads_config(const std::string& file, engine::Problems& problems) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -27,9 +21,16 @@ std::optional<AdsConfig> load_ads_config(const std::string& file, engine::Proble
   }
   std::ostringstream text;
   text << in.rdbuf();
+  return parse_ads_config(text.str(), file, problems);
+}
+
+}  // namespace
+
+std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::string& file,
+                                          engine::Problems& problems) {
   nlohmann::json root;
   try {
-    root = nlohmann::json::parse(text.str());
+    root = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error& e) {
     problems.push_back({file, "", std::string("invalid JSON: ") + e.what()});
     return std::nullopt;
@@ -107,8 +108,6 @@ std::optional<AdsConfig> load_ads_config(const std::string& file, engine::Proble
   return config;
 }
 
-}  // namespace
-
 std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const std::string& who) {
   auto build = engine::load_build(setup.screens, builtin_types());
   auto config = load_ads_config(setup.ads_config, build.problems);
@@ -125,12 +124,18 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
     random = std::make_unique<engine::TwisterSource>(
         setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device());
   }
-  std::unique_ptr<App> app(new App());
-  app->ads_ = std::make_unique<adservice::Service>(config->service);
-  app->engine_ = std::make_unique<engine::Engine>(builtin_types(), std::move(build.screens),
-                                                  std::move(random));
-  app->engine_->set_ads(*app->ads_, config->settings);
+  auto app = assemble(std::move(build.screens), *config, std::move(random));
   app->engine_->set_error_stream(err);
+  return app;
+}
+
+std::unique_ptr<App> App::assemble(std::vector<engine::ScreenData> screens, const AdsConfig& config,
+                                   std::unique_ptr<engine::RandomSource> random) {
+  std::unique_ptr<App> app(new App());
+  app->ads_ = std::make_unique<adservice::Service>(config.service);
+  app->engine_ =
+      std::make_unique<engine::Engine>(builtin_types(), std::move(screens), std::move(random));
+  app->engine_->set_ads(*app->ads_, config.settings);
   return app;
 }
 

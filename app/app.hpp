@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adservice/service.hpp"
@@ -22,11 +23,25 @@ struct Setup {
   std::optional<std::vector<std::int32_t>> random_values;  // a scripted stream instead
 };
 
+struct AdsConfig {
+  host::AdSettings settings;
+  adservice::Options service;
+};
+
+// Reads the advertising settings file's text: the four settings, checked for their forms, and
+// the simulated service's options. Every problem goes to problems.
+std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::string& file,
+                                          engine::Problems& problems);
+
 class App {
  public:
   // Loads and checks the screens and the advertising settings. On a problem, writes every one
   // of them to err, each line starting with `who`, and returns nothing.
   static std::unique_ptr<App> create(const Setup& setup, std::ostream& err, const std::string& who);
+  // Wires an app from screens and settings that have already been loaded and checked.
+  static std::unique_ptr<App> assemble(std::vector<engine::ScreenData> screens,
+                                       const AdsConfig& config,
+                                       std::unique_ptr<engine::RandomSource> random);
 
   engine::Engine& engine() { return *engine_; }
   adservice::Service& ads() { return *ads_; }

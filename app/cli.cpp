@@ -15,11 +15,18 @@ namespace app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lotto [demo] [--seed N] [--screens DIR]\n"
+    "usage: lotto [play] [--seed N] [--screens DIR] [--ads-config FILE] [--font FILE]\n"
+    "                    [--size WxH]\n"
+    "       lotto shot SCREEN --out FILE.png [--script FILE] [--seed N] [--size WxH]\n"
+    "                  [--screens DIR] [--ads-config FILE] [--font FILE]\n"
+    "       lotto demo [--seed N] [--screens DIR]\n"
     "       lotto run [--seed N] [--random-values V1,V2,...|@FILE] [--screens DIR]\n"
     "                 [--ads-config FILE] [SCRIPT]\n"
     "       lotto check [DIR]\n"
     "\n"
+    "  play   the app in a window, from the home screen (closing the window quits)\n"
+    "  shot   open SCREEN, run the script's commands (those of run) and draw the result\n"
+    "         offscreen into a PNG file\n"
     "  demo   open a timed-draw screen, press draw, play five seconds and print the result\n"
     "  run    drive the app headless from a script (standard input without SCRIPT)\n"
     "  check  validate a folder of screen data and list every problem\n"
@@ -154,7 +161,7 @@ int check(const std::vector<std::string>& rest, std::ostream& out, std::ostream&
   return script::kOk;
 }
 
-// Until the window exists: open a timed draw, press draw, play five seconds, print the labels.
+// The headless demo: open a timed draw, press draw, play five seconds, print the labels.
 int demo(const script::Options& options, std::ostream& out, std::ostream& err) {
   std::istringstream text(
       "open PlayScreenOZlotto\n"
@@ -179,7 +186,7 @@ int demo(const script::Options& options, std::ostream& out, std::ostream& err) {
 int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
   std::size_t from = 1;
-  std::string command = "demo";
+  std::string command = "play";
   if (args.size() > 1 && args[1].rfind("-", 0) != 0) {
     command = args[1];
     from = 2;
@@ -223,6 +230,13 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
       return script::kBadCommand;
     }
     return script::run(options, file, rest[0], out, err);
+  }
+  if (command == "play" || command == "shot") {
+    // The window's commands are answered before this in a build with the window frontend.
+    err << "lotto " << command
+        << ": this lotto was built without the window frontend (LOTTO_SDL=OFF); "
+           "`lotto demo` and `lotto run` work without it\n";
+    return script::kRuntimeError;
   }
   return usage_error(err, "unknown command \"" + command + "\"");
 }
