@@ -25,6 +25,14 @@
 namespace {
 
 std::atomic<std::uint64_t> allocation_count{0};
+std::atomic<std::uint64_t> release_count{0};
+
+void release(void* p) noexcept {
+  if (p != nullptr) {
+    release_count.fetch_add(1, std::memory_order_relaxed);
+  }
+  std::free(p);
+}
 
 void* counted(std::size_t size) noexcept {
   allocation_count.fetch_add(1, std::memory_order_relaxed);
@@ -79,18 +87,18 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
 
 namespace {
 
@@ -424,5 +432,48 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).screen) + "_" +
              phase_name(std::get<1>(info.param)) + "_" + source_name(std::get<2>(info.param));
     });
+
+// ---- replays ----
+
+// Blocks alive on the heap: what replays must leave as they found it.
+std::int64_t live_blocks() {
+  return static_cast<std::int64_t>(allocation_count.load()) -
+         static_cast<std::int64_t>(release_count.load());
+}
+
+TEST(Replays, LeaveAsManyLiveHeapBlocksAsBefore) {
+  auto app = make_app(Source::Seeded);
+  ASSERT_NE(app, nullptr);
+  auto& engine = app->engine();
+  const char* play[] = {"PlayScreen",           "PlayScreen1",        "PlayScreenOZlotto",
+                        "PlayScreenPowerLotto", "PlayScreenOZlotto1", "PlayScreenOZlotto2",
+                        "PlayScreen9dayso",     "PlayScreen9dayso1",  "PlayScreen9dayso2",
+                        "PlayScreen9dayso3",    "PlayScreen9dayso1a", "PlayScreen9dayso1b"};
+  // One round plays every screen with its adverts filling or failing and the draw running.
+  const auto round = [&](int replays) {
+    for (const char* screen : play) {
+      engine.open(screen);
+      for (int i = 0; i < replays; ++i) {
+        engine.press("DrawButton");
+        engine.press("DCButton");
+        for (int f = 0; f < 30; ++f) {
+          engine.frame(kFrame);
+        }
+        (i % 2 == 0 ? app->ads().fill_pending() : app->ads().fail_pending());
+        engine.press("AdButton");
+        app->ads().close_interstitial();
+        engine.press("ReplayButton");
+        engine.frame(kFrame);
+      }
+      engine.take_log();
+    }
+    engine.open(0);
+  };
+  round(2);  // first openings fill the caches that live as long as the app
+  const std::int64_t before = live_blocks();
+  round(20);
+  EXPECT_EQ(live_blocks(), before);
+  EXPECT_EQ(app->ads().live_adverts(), 0u);  // home carries no adverts
+}
 
 }  // namespace

@@ -1,0 +1,457 @@
+// The window frontend, drawn offscreen: what it draws and where, how presses reach the engine
+// through any window size, the text cache, the end of the frame loop, and its commands.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/sdl/commands.hpp"
+#include "frontend/sdl/window.hpp"
+
+namespace {
+
+// Every test draws offscreen, so none needs a display; and with SDL's own software renderer, so
+// what is drawn does not depend on the machine's GL driver.
+class Offscreen : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+  }
+};
+[[maybe_unused]] const auto* const kOffscreen =
+    ::testing::AddGlobalTestEnvironment(new Offscreen);
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Session {
+  std::unique_ptr<app::App> app;
+  std::unique_ptr<window::Window> window;
+  engine::Engine& engine() { return app->engine(); }
+  std::string label(const char* object) {
+    return std::string(engine().screen()->find(object)->label->text());
+  }
+  std::optional<int> step() { return window->step(kFrame); }
+};
+
+Session open_window(int width, int height) {
+  Session s;
+  app::Setup setup;
+  setup.seed = 7;
+  std::ostringstream err;
+  s.app = app::App::create(setup, err, "test");
+  EXPECT_TRUE(s.app) << err.str();
+  s.app->engine().open(0);
+  window::WindowOptions options;
+  options.width = width;
+  options.height = height;
+  s.window = window::Window::open(*s.app, options, err, "test");
+  EXPECT_TRUE(s.window) << err.str();
+  return s;
+}
+
+// Where a canvas point lands in a window of that size, worked out here apart from the
+// frontend's own mapping: the canvas scaled uniformly to fit, centred.
+SDL_FPoint window_point(int width, int height, float canvas_x, float canvas_y) {
+  const float scale = std::min(static_cast<float>(width) / 720.0f,
+                               static_cast<float>(height) / 1280.0f);
+  return {(static_cast<float>(width) - 720.0f * scale) / 2.0f + canvas_x * scale,
+          (static_cast<float>(height) - 1280.0f * scale) / 2.0f + canvas_y * scale};
+}
+
+SDL_FPoint rect_center(const engine::Engine& engine, const char* object) {
+  const auto& data = engine.screen()->data();
+  const auto& rect = *data.objects[static_cast<std::size_t>(data.find(object))].rect;
+  return {rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f};
+}
+
+void push_mouse(Uint32 type, SDL_FPoint at, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.which = which;
+    e.motion.x = static_cast<Sint32>(at.x);
+    e.motion.y = static_cast<Sint32>(at.y);
+  } else {
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<Sint32>(at.x);
+    e.button.y = static_cast<Sint32>(at.y);
+  }
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void push_finger(Uint32 type, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = 5;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void click(int width, int height, SDL_FPoint canvas) {
+  const SDL_FPoint at = window_point(width, height, canvas.x, canvas.y);
+  push_mouse(SDL_MOUSEBUTTONDOWN, at);
+  push_mouse(SDL_MOUSEBUTTONUP, at);
+}
+
+Uint32 pixel(const SDL_Surface& s, int x, int y) {
+  return static_cast<const Uint32*>(s.pixels)[y * (s.pitch / 4) + x];
+}
+
+bool inside_canvas(const window::Box& b) {
+  constexpr float slack = 1.0f;  // text boxes sit on whole output pixels
+  return b.x >= -slack && b.y >= -slack && b.x + b.w <= 720.0f + slack &&
+         b.y + b.h <= 1280.0f + slack;
+}
+
+TEST(WindowDrawing, EveryScreenOfTheBuildDrawsItsLabelsAndButtonsInsideTheCanvas) {
+  constexpr int kWidth = 540;
+  constexpr int kHeight = 960;
+  auto s = open_window(kWidth, kHeight);
+  ASSERT_TRUE(s.window);
+  for (int index = 0; index < static_cast<int>(s.engine().build().size()); ++index) {
+    ASSERT_TRUE(s.engine().open(index));
+    s.app->ads().fill_pending();
+    ASSERT_FALSE(s.step());
+    const std::string screen = s.engine().screen()->name();
+    const auto image = s.window->capture();
+    ASSERT_TRUE(image) << SDL_GetError();
+    const auto& viewport = s.window->painter().viewport();
+
+    // Each object with a label or a button is drawn once, inside the canvas, and its text
+    // really is on the image: the pixels under its box are not all one colour.
+    std::set<std::string> drawn_objects;
+    for (const auto& d : s.window->painter().drawn()) {
+      EXPECT_TRUE(inside_canvas(d.shape)) << screen << ": a shape leaves the canvas";
+      if (d.object != nullptr) {
+        drawn_objects.insert(d.object->name());
+      }
+      if (d.text.w <= 0.0f) {
+        continue;
+      }
+      EXPECT_TRUE(inside_canvas(d.text))
+          << screen << ": the text of " << (d.object ? d.object->name() : "an advert")
+          << " leaves the canvas";
+      const auto tl = viewport.to_output({d.text.x, d.text.y});
+      const auto br = viewport.to_output({d.text.x + d.text.w, d.text.y + d.text.h});
+      std::set<Uint32> colours;
+      const int y1 = std::min(kHeight, static_cast<int>(br.y));
+      const int x1 = std::min(kWidth, static_cast<int>(br.x));
+      for (int y = std::max(0, static_cast<int>(tl.y)); y < y1; ++y) {
+        for (int x = std::max(0, static_cast<int>(tl.x)); x < x1; ++x) {
+          colours.insert(pixel(*image, x, y));
+        }
+      }
+      EXPECT_GT(colours.size(), 2u) << screen << ": no text drawn for "
+                                    << (d.object ? d.object->name() : "an advert");
+    }
+    for (const auto* object : s.engine().screen()->objects()) {
+      if (object->label || object->button) {
+        EXPECT_EQ(drawn_objects.count(object->name()), 1u) << screen << ": " << object->name();
+      }
+    }
+  }
+}
+
+TEST(WindowDrawing, TheBoardPointsAndTheTokenAreDiscsAtTheirCameraPositions) {
+  auto s = open_window(720, 1280);
+  ASSERT_TRUE(s.engine().open("PlayScreen9dayso"));
+  ASSERT_FALSE(s.step());
+  // Camera centre (4.5, 8), height 16: 80 canvas pixels a unit, y turned downwards.
+  const auto world_to_canvas = [](const host::Vec3& p) {
+    return SDL_FPoint{360.0f + (p.x - 4.5f) * 80.0f, 640.0f - (p.y - 8.0f) * 80.0f};
+  };
+  int points = 0;
+  int tokens = 0;
+  for (const auto& d : s.window->painter().drawn()) {
+    if (d.kind != window::Item::Kind::Point && d.kind != window::Item::Kind::Token) {
+      continue;
+    }
+    const auto expected = world_to_canvas(d.object->world_position());
+    EXPECT_NEAR(d.shape.x + d.shape.w / 2.0f, expected.x, 0.01f) << d.object->name();
+    EXPECT_NEAR(d.shape.y + d.shape.h / 2.0f, expected.y, 0.01f) << d.object->name();
+    (d.kind == window::Item::Kind::Token ? tokens : points) += 1;
+    if (d.kind == window::Item::Kind::Token) {
+      EXPECT_EQ(d.object->name(), "Token");
+    }
+  }
+  EXPECT_EQ(points, 10);
+  EXPECT_EQ(tokens, 1);
+
+  // The token walks: once a sequence runs, its disc is drawn where the engine has moved it.
+  ASSERT_EQ(s.engine().invoke("Conquay", "clickDC"), engine::Engine::Route::Called);
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_FALSE(s.step());
+  }
+  const auto* token = s.engine().screen()->find("Token");
+  for (const auto& d : s.window->painter().drawn()) {
+    if (d.kind == window::Item::Kind::Token) {
+      EXPECT_NEAR(d.shape.x + d.shape.w / 2.0f, world_to_canvas(token->world_position()).x,
+                  0.01f);
+      EXPECT_NE(token->world_position(), (host::Vec3{4.5f, 6.25f, 0.0f}));
+    }
+  }
+}
+
+TEST(WindowInput, AClickReachesItsButtonThroughAnyWindowSizeAndAspect) {
+  const SDL_Point sizes[] = {{1000, 700}, {720, 1280}, {400, 900}, {1920, 1080}, {333, 777}};
+  for (const auto size : sizes) {
+    auto s = open_window(size.x, size.y);
+    ASSERT_TRUE(s.window);
+    click(size.x, size.y, rect_center(s.engine(), "WalkButton"));
+    ASSERT_FALSE(s.step());
+    EXPECT_EQ(s.engine().screen()->name(), "Menu9dayso") << size.x << "x" << size.y;
+    EXPECT_EQ(s.engine().take_log(), std::vector<std::string>{"ben2"});
+  }
+}
+
+TEST(WindowInput, AClickOnTheDrawButtonOfALandscapeWindowStartsTheRoll) {
+  auto s = open_window(1000, 700);
+  ASSERT_TRUE(s.engine().open("PlayScreenOZlotto"));
+  ASSERT_FALSE(s.step());
+  ASSERT_EQ(s.label("Main1"), "??");
+  click(1000, 700, rect_center(s.engine(), "DrawButton"));
+  ASSERT_FALSE(s.step());
+  EXPECT_NE(s.label("Main1"), "??");
+}
+
+TEST(WindowInput, APressFiresOnceOnReleaseOverTheButtonItBeganOn) {
+  constexpr int kW = 1000;
+  constexpr int kH = 700;
+  struct Pointer {
+    Uint32 type;
+    const char* over;  // a Home button, or nullptr for the bar beside the canvas
+    Uint32 which = 0;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Pointer> events;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"down and up on one button",
+       {{SDL_MOUSEBUTTONDOWN, "TimedButton"}, {SDL_MOUSEBUTTONUP, "TimedButton"}},
+       {"ben1"}},
+      {"released over another button",
+       {{SDL_MOUSEBUTTONDOWN, "TimedButton"}, {SDL_MOUSEBUTTONUP, "WalkButton"}},
+       {}},
+      {"slid off and back before release",
+       {{SDL_MOUSEBUTTONDOWN, "TimedButton"},
+        {SDL_MOUSEMOTION, "WalkButton"},
+        {SDL_MOUSEMOTION, "TimedButton"},
+        {SDL_MOUSEBUTTONUP, "TimedButton"}},
+       {"ben1"}},
+      {"begun in the bar beside the canvas",
+       {{SDL_MOUSEBUTTONDOWN, nullptr}, {SDL_MOUSEBUTTONUP, "TimedButton"}},
+       {}},
+      {"a release with no press", {{SDL_MOUSEBUTTONUP, "TimedButton"}}, {}},
+      {"mouse events made from a touch",
+       {{SDL_MOUSEBUTTONDOWN, "TimedButton", SDL_TOUCH_MOUSEID},
+        {SDL_MOUSEBUTTONUP, "TimedButton", SDL_TOUCH_MOUSEID}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    auto s = open_window(kW, kH);
+    ASSERT_TRUE(s.window);
+    for (const auto& e : c.events) {
+      const SDL_FPoint at =
+          e.over != nullptr ? window_point(kW, kH, rect_center(s.engine(), e.over).x,
+                                           rect_center(s.engine(), e.over).y)
+                            : SDL_FPoint{20.0f, 350.0f};
+      push_mouse(e.type, at, e.which);
+    }
+    ASSERT_FALSE(s.step());
+    EXPECT_EQ(s.engine().take_log(), c.log) << c.name;
+  }
+}
+
+TEST(WindowInput, ATapPressesOnceAndShowsTheButtonHeldUntilReleased) {
+  constexpr int kW = 450;
+  constexpr int kH = 800;
+  auto s = open_window(kW, kH);
+  ASSERT_FALSE(s.step());
+  const auto text_middle = [&] {
+    for (const auto& d : s.window->painter().drawn()) {
+      if (d.object != nullptr && d.object->name() == "TimedButton") {
+        return d.text.y + d.text.h / 2.0f;
+      }
+    }
+    return -1.0f;
+  };
+  const float resting = text_middle();
+  const SDL_FPoint c = rect_center(s.engine(), "TimedButton");
+  const SDL_FPoint at = window_point(kW, kH, c.x, c.y);
+  push_finger(SDL_FINGERDOWN, at.x / kW, at.y / kH);
+  ASSERT_FALSE(s.step());
+  EXPECT_TRUE(s.engine().take_log().empty());
+  // Held: the face, and its text with it, has sunk towards its shadow.
+  EXPECT_NEAR(text_middle() - resting, 4.0f, 1.0f);
+  push_finger(SDL_FINGERUP, at.x / kW, at.y / kH);
+  ASSERT_FALSE(s.step());
+  EXPECT_EQ(s.engine().take_log(), std::vector<std::string>{"ben1"});
+  EXPECT_EQ(s.engine().screen()->name(), "Menu");
+}
+
+TEST(WindowInput, AShownInterstitialTakesEveryPressAndItsCloseControlClosesIt) {
+  constexpr int kW = 600;
+  constexpr int kH = 900;
+  auto s = open_window(kW, kH);
+  ASSERT_TRUE(s.engine().open("PlayScreenOZlotto"));
+  s.app->ads().fill_pending();
+  ASSERT_EQ(s.engine().press("AdButton"), engine::Engine::Route::Called);
+  ASSERT_TRUE(s.app->ads().shown_interstitial());
+  ASSERT_FALSE(s.step());
+
+  click(kW, kH, rect_center(s.engine(), "DrawButton"));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_FALSE(s.step());
+  }
+  EXPECT_EQ(s.label("Main1"), "??") << "the draw button under the advert was pressed";
+  EXPECT_TRUE(s.app->ads().shown_interstitial());
+
+  window::Box close;
+  for (const auto& d : s.window->painter().drawn()) {
+    if (d.kind == window::Item::Kind::Close) {
+      close = d.shape;
+    }
+  }
+  ASSERT_GT(close.w, 0.0f);
+  EXPECT_TRUE(inside_canvas(close));
+  click(kW, kH, {close.x + close.w / 2.0f, close.y + close.h / 2.0f});
+  ASSERT_FALSE(s.step());
+  EXPECT_FALSE(s.app->ads().shown_interstitial());
+  // And the screen takes presses again.
+  click(kW, kH, rect_center(s.engine(), "DrawButton"));
+  ASSERT_FALSE(s.step());
+  EXPECT_NE(s.label("Main1"), "??");
+}
+
+TEST(WindowText, ALabelIsRasterisedOnlyWhenItsTextChanges) {
+  auto s = open_window(720, 1280);
+  ASSERT_TRUE(s.engine().open("PlayScreenOZlotto"));
+  ASSERT_FALSE(s.step());
+  const auto made = [&] { return s.window->painter().textures_created(); };
+  const std::uint64_t first = made();
+  EXPECT_GT(first, 0u);
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_FALSE(s.step());
+  }
+  EXPECT_EQ(made(), first) << "steady frames made textures";
+
+  auto* main1 = s.engine().screen()->find("Main1");
+  main1->label->set_text("??");  // the text it already shows
+  ASSERT_FALSE(s.step());
+  EXPECT_EQ(made(), first);
+  main1->label->set_text("42");
+  ASSERT_FALSE(s.step());
+  ASSERT_FALSE(s.step());
+  EXPECT_EQ(made(), first + 1);
+  main1->label->set_text("42");
+  ASSERT_FALSE(s.step());
+  EXPECT_EQ(made(), first + 1);
+}
+
+TEST(WindowLoop, TheLoopEndsWithTheAppsExitCodeOrZeroWhenTheWindowCloses) {
+  {
+    auto s = open_window(500, 800);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_EQ(s.window->run(), 0);
+    EXPECT_FALSE(s.engine().exit_code());
+  }
+  {
+    auto s = open_window(500, 800);
+    click(500, 800, rect_center(s.engine(), "QuitButton"));
+    EXPECT_EQ(s.window->run(), 0);
+    EXPECT_EQ(s.engine().exit_code(), 0);
+  }
+}
+
+struct Command {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Command lotto(std::vector<std::string> args) {
+  args.insert(args.begin(), "lotto");
+  std::ostringstream out;
+  std::ostringstream err;
+  const auto code = window::command(args, out, err);
+  EXPECT_TRUE(code) << "not taken as a window command";
+  return {code.value_or(-1), out.str(), err.str()};
+}
+
+TEST(WindowCommands, MissingFontsAndDisplaysEndWithCodeOneAndNameTheFix) {
+  const auto font = lotto({"play", "--font", "/nonexistent/font.ttf"});
+  EXPECT_EQ(font.code, 1);
+  EXPECT_NE(font.err.find("--font FILE"), std::string::npos) << font.err;
+
+  setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+  const auto display = lotto({"play"});
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  EXPECT_EQ(display.code, 1);
+  EXPECT_NE(display.err.find("lotto run"), std::string::npos) << display.err;
+  EXPECT_NE(display.err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << display.err;
+}
+
+TEST(WindowCommands, ShotWritesThePngOfTheScreenAfterItsScript) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("lotto_shot_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string script = (dir / "draw.txt").string();
+  std::ofstream(script) << "press DrawButton\nframes 400\n";
+  const std::string bad_script = (dir / "bad.txt").string();
+  std::ofstream(bad_script) << "frames 1\nfly away\n";
+
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    int width;  // of the image written, 0 for none
+    int height;
+    const char* message;
+  };
+  const std::string png = (dir / "shot.png").string();
+  const Case cases[] = {
+      {{"shot", "Home", "--out", png}, 0, 720, 1280, ""},
+      {{"shot", "5", "--out", png, "--size", "1000x700", "--seed", "3"}, 0, 1000, 700, ""},
+      {{"shot", "PlayScreenOZlotto", "--out", png, "--script", script}, 0, 720, 1280, ""},
+      {{"shot", "Nowhere", "--out", png}, 2, 0, 0, "no screen \"Nowhere\""},
+      {{"shot", "Home"}, 2, 0, 0, "--out FILE.png"},
+      {{"shot", "Home", "--out", png, "--size", "720by1280"}, 2, 0, 0, "WIDTHxHEIGHT"},
+      {{"shot", "Home", "--out", png, "--script", bad_script}, 2, 0, 0, "bad.txt:2: unknown"},
+      {{"shot", "Home", "--out", (dir / "none" / "x.png").string()}, 1, 0, 0, "cannot write"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(png);
+    const auto r = lotto(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[1] << " " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    if (c.width == 0) {
+      EXPECT_FALSE(fs::exists(png));
+      continue;
+    }
+    SDL_Surface* image = IMG_Load(png.c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    EXPECT_EQ(image->w, c.width);
+    EXPECT_EQ(image->h, c.height);
+    SDL_FreeSurface(image);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
