@@ -145,7 +145,7 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
   const auto write = [&](const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
   };
-  write("build.json", R"({"screens": ["Home", "../etc", "Missing", "Home"]})");
+  write("build.json", R"({"screens": ["Home", "../etc", "Missing", "Home", "/etc/passwd", "Ho\u0000me", "a/b"]})");
   write("Home.json",
         R"({"objects": [{"name": "Nav", "components": [{"type": "MNGMenuTonghop"}]}]})");
   write("Stray.json", R"({"objects": []})");
@@ -158,6 +158,11 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
   EXPECT_NE(all.find("screens[1]: expected a screen name"), std::string::npos) << all;
   EXPECT_NE(all.find("Missing.json: cannot be read"), std::string::npos) << all;
   EXPECT_NE(all.find("screens[3]: screen \"Home\" is listed twice"), std::string::npos) << all;
+  // A name is never a path: none of these opens a file, inside the folder or out of it.
+  for (const char* place : {"screens[4]: expected a screen name", "screens[5]: expected a screen name",
+                            "screens[6]: expected a screen name"}) {
+    EXPECT_NE(all.find(place), std::string::npos) << place << " in " << all;
+  }
   EXPECT_NE(all.find("Stray.json: is not in the build list"), std::string::npos) << all;
   EXPECT_NE(
       all.find("Home.json: objects[0].components[0]: MNGMenuTonghop opens the screen \"Menu\", "
