@@ -246,7 +246,13 @@ std::int32_t Engine::random_range(std::int32_t low, std::int32_t high) {
   return random_->draw(low, high);
 }
 
-void Engine::debug_log(std::string_view line) { log_.emplace_back(line); }
+void Engine::debug_log(std::string_view line) {
+  if (log_stream_ != nullptr) {
+    *log_stream_ << line << '\n';
+  } else {
+    log_.emplace_back(line);
+  }
+}
 
 void Engine::load_screen(std::string_view name) {
   const int index = find_screen(name);

@@ -89,6 +89,9 @@ class Engine final : public host::Context {
   [[nodiscard]] std::optional<int> exit_code() const { return exit_code_; }
   // The debug log lines written since the last call.
   std::vector<std::string> take_log();
+  // A session that never takes its log (the window) writes each line to a stream instead of
+  // keeping it.
+  void set_log_stream(std::ostream* stream) { log_stream_ = stream; }
 
   // host::Context
   std::int32_t random_range(std::int32_t low, std::int32_t high) override;
@@ -114,6 +117,7 @@ class Engine final : public host::Context {
   std::uint64_t frames_ = 0;
   std::optional<int> exit_code_;
   std::vector<std::string> log_;
+  std::ostream* log_stream_ = nullptr;
   AdBackend* ads_;
   host::AdSettings ad_settings_;
 };
