@@ -31,7 +31,7 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
   nlohmann::json root;
   try {
     root = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
     problems.push_back({file, "", std::string("invalid JSON: ") + e.what()});
     return std::nullopt;
   }

@@ -81,6 +81,10 @@ class ScreenParser {
     } catch (const json::parse_error& e) {
       problem(where(text, e.byte), std::string("invalid JSON: ") + reason(e.what()));
       return std::nullopt;
+    } catch (const json::exception& e) {
+      // A number too large for any type is refused by the parser without a position.
+      problem("", std::string("invalid JSON: ") + reason(e.what()));
+      return std::nullopt;
     }
     ScreenData screen;
     screen.name = std::move(name);
@@ -603,7 +607,7 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
   json list;
   try {
     list = json::parse(*text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     build.problems.push_back({list_file, "", std::string("invalid JSON: ") + e.what()});
     return build;
   }

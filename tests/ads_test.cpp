@@ -314,6 +314,10 @@ TEST(AdSettings, ABadSettingsFileStopsTheRunNamingTheField) {
   std::ofstream(file) << R"({"app_id": "x", "banner_unit": "sim-ad-pub-3940256099942544/6300978111",
     "interstitial_unit": "sim-ad-pub-3940256099942544/1033173712", "test_device": "33be2250b43e2f10d2a4e8f1c0d3b6a7"})";
   const auto id = run("dump\n", LOTTO_SCREENS_DIR, file.string());
+  engine::Problems overflow;
+  EXPECT_FALSE(app::parse_ads_config(R"({"app_id": 1e99999})", "ads.json", overflow));
+  ASSERT_EQ(overflow.size(), 1u);
+  EXPECT_NE(overflow[0].message.find("number overflow"), std::string::npos) << overflow[0].str();
   EXPECT_EQ(id.code, 3);
   EXPECT_NE(id.err.find("app_id: expected 38 characters"), std::string::npos) << id.err;
   fs::remove(file);

@@ -19,17 +19,18 @@
 
 namespace {
 
-// Every test draws offscreen, so none needs a display; and with SDL's own software renderer, so
-// what is drawn does not depend on the machine's GL driver.
+// Every test draws offscreen, so none needs a display; and with SDL's own software renderer
+// straight into the window's framebuffer, so that no GL driver takes part and what is drawn does
+// not depend on the machine's.
 class Offscreen : public ::testing::Environment {
  public:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   }
 };
-[[maybe_unused]] const auto* const kOffscreen =
-    ::testing::AddGlobalTestEnvironment(new Offscreen);
+[[maybe_unused]] const auto* const kOffscreen = ::testing::AddGlobalTestEnvironment(new Offscreen);
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -62,8 +63,8 @@ Session open_window(int width, int height) {
 // Where a canvas point lands in a window of that size, worked out here apart from the
 // frontend's own mapping: the canvas scaled uniformly to fit, centred.
 SDL_FPoint window_point(int width, int height, float canvas_x, float canvas_y) {
-  const float scale = std::min(static_cast<float>(width) / 720.0f,
-                               static_cast<float>(height) / 1280.0f);
+  const float scale =
+      std::min(static_cast<float>(width) / 720.0f, static_cast<float>(height) / 1280.0f);
   return {(static_cast<float>(width) - 720.0f * scale) / 2.0f + canvas_x * scale,
           (static_cast<float>(height) - 1280.0f * scale) / 2.0f + canvas_y * scale};
 }
@@ -155,8 +156,8 @@ TEST(WindowDrawing, EveryScreenOfTheBuildDrawsItsLabelsAndButtonsInsideTheCanvas
           colours.insert(pixel(*image, x, y));
         }
       }
-      EXPECT_GT(colours.size(), 2u) << screen << ": no text drawn for "
-                                    << (d.object ? d.object->name() : "an advert");
+      EXPECT_GT(colours.size(), 2u)
+          << screen << ": no text drawn for " << (d.object ? d.object->name() : "an advert");
     }
     for (const auto* object : s.engine().screen()->objects()) {
       if (object->label || object->button) {
@@ -199,8 +200,7 @@ TEST(WindowDrawing, TheBoardPointsAndTheTokenAreDiscsAtTheirCameraPositions) {
   const auto* token = s.engine().screen()->find("Token");
   for (const auto& d : s.window->painter().drawn()) {
     if (d.kind == window::Item::Kind::Token) {
-      EXPECT_NEAR(d.shape.x + d.shape.w / 2.0f, world_to_canvas(token->world_position()).x,
-                  0.01f);
+      EXPECT_NEAR(d.shape.x + d.shape.w / 2.0f, world_to_canvas(token->world_position()).x, 0.01f);
       EXPECT_NE(token->world_position(), (host::Vec3{4.5f, 6.25f, 0.0f}));
     }
   }
@@ -267,10 +267,10 @@ TEST(WindowInput, APressFiresOnceOnReleaseOverTheButtonItBeganOn) {
     auto s = open_window(kW, kH);
     ASSERT_TRUE(s.window);
     for (const auto& e : c.events) {
-      const SDL_FPoint at =
-          e.over != nullptr ? window_point(kW, kH, rect_center(s.engine(), e.over).x,
-                                           rect_center(s.engine(), e.over).y)
-                            : SDL_FPoint{20.0f, 350.0f};
+      const SDL_FPoint at = e.over != nullptr
+                                ? window_point(kW, kH, rect_center(s.engine(), e.over).x,
+                                               rect_center(s.engine(), e.over).y)
+                                : SDL_FPoint{20.0f, 350.0f};
       push_mouse(e.type, at, e.which);
     }
     ASSERT_FALSE(s.step());
@@ -343,7 +343,7 @@ TEST(WindowText, ALabelIsRasterisedOnlyWhenItsTextChanges) {
   auto s = open_window(720, 1280);
   ASSERT_TRUE(s.engine().open("PlayScreenOZlotto"));
   ASSERT_FALSE(s.step());
-  const auto made = [&] { return s.window->painter().textures_created(); };
+  const auto made = [&] { return s.window->painter().text_textures_created(); };
   const std::uint64_t first = made();
   EXPECT_GT(first, 0u);
   for (int i = 0; i < 5; ++i) {
