@@ -401,12 +401,38 @@ TEST(WindowCommands, MissingFontsAndDisplaysEndWithCodeOneAndNameTheFix) {
   EXPECT_EQ(font.code, 1);
   EXPECT_NE(font.err.find("--font FILE"), std::string::npos) << font.err;
 
-  setenv("SDL_VIDEODRIVER", "no-such-display", 1);
-  const auto display = lotto({"play"});
+  // A video driver that is not there, and no display at all (where SDL would fall back on its
+  // offscreen driver unasked, and show nothing).
+  struct Case {
+    const char* driver;  // SDL_VIDEODRIVER, or nullptr for none
+    const char* message;
+  };
+  const Case cases[] = {{"no-such-display", "cannot open a window"},
+                        {nullptr, "there is no display"}};
+  const std::string display_was = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  const std::string wayland_was =
+      std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  for (const auto& c : cases) {
+    if (c.driver != nullptr) {
+      setenv("SDL_VIDEODRIVER", c.driver, 1);
+    } else {
+      unsetenv("SDL_VIDEODRIVER");
+    }
+    const auto display = lotto({"play"});
+    EXPECT_EQ(display.code, 1);
+    EXPECT_NE(display.err.find(c.message), std::string::npos) << display.err;
+    EXPECT_NE(display.err.find("lotto run"), std::string::npos) << display.err;
+    EXPECT_NE(display.err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << display.err;
+  }
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  EXPECT_EQ(display.code, 1);
-  EXPECT_NE(display.err.find("lotto run"), std::string::npos) << display.err;
-  EXPECT_NE(display.err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << display.err;
+  if (!display_was.empty()) {
+    setenv("DISPLAY", display_was.c_str(), 1);
+  }
+  if (!wayland_was.empty()) {
+    setenv("WAYLAND_DISPLAY", wayland_was.c_str(), 1);
+  }
 }
 
 TEST(WindowCommands, ShotWritesThePngOfTheScreenAfterItsScript) {

@@ -9,7 +9,6 @@
 #include "app/app.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/sdl/painter.hpp"
-#include "frontend/sdl/shot_script.hpp"
 #include "frontend/sdl/window.hpp"
 
 namespace window {
@@ -136,7 +135,8 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const std::str
 
 }  // namespace
 
-int play(const std::vector<std::string>& args, std::size_t from, std::ostream& err) {
+int play(const std::vector<std::string>& args, std::size_t from, std::ostream& out,
+         std::ostream& err) {
   Parsed parsed;
   std::string error;
   if (!parse(args, from, false, parsed, error)) {
@@ -150,6 +150,8 @@ int play(const std::vector<std::string>& args, std::size_t from, std::ostream& e
   if (!app) {
     return script::kBadScreens;
   }
+  // Nobody takes a window session's debug log: its lines go out as they are written.
+  app->engine().set_log_stream(&out);
   app->engine().open(0);
   const auto window = Window::open(*app, parsed.window, err, "lotto play");
   if (!window) {
@@ -182,11 +184,16 @@ int shot(const std::vector<std::string>& args, std::size_t from, std::ostream& o
     }
   }
   default_font(parsed);
+  const auto fonts = Fonts::load(parsed.window.font, parsed.window.bold_font, error);
+  if (!fonts) {
+    err << "lotto shot: " << error
+        << "; install fonts-dejavu-core or name a font with --font FILE\n";
+    return script::kRuntimeError;
+  }
   const auto app = app::App::create(parsed.setup, err, "lotto shot");
   if (!app) {
     return script::kBadScreens;
   }
-  app->ads().set_recording(true);
   engine::Engine& engine = app->engine();
   engine.open(0);  // as the app starts, so a seeded shot matches `lotto run` with the same seed
   const std::string& screen = parsed.rest[0];
@@ -210,15 +217,12 @@ int shot(const std::vector<std::string>& args, std::size_t from, std::ostream& o
   }
   engine.open(index);
   if (script_file.is_open()) {
-    if (const int code = run_script(*app, script_file, parsed.script, out, err); code != 0) {
+    // The script driver's own commands, over this app: a shot shows what `lotto run` would
+    // dump at the end of the same script.
+    if (const int code = script::run_on(*app, script_file, parsed.script, out, err);
+        code != script::kOk) {
       return code;
     }
-  }
-  const auto fonts = Fonts::load(parsed.window.font, parsed.window.bold_font, error);
-  if (!fonts) {
-    err << "lotto shot: " << error
-        << "; install fonts-dejavu-core or name a font with --font FILE\n";
-    return script::kRuntimeError;
   }
   return write_png(*app, *fonts, parsed.window.width, parsed.window.height, parsed.out, err);
 }
@@ -226,7 +230,7 @@ int shot(const std::vector<std::string>& args, std::size_t from, std::ostream& o
 std::optional<int> command(const std::vector<std::string>& args, std::ostream& out,
                            std::ostream& err) {
   if (args.size() <= 1) {
-    return play(args, 1, err);
+    return play(args, 1, out, err);
   }
   const std::string& first = args[1];
   if (first == "play" || first == "shot") {
@@ -236,10 +240,10 @@ std::optional<int> command(const std::vector<std::string>& args, std::ostream& o
         return script::kOk;
       }
     }
-    return first == "play" ? play(args, 2, err) : shot(args, 2, out, err);
+    return first == "play" ? play(args, 2, out, err) : shot(args, 2, out, err);
   }
   if (first.rfind('-', 0) == 0 && first != "--help" && first != "-h") {
-    return play(args, 1, err);  // options with no command word are play's
+    return play(args, 1, out, err);  // options with no command word are play's
   }
   return std::nullopt;
 }

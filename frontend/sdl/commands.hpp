@@ -15,8 +15,9 @@ namespace window {
 std::optional<int> command(const std::vector<std::string>& args, std::ostream& out,
                            std::ostream& err);
 
-// `lotto play`: the app in a window, from the home screen.
-int play(const std::vector<std::string>& args, std::size_t from, std::ostream& err);
+// `lotto play`: the app in a window, from the home screen; its debug log lines go to out.
+int play(const std::vector<std::string>& args, std::size_t from, std::ostream& out,
+         std::ostream& err);
 
 // `lotto shot`: one screen, after an optional script, drawn offscreen into a PNG file.
 int shot(const std::vector<std::string>& args, std::size_t from, std::ostream& out,

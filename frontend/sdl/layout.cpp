@@ -91,8 +91,7 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
   if (const auto banner = ads.visible_banner()) {
     Item item;
     item.kind = Item::Kind::Banner;
-    item.box = {0.0f, engine::kCanvasHeight - banner->height, engine::kCanvasWidth,
-                banner->height};
+    item.box = {0.0f, engine::kCanvasHeight - banner->height, engine::kCanvasWidth, banner->height};
     item.text = banner->test ? "Test ad" : "Advertisement";
     item.text_size = banner->height * 0.36f;
     item.test_ad = banner->test;

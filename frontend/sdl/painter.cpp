@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace window {
 
@@ -26,97 +25,115 @@ constexpr SDL_Color kInterstitial{244, 245, 248, 255};
 constexpr SDL_Color kClose{44, 46, 56, 255};
 constexpr SDL_Color kClosePressed{110, 112, 124, 255};
 
-constexpr float kShadowDrop = 6.0f;   // canvas pixels under a resting button
-constexpr float kPressDrop = 4.0f;    // how far a held button sinks towards its shadow
-constexpr float kButtonRound = 0.3f;    // corner radius per button height
-constexpr float kButtonPadding = 12.0f; // canvas pixels kept clear either side of a button's text
-
-SDL_Color clear(SDL_Color c) { return SDL_Color{c.r, c.g, c.b, 0}; }
+constexpr float kShadowDrop = 6.0f;      // canvas pixels under a resting button
+constexpr float kPressDrop = 4.0f;       // how far a held button sinks towards its shadow
+constexpr float kButtonRound = 0.3f;     // corner radius per button height
+constexpr float kButtonPadding = 12.0f;  // canvas pixels kept clear either side of a button's text
 
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, Fonts& fonts)
-    : renderer_(renderer), fonts_(fonts), text_(renderer, fonts) {}
+    : renderer_(renderer), fonts_(fonts), text_(renderer, fonts) {
+  SDL_RendererInfo info{};
+  software_ =
+      SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+}
 
-void Painter::outline_fill(SDL_Color color) {
-  // A fan from the centre to the outline pulled in by half a pixel, then a one-pixel strip out
-  // to the outline pushed out by half a pixel whose outer edge is transparent: the edge's
-  // coverage is blended, which is what keeps discs round and corners smooth without
-  // multisampling.
-  const std::size_t n = outline_.size();
-  vertices_.clear();
-  indices_.clear();
-  SDL_FPoint c{0.0f, 0.0f};
-  for (const auto& p : outline_) {
-    c.x += p.x;
-    c.y += p.y;
+SDL_Texture* Painter::disc_mask(int quarter_pixels) {
+  if (const auto it = masks_.find(quarter_pixels); it != masks_.end()) {
+    return it->second.get();
   }
-  c.x /= static_cast<float>(n);
-  c.y /= static_cast<float>(n);
-  vertices_.push_back({c, color, {0.0f, 0.0f}});
-  for (std::size_t k = 0; k < n; ++k) {
-    const SDL_FPoint p = outline_[k];
-    const SDL_FPoint d = normals_[k];
-    vertices_.push_back({{p.x - d.x * 0.5f, p.y - d.y * 0.5f}, color, {0.0f, 0.0f}});
-    vertices_.push_back({{p.x + d.x * 0.5f, p.y + d.y * 0.5f}, clear(color), {0.0f, 0.0f}});
+  // White, with each pixel's alpha its coverage, clamp(radius + 1/2 - distance of its centre),
+  // about the texture's centre: a smooth edge that every renderer copies the same, and one quad
+  // a disc for a GL renderer. One pixel of room beyond the radius holds the edge's outer half.
+  const float radius = static_cast<float>(quarter_pixels) / 4.0f;
+  const int size = 2 * static_cast<int>(std::ceil(radius)) + 2;
+  Owned<SDL_Surface> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888));
+  Owned<SDL_Texture>& mask = masks_[quarter_pixels];
+  if (!surface) {
+    return nullptr;
   }
-  for (std::size_t k = 0; k < n; ++k) {
-    const int in0 = static_cast<int>(1 + 2 * k);
-    const int out0 = in0 + 1;
-    const int in1 = static_cast<int>(1 + 2 * ((k + 1) % n));
-    const int out1 = in1 + 1;
-    indices_.insert(indices_.end(), {0, in0, in1, in0, out0, out1, in0, out1, in1});
+  const float middle = static_cast<float>(size) / 2.0f;
+  for (int y = 0; y < size; ++y) {
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < size; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - middle;
+      const float dy = static_cast<float>(y) + 0.5f - middle;
+      const float coverage = std::clamp(radius + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      row[x] = (static_cast<Uint32>(std::lround(coverage * 255.0f)) << 24) | 0x00ffffffu;
+    }
   }
-  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                     indices_.data(), static_cast<int>(indices_.size()));
+  mask.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+  if (mask) {
+    SDL_SetTextureBlendMode(mask.get(), SDL_BLENDMODE_BLEND);
+  }
+  return mask.get();
 }
 
 void Painter::disc(Point canvas_center, float radius, SDL_Color color) {
   const Point c = viewport_.to_output(canvas_center);
-  const float r = radius * viewport_.scale;
-  if (r < 0.5f) {
+  const int quarter_pixels = static_cast<int>(std::lround(radius * viewport_.scale * 4.0f));
+  if (quarter_pixels < 2) {
     return;
   }
-  const int n = std::clamp(static_cast<int>(std::ceil(r * 1.2f)), 16, 180);
-  outline_.clear();
-  normals_.clear();
-  for (int k = 0; k < n; ++k) {
-    const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / static_cast<float>(n);
-    const SDL_FPoint d{std::cos(a), std::sin(a)};
-    outline_.push_back({c.x + d.x * r, c.y + d.y * r});
-    normals_.push_back(d);
+  SDL_Texture* mask = disc_mask(quarter_pixels);
+  if (mask == nullptr) {
+    return;
   }
-  outline_fill(color);
+  int size = 0;
+  SDL_QueryTexture(mask, nullptr, nullptr, &size, nullptr);
+  // On whole pixels, so the mask is copied texel for pixel and its edge stays as smooth as made.
+  const SDL_Rect dst{static_cast<int>(std::lround(c.x - static_cast<float>(size) / 2.0f)),
+                     static_cast<int>(std::lround(c.y - static_cast<float>(size) / 2.0f)), size,
+                     size};
+  SDL_SetTextureColorMod(mask, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(mask, color.a);
+  SDL_RenderCopy(renderer_, mask, nullptr, &dst);
 }
 
 void Painter::rounded(Box canvas, float radius, SDL_Color color) {
+  // On whole output pixels: straight edges then need no smoothing, and the inside is three
+  // plain rectangle fills, which every renderer does fastest. Only the corners are round.
   const Point tl = viewport_.to_output({canvas.x, canvas.y});
-  const float w = canvas.w * viewport_.scale;
-  const float h = canvas.h * viewport_.scale;
-  const float r = std::clamp(radius * viewport_.scale, 1.0f, std::min(w, h) * 0.5f);
-  if (w < 1.0f || h < 1.0f) {
+  const Point br = viewport_.to_output({canvas.x + canvas.w, canvas.y + canvas.h});
+  const int x0 = static_cast<int>(std::lround(tl.x));
+  const int y0 = static_cast<int>(std::lround(tl.y));
+  const int x1 = static_cast<int>(std::lround(br.x));
+  const int y1 = static_cast<int>(std::lround(br.y));
+  const int w = x1 - x0;
+  const int h = y1 - y0;
+  if (w < 1 || h < 1) {
     return;
   }
-  const int steps = std::clamp(static_cast<int>(std::ceil(r * 0.6f)), 3, 32);
-  const SDL_FPoint corners[4] = {
-      {tl.x + w - r, tl.y + h - r}, {tl.x + r, tl.y + h - r}, {tl.x + r, tl.y + r},
-      {tl.x + w - r, tl.y + r}};
-  outline_.clear();
-  normals_.clear();
-  for (int q = 0; q < 4; ++q) {
-    for (int s = 0; s <= steps; ++s) {
-      const float a = std::numbers::pi_v<float> * 0.5f *
-                      (static_cast<float>(q) + static_cast<float>(s) / static_cast<float>(steps));
-      const SDL_FPoint d{std::cos(a), std::sin(a)};
-      outline_.push_back({corners[q].x + d.x * r, corners[q].y + d.y * r});
-      normals_.push_back(d);
-    }
+  const int r =
+      std::clamp(static_cast<int>(std::lround(radius * viewport_.scale)), 0, std::min(w, h) / 2);
+  const SDL_Rect inside[3] = {
+      {x0, y0 + r, w, h - 2 * r}, {x0 + r, y0, w - 2 * r, r}, {x0 + r, y1 - r, w - 2 * r, r}};
+  SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRects(renderer_, inside, r > 0 ? 3 : 1);
+  if (r == 0) {
+    return;
   }
-  outline_fill(color);
+  // Each corner is a quarter of the disc mask of its radius, whose centre sits on the corner's.
+  SDL_Texture* mask = disc_mask(r * 4);
+  if (mask == nullptr) {
+    return;
+  }
+  SDL_SetTextureColorMod(mask, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(mask, color.a);
+  const SDL_Rect from[4] = {{1, 1, r, r}, {r + 1, 1, r, r}, {1, r + 1, r, r}, {r + 1, r + 1, r, r}};
+  const SDL_Rect to[4] = {
+      {x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
+  for (int q = 0; q < 4; ++q) {
+    SDL_RenderCopy(renderer_, mask, &from[q], &to[q]);
+  }
 }
 
-Box Painter::text(bool own, std::string_view slot, const Item& item, Point center,
-                  float max_width, SDL_Color color, bool bold) {
+Box Painter::text(bool own, std::string_view slot, const Item& item, Point center, float max_width,
+                  SDL_Color color, bool bold) {
   if (item.text.empty()) {
     return {};
   }
@@ -124,10 +141,9 @@ Box Painter::text(bool own, std::string_view slot, const Item& item, Point cente
   if (pixels < 1) {
     return {};
   }
-  const int fit = max_width > 0.0f
-                      ? std::max(1, static_cast<int>(std::floor(max_width * viewport_.scale)))
-                      : 0;
-  const TextCache::Entry& entry = text_.get(own, slot, item.text, pixels, fit, bold);
+  const int fit =
+      max_width > 0.0f ? std::max(1, static_cast<int>(std::floor(max_width * viewport_.scale))) : 0;
+  const TextCache::Entry& entry = text_.get(own, slot, item.text, pixels, fit, bold, color);
   if (!entry.texture) {
     return {};
   }
@@ -139,8 +155,6 @@ Box Painter::text(bool own, std::string_view slot, const Item& item, Point cente
                static_cast<int>(std::lround(c.y - static_cast<float>(entry.ascent) +
                                             static_cast<float>(entry.cap_height) * 0.5f)),
                entry.width, entry.height};
-  SDL_SetTextureColorMod(entry.texture.get(), color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(entry.texture.get(), color.a);
   SDL_RenderCopy(renderer_, entry.texture.get(), nullptr, &dst);
   const Point top_left =
       viewport_.to_canvas({static_cast<float>(dst.x), static_cast<float>(dst.y)});
@@ -151,8 +165,46 @@ Box Painter::text(bool own, std::string_view slot, const Item& item, Point cente
 void Painter::fill(Box canvas, SDL_Color color) {
   const Point tl = viewport_.to_output({canvas.x, canvas.y});
   const SDL_FRect r{tl.x, tl.y, canvas.w * viewport_.scale, canvas.h * viewport_.scale};
+  SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRectF(renderer_, &r);
+}
+
+void Painter::backdrop(const SDL_Rect& canvas) {
+  if (!software_) {
+    // One quad whose corners carry the colours: the GPU interpolates every pixel.
+    const float x0 = static_cast<float>(canvas.x);
+    const float y0 = static_cast<float>(canvas.y);
+    const float x1 = static_cast<float>(canvas.x + canvas.w);
+    const float y1 = static_cast<float>(canvas.y + canvas.h);
+    const SDL_Vertex corners[4] = {{{x0, y0}, kCanvasTop, {0.0f, 0.0f}},
+                                   {{x1, y0}, kCanvasTop, {0.0f, 0.0f}},
+                                   {{x1, y1}, kCanvasBottom, {0.0f, 0.0f}},
+                                   {{x0, y1}, kCanvasBottom, {0.0f, 0.0f}}};
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, nullptr, corners, 4, quad, 6);
+    return;
+  }
+  // In software, interpolating every pixel of a triangle is the slow path; one band per step of
+  // the widest colour channel is as smooth, and plain opaque fills are the fast one.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  const int steps =
+      std::max({std::abs(kCanvasTop.r - kCanvasBottom.r), std::abs(kCanvasTop.g - kCanvasBottom.g),
+                std::abs(kCanvasTop.b - kCanvasBottom.b), 1}) +
+      1;
+  for (int i = 0; i < steps; ++i) {
+    const auto mix = [&](Uint8 top, Uint8 bottom) {
+      return static_cast<Uint8>(top + (bottom - top) * i / (steps - 1));
+    };
+    const int y = canvas.y + canvas.h * i / steps;
+    const int next = canvas.y + canvas.h * (i + 1) / steps;
+    const SDL_Rect band{canvas.x, y, canvas.w, next - y};
+    SDL_SetRenderDrawColor(renderer_, mix(kCanvasTop.r, kCanvasBottom.r),
+                           mix(kCanvasTop.g, kCanvasBottom.g), mix(kCanvasTop.b, kCanvasBottom.b),
+                           255);
+    SDL_RenderFillRect(renderer_, &band);
+  }
 }
 
 void Painter::paint(const Layout& layout, const PressTracker& presses) {
@@ -162,6 +214,7 @@ void Painter::paint(const Layout& layout, const PressTracker& presses) {
   const Viewport fitted = Viewport::fit(width, height);
   if (fitted.scale != viewport_.scale) {
     fonts_.forget_sizes();
+    masks_.clear();
   }
   viewport_ = fitted;
   drawn_.clear();
@@ -178,20 +231,11 @@ void Painter::paint(const Layout& layout, const PressTracker& presses) {
                       static_cast<int>(std::lround(br.x) - std::lround(tl.x)),
                       static_cast<int>(std::lround(br.y) - std::lround(tl.y))};
   SDL_RenderSetClipRect(renderer_, &clip);
-  const float x0 = static_cast<float>(clip.x);
-  const float y0 = static_cast<float>(clip.y);
-  const float x1 = static_cast<float>(clip.x + clip.w);
-  const float y1 = static_cast<float>(clip.y + clip.h);
-  const SDL_Vertex backdrop[4] = {{{x0, y0}, kCanvasTop, {0.0f, 0.0f}},
-                                  {{x1, y0}, kCanvasTop, {0.0f, 0.0f}},
-                                  {{x1, y1}, kCanvasBottom, {0.0f, 0.0f}},
-                                  {{x0, y1}, kCanvasBottom, {0.0f, 0.0f}}};
-  const int quad[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, nullptr, backdrop, 4, quad, 6);
+  backdrop(clip);
 
   for (const Item& item : layout.items) {
-    const std::string_view name = item.object != nullptr ? std::string_view(item.object->name())
-                                                         : std::string_view();
+    const std::string_view name =
+        item.object != nullptr ? std::string_view(item.object->name()) : std::string_view();
     Drawn drawn{item.kind, item.object, item.box, {}};
     switch (item.kind) {
       case Item::Kind::Text:
@@ -214,7 +258,8 @@ void Painter::paint(const Layout& layout, const PressTracker& presses) {
           rounded(face, round, held ? kButtonPressed : kButton);
         }
         drawn.shape.h += kShadowDrop;
-        drawn.text = text(false, name, item, face.center(), item.box.w - kButtonPadding * 2.0f, kText);
+        drawn.text =
+            text(false, name, item, face.center(), item.box.w - kButtonPadding * 2.0f, kText);
         break;
       }
       case Item::Kind::Point:

@@ -5,6 +5,7 @@
 // on whole output pixels so it stays sharp.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "frontend/sdl/layout.hpp"
@@ -30,7 +31,8 @@ class Painter {
   };
   [[nodiscard]] const std::vector<Drawn>& drawn() const { return drawn_; }
   [[nodiscard]] const Viewport& viewport() const { return viewport_; }
-  [[nodiscard]] std::uint64_t textures_created() const { return text_.textures_created(); }
+  // Text textures made so far: one per label text shown, none for a text shown again.
+  [[nodiscard]] std::uint64_t text_textures_created() const { return text_.textures_created(); }
   [[nodiscard]] SDL_Renderer* renderer() const { return renderer_; }
 
  private:
@@ -39,21 +41,21 @@ class Painter {
   Box text(bool own, std::string_view slot, const Item& item, Point center, float max_width,
            SDL_Color color, bool bold = true);
   void fill(Box canvas, SDL_Color color);
+  // The canvas's gradient over its rectangle of output pixels.
+  void backdrop(const SDL_Rect& canvas);
   void rounded(Box canvas, float radius, SDL_Color color);
   void disc(Point canvas_center, float radius, SDL_Color color);
-  void outline_fill(SDL_Color color);
+  // A white disc whose alpha is its coverage, of a radius in quarter output pixels, made once
+  // per radius and output scale.
+  SDL_Texture* disc_mask(int quarter_pixels);
 
   SDL_Renderer* renderer_;
+  bool software_ = false;  // SDL's own renderer, with its own fast and slow paths
   Fonts& fonts_;
   TextCache text_;
   Viewport viewport_;
   std::vector<Drawn> drawn_;
-  // Scratch for the shape being built: outline points and their outward normals in output
-  // pixels, then the triangles. Kept between frames, so a steady frame allocates nothing.
-  std::vector<SDL_FPoint> outline_;
-  std::vector<SDL_FPoint> normals_;
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
+  std::map<int, Owned<SDL_Texture>> masks_;
 };
 
 }  // namespace window

@@ -35,9 +35,8 @@ void PressTracker::move(const Layout& layout, Point canvas, PointerId id) {
   }
 }
 
-std::optional<PressTarget> PressTracker::up(const Layout& layout,
-                                            const engine::LiveScreen* screen, Point canvas,
-                                            PointerId id) {
+std::optional<PressTarget> PressTracker::up(const Layout& layout, const engine::LiveScreen* screen,
+                                            Point canvas, PointerId id) {
   if (!held_ || held_->pointer != id) {
     return std::nullopt;
   }

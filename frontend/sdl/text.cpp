@@ -58,15 +58,15 @@ const Fonts::Face* Fonts::at(int pixels, bool bold) {
   int miny = 0;
   int maxy = 0;
   int advance = 0;
-  face.cap_height = TTF_GlyphMetrics32(face.font.get(), 'H', &minx, &maxx, &miny, &maxy,
-                                       &advance) == 0
-                        ? maxy
-                        : face.ascent * 3 / 4;
+  face.cap_height =
+      TTF_GlyphMetrics32(face.font.get(), 'H', &minx, &maxx, &miny, &maxy, &advance) == 0
+          ? maxy
+          : face.ascent * 3 / 4;
   return &face;
 }
 
 const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::string_view text,
-                                       int pixels, int max_width, bool bold) {
+                                       int pixels, int max_width, bool bold, SDL_Color color) {
   Slots& slots = own ? own_ : labels_;
   auto it = slots.find(slot);
   if (it == slots.end()) {
@@ -75,10 +75,13 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
   }
   Entry& entry = it->second;
   entry.used = generation_;
-  if (entry.pixels == pixels && entry.max_width == max_width && entry.bold == bold &&
+  const bool same_color = entry.color.r == color.r && entry.color.g == color.g &&
+                          entry.color.b == color.b && entry.color.a == color.a;
+  if (entry.pixels == pixels && entry.max_width == max_width && entry.bold == bold && same_color &&
       entry.text == text) {
     return entry;
   }
+  entry.color = color;
   entry.text.assign(text);
   entry.pixels = pixels;
   entry.max_width = max_width;
@@ -108,8 +111,7 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
   }
   entry.ascent = face->ascent;
   entry.cap_height = face->cap_height;
-  Owned<SDL_Surface> surface(
-      TTF_RenderUTF8_Blended(face->font.get(), entry.text.c_str(), SDL_Color{255, 255, 255, 255}));
+  Owned<SDL_Surface> surface(TTF_RenderUTF8_Blended(face->font.get(), entry.text.c_str(), color));
   if (!surface) {
     return entry;
   }

@@ -59,19 +59,21 @@ class TextCache {
     int pixels = 0;  // asked for; the text may be drawn smaller to fit max_width
     int max_width = 0;
     bool bold = false;
-    Owned<SDL_Texture> texture;  // white; tinted when drawn. None for empty text
+    SDL_Color color{0, 0, 0, 0};
+    Owned<SDL_Texture> texture;  // none for empty text
     int width = 0;
     int height = 0;
     int ascent = 0;
     int cap_height = 0;
     std::uint64_t used = 0;
   };
-  // The texture showing `text` at `pixels` for a slot (a label's object name, or one of the
-  // window's own texts when `own` is set), made smaller where needed to be at most `max_width`
-  // pixels wide (0: any width). Rasterises only when the slot last showed another text, size,
-  // width or face.
+  // The texture showing `text` at `pixels` in `color` for a slot (a label's object name, or one
+  // of the window's own texts when `own` is set), made smaller where needed to be at most
+  // `max_width` pixels wide (0: any width). Rasterises only when the slot last showed another
+  // text, size, width, face or colour. The colour is rasterised in rather than tinted when
+  // drawn: a plain blend copies several times faster than a tinted one in software.
   const Entry& get(bool own, std::string_view slot, std::string_view text, int pixels,
-                   int max_width, bool bold);
+                   int max_width, bool bold, SDL_Color color);
   // Drops the slots not asked for since the last sweep: the labels of a closed screen.
   void sweep();
   [[nodiscard]] std::uint64_t textures_created() const { return created_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string_view>
 
 namespace window {
 
@@ -13,9 +14,11 @@ namespace {
 // frame duration, would be carried past its point and swing about it.
 constexpr double kLongestFrame = 0.1;
 
-// When presents are not tied to the display's refresh, the loop waits out the rest of a 60 Hz
-// frame instead of spinning a core.
-constexpr double kUnsyncedFrame = 1.0 / 60.0;
+// Presents that come back this much sooner than a refresh period, this many frames running, are
+// not waiting for the display (a renderer without vsync, or a driver that ignores it): from then
+// on the loop waits out the rest of each period itself instead of spinning a core.
+constexpr double kUnsyncedShare = 0.25;
+constexpr int kUnsyncedFrames = 8;
 
 constexpr int kPhaseDown = 0;
 constexpr int kPhaseMove = 1;
@@ -23,6 +26,20 @@ constexpr int kPhaseUp = 2;
 
 const char* kNoDisplayFix =
     "with no display, drive the app headless with `lotto run`, or set SDL_VIDEODRIVER=offscreen";
+
+// Whether SDL_VIDEODRIVER (a name, or names separated by commas) names the driver.
+bool asked_for(std::string_view driver) {
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  std::string_view names = hint != nullptr ? hint : "";
+  while (!names.empty()) {
+    const auto comma = names.find(',');
+    if (names.substr(0, comma) == driver) {
+      return true;
+    }
+    names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -38,9 +55,10 @@ VideoSubsystem::VideoSubsystem(std::string& error) {
 }
 
 VideoSubsystem::~VideoSubsystem() {
-  if (ok_) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!ok_) {
+    return;
   }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last user of SDL also releases what SDL keeps outside its subsystems.
   if (SDL_WasInit(0) == 0) {
     SDL_Quit();
@@ -52,8 +70,8 @@ Window::Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique
 
 Window::~Window() = default;
 
-std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options,
-                                     std::ostream& err, const std::string& who) {
+std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options, std::ostream& err,
+                                     const std::string& who) {
   std::string error;
   auto fonts = Fonts::load(options.font, options.bold_font, error);
   if (!fonts) {
@@ -65,6 +83,15 @@ std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options
     err << who << ": cannot open a window (" << error << "); " << kNoDisplayFix << "\n";
     return nullptr;
   }
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver != nullptr && !asked_for(driver) &&
+      (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+    // With no display SDL falls back to drivers that show nothing; a player would get a window
+    // nobody can see, running until killed.
+    err << who << ": there is no display to open a window on (SDL found only its " << driver
+        << " video driver); " << kNoDisplayFix << "\n";
+    return nullptr;
+  }
   int width = options.width;
   int height = options.height;
   if (width <= 0 || height <= 0) {
@@ -74,18 +101,19 @@ std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
       height = std::max(usable.h * 9 / 10, 320);
     }
-    width = static_cast<int>(static_cast<float>(height) * engine::kCanvasWidth /
-                             engine::kCanvasHeight);
+    width =
+        static_cast<int>(static_cast<float>(height) * engine::kCanvasWidth / engine::kCanvasHeight);
   }
   std::unique_ptr<Window> w(new Window(app, std::move(video), std::move(fonts)));
   w->window_.reset(SDL_CreateWindow("Lotto Draw", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                    width, height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!w->window_) {
     err << who << ": cannot open a window (" << SDL_GetError() << "); " << kNoDisplayFix << "\n";
     return nullptr;
   }
-  w->renderer_.reset(
-      SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1,
+                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
   if (!w->renderer_) {
     w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
   }
@@ -118,8 +146,7 @@ Point Window::touch_to_canvas(float x, float y) const {
   int ow = 0;
   int oh = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
-  return Viewport::fit(ow, oh).to_canvas(
-      {x * static_cast<float>(ow), y * static_cast<float>(oh)});
+  return Viewport::fit(ow, oh).to_canvas({x * static_cast<float>(ow), y * static_cast<float>(oh)});
 }
 
 void Window::pointer(int phase, Point canvas, PressTracker::PointerId id) {
@@ -169,7 +196,7 @@ void Window::handle(const SDL_Event& event) {
     case SDL_FINGERMOTION:
       // And the touches SDL makes from the mouse, for the same reason.
       if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) {
-        const int phase = event.type == SDL_FINGERDOWN   ? kPhaseDown
+        const int phase = event.type == SDL_FINGERDOWN ? kPhaseDown
                           : event.type == SDL_FINGERUP ? kPhaseUp
                                                        : kPhaseMove;
         if (phase != kPhaseMove || presses_.holding()) {
@@ -221,6 +248,14 @@ std::optional<int> Window::step(float seconds) {
 
 int Window::run() {
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  const double period =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+          ? 1.0 / mode.refresh_rate
+          : 1.0 / 60.0;
+  bool paced = !vsync_;
+  int quick = 0;
   std::uint64_t last = SDL_GetPerformanceCounter();
   for (;;) {
     const std::uint64_t now = SDL_GetPerformanceCounter();
@@ -229,11 +264,13 @@ int Window::run() {
     if (const auto code = step(static_cast<float>(std::min(seconds, kLongestFrame)))) {
       return *code;
     }
-    if (!vsync_) {
-      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
-      if (spent < kUnsyncedFrame) {
-        SDL_Delay(static_cast<Uint32>((kUnsyncedFrame - spent) * 1000.0));
-      }
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
+    if (!paced) {
+      quick = spent < period * kUnsyncedShare ? quick + 1 : 0;
+      paced = quick >= kUnsyncedFrames;
+    }
+    if (paced && spent < period) {
+      SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
     }
   }
 }

@@ -19,7 +19,7 @@
 namespace window {
 
 struct WindowOptions {
-  std::string font = kDefaultFont;  // labels
+  std::string font = kDefaultFont;           // labels
   std::string bold_font = kDefaultBoldFont;  // buttons, board points, adverts
   int width = 0;  // window size in screen coordinates; 0 fits the window to the display
   int height = 0;

@@ -1,0 +1,117 @@
+// What a window frame costs, offscreen: a steady frame (engine frame, layout, drawing, present)
+// whose labels do not change, beside a bare clear-and-present of the same window, so steady /
+// bare is what drawing the app adds; and a frame in which every label changes, which is what
+// rasterising text costs when it must.
+//
+// SDL_VIDEODRIVER defaults to offscreen here; SDL_RENDER_DRIVER (software, opengl, ...) picks the
+// renderer, whose name each result carries.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "frontend/sdl/window.hpp"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr const char* kScreen = "PlayScreen9dayso";  // board, token, banner and 43 labels
+
+// A present does not wait for a GL driver to finish drawing; reading a pixel back does, so each
+// frame's whole drawing is counted in the frame.
+void finish(SDL_Renderer* renderer) {
+  Uint32 pixel = 0;
+  const SDL_Rect one{0, 0, 1, 1};
+  SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+  benchmark::DoNotOptimize(pixel);
+}
+
+struct Bench {
+  std::unique_ptr<app::App> app;
+  std::unique_ptr<window::Window> window;
+};
+
+// A window on the digit-walk screen with its banner up and one frame drawn; stops the program
+// when it cannot open, as a benchmark of nothing measures nothing.
+Bench open_bench(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Bench b;
+  app::Setup setup;
+  setup.seed = 20240607;
+  b.app = app::App::create(setup, std::cerr, "window_bench");
+  if (!b.app) {
+    std::abort();
+  }
+  b.app->engine().open(kScreen);
+  window::WindowOptions options;
+  options.width = 720;
+  options.height = 1280;
+  b.window = window::Window::open(*b.app, options, std::cerr, "window_bench");
+  if (!b.window) {
+    std::abort();
+  }
+  b.app->ads().fill_pending();
+  b.window->step(kFrame);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(b.window->painter().renderer(), &info);
+  state.SetLabel(std::string(info.name) + (b.window->vsync() ? ", vsync asked" : ""));
+  return b;
+}
+
+void BM_BareClearAndPresent(benchmark::State& state) {
+  auto b = open_bench(state);
+  SDL_Renderer* renderer = b.window->painter().renderer();
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(renderer, 8, 10, 20, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    finish(renderer);
+  }
+}
+BENCHMARK(BM_BareClearAndPresent)->Unit(benchmark::kMicrosecond);
+
+void BM_SteadyFrame(benchmark::State& state) {
+  auto b = open_bench(state);
+  const std::uint64_t before = b.window->painter().text_textures_created();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(b.window->step(kFrame));
+    finish(b.window->painter().renderer());
+  }
+  if (b.window->painter().text_textures_created() != before) {
+    state.SkipWithError("a steady frame rasterised text");
+  }
+}
+BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EveryLabelChanges(benchmark::State& state) {
+  auto b = open_bench(state);
+  // Two texts per label, shown by turns: every frame, every label shows a new text.
+  std::vector<engine::SceneLabel*> labels;
+  std::vector<std::string> texts[2];
+  for (auto* object : b.app->engine().screen()->objects()) {
+    if (object->label) {
+      labels.push_back(&*object->label);
+      texts[0].emplace_back(object->label->text());
+      texts[1].push_back(texts[0].back() + "*");
+    }
+  }
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    turn ^= 1;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      labels[i]->set_text(texts[turn][i]);
+    }
+    benchmark::DoNotOptimize(b.window->step(kFrame));
+    finish(b.window->painter().renderer());
+  }
+  state.counters["labels"] = static_cast<double>(labels.size());
+}
+BENCHMARK(BM_EveryLabelChanges)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
