@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/app.hpp"
 #include "app/builtin_types.hpp"
 #include "engine/engine.hpp"
 #include "frontend/script/driver.hpp"
@@ -22,7 +23,7 @@ constexpr const char* kUsage =
     "       lotto demo [--seed N] [--screens DIR]\n"
     "       lotto run [--seed N] [--random-values V1,V2,...|@FILE] [--screens DIR]\n"
     "                 [--ads-config FILE] [SCRIPT]\n"
-    "       lotto check [DIR]\n"
+    "       lotto check [DIR] [--ads-config FILE]\n"
     "\n"
     "  play   the app in a window, from the home screen (closing the window quits)\n"
     "  shot   open SCREEN, run the script's commands (those of run) and draw the result\n"
@@ -143,12 +144,23 @@ bool parse_options(const std::vector<std::string>& args, std::size_t from, bool 
   return true;
 }
 
-int check(const std::vector<std::string>& rest, std::ostream& out, std::ostream& err) {
+// Checks a folder of screen data and the advertising settings the app would start with.
+int check(const std::vector<std::string>& rest, const std::string& ads_config, std::ostream& out,
+          std::ostream& err) {
   if (rest.size() > 1) {
     return usage_error(err, "check takes at most one folder");
   }
   const std::string folder = rest.empty() ? LOTTO_SCREENS_DIR : rest[0];
-  const auto build = engine::load_build(folder, builtin_types());
+  auto build = engine::load_build(folder, builtin_types());
+  const std::string settings = ads_config.empty() ? LOTTO_ADS_CONFIG : ads_config;
+  std::ifstream in(settings, std::ios::binary);
+  if (!in) {
+    build.problems.push_back({settings, "", "cannot be read; expected the advertising settings"});
+  } else {
+    std::ostringstream text;
+    text << in.rdbuf();
+    parse_ads_config(text.str(), settings, build.problems);
+  }
   for (const auto& p : build.problems) {
     err << p.str() << '\n';
   }
@@ -157,7 +169,8 @@ int check(const std::vector<std::string>& rest, std::ostream& out, std::ostream&
         << (build.problems.size() == 1 ? "" : "s") << " in " << folder << '\n';
     return script::kBadScreens;
   }
-  out << "lotto check: " << folder << ": " << build.screens.size() << " screens, no problems\n";
+  out << "lotto check: " << folder << ": " << build.screens.size() << " screens and " << settings
+      << ", no problems\n";
   return script::kOk;
 }
 
@@ -200,10 +213,13 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
   std::vector<std::string> rest;
   std::string error;
   if (command == "check") {
-    if (!parse_options(args, from, false, options, rest, error)) {
+    if (!parse_options(args, from, true, options, rest, error)) {
       return usage_error(err, error);
     }
-    return check(rest, out, err);
+    if (options.seed || options.random_values) {
+      return usage_error(err, "check takes no --seed or --random-values");
+    }
+    return check(rest, options.ads_config, out, err);
   }
   if (command == "demo") {
     if (!parse_options(args, from, false, options, rest, error)) {
