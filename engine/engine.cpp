@@ -98,6 +98,7 @@ void Engine::switch_to(int build_index) {
   pending_.reset();
   if (screen_) {
     // Single mode: the open screen and all of its components are gone before the new one exists.
+    screen_->stepping_.clear();
     screen_->components_.clear();
     screen_.reset();
     ads_->screen_closed();
@@ -169,6 +170,9 @@ std::unique_ptr<LiveScreen> Engine::instantiate(int build_index) {
             break;
         }
       }
+      if (cd.type->has_frame_step) {
+        screen->stepping_.push_back(live.component.get());
+      }
       screen->components_.push_back(std::move(live));
     }
   }
@@ -201,11 +205,10 @@ void Engine::frame(float frame_duration) {
   if (!screen_) {
     return;
   }
-  // By index: a component's frame step may ask for a load, which waits for the next frame, so
-  // the list does not change under the loop.
-  auto& components = screen_->components_;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    components[i].component->update(*this);
+  // A component's frame step may ask for a load, which waits for the next frame, so the list
+  // does not change under the loop.
+  for (host::Component* component : screen_->stepping_) {
+    component->update(*this);
   }
 }
 

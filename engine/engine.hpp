@@ -47,6 +47,7 @@ class LiveScreen {
   std::vector<std::shared_ptr<SceneObject>> roots_;
   std::vector<SceneObject*> objects_;
   std::vector<LiveComponent> components_;
+  std::vector<host::Component*> stepping_;  // the components with a frame step, in order
 };
 
 class Engine final : public host::Context {

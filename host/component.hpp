@@ -89,6 +89,8 @@ struct TypeDecl {
   void (*check)(CheckView&) = nullptr;
   // Screens that the type's operations open by name; each must be in the build list.
   std::vector<std::string> opens;
+  // Whether the type has a frame step: the host calls none on the types that do not.
+  bool has_frame_step = true;
 
   [[nodiscard]] const FieldDecl* field(std::string_view field_name) const;
   [[nodiscard]] const OperationDecl* operation(std::string_view operation_name) const;
@@ -146,6 +148,7 @@ class Declare {
   explicit Declare(std::string name) {
     decl_.name = std::move(name);
     decl_.create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
+    decl_.has_frame_step = !std::is_same_v<decltype(&C::update), void (Component::*)(Context&)>;
   }
 
   // A scalar member.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/builtin_types.hpp"
 #include "engine/engine.hpp"
 
 namespace {
@@ -235,6 +237,19 @@ TEST(RandomSource, AScriptedStreamRefusesWhatItCannotAnswer) {
   engine::ScriptedSource empty({1});
   empty.draw(0, 2);
   EXPECT_THROW(empty.draw(0, 2), engine::RandomStreamError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Registry, OnlyTheDrawsHaveAFrameStep) {
+  const std::set<std::string> stepping{"Hienso9soVL1", "Hienso9sovietlott", "Conquay", "Conquay1",
+                                       "Conquay2"};
+  for (const auto* type : app::builtin_types().types()) {
+    EXPECT_EQ(type->has_frame_step, stepping.count(type->name) == 1) << type->name;
+  }
+  EXPECT_TRUE(probe_type().has_frame_step);
 }
 
 }  // namespace
