@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "digitwalk/controller.hpp"
 #include "frontend/sdl/commands.hpp"
 #include "frontend/sdl/window.hpp"
 
@@ -478,6 +479,68 @@ TEST(WindowCommands, ShotWritesThePngOfTheScreenAfterItsScript) {
     SDL_FreeSurface(image);
   }
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole app by clicks alone, in a window of another shape than the canvas: from home through
+// each menu into every game, playing it, replaying it, back home, and out by the quit button.
+TEST(WindowTour, EveryGameIsReachedPlayedAndLeftByClicksAlone) {
+  constexpr int kW = 900;
+  constexpr int kH = 900;
+  auto s = open_window(kW, kH);
+  const auto press = [&](const char* button, int frames = 1) {
+    ASSERT_NE(s.engine().screen()->find(button), nullptr)
+        << button << " on " << s.engine().screen()->name();
+    click(kW, kH, rect_center(s.engine(), button));
+    for (int i = 0; i < frames; ++i) {
+      ASSERT_FALSE(s.step());
+    }
+  };
+  for (int game = 1; game <= 6; ++game) {
+    press("TimedButton");
+    press(("Game" + std::to_string(game) + "Button").c_str());
+    const std::string name = s.engine().screen()->name();
+    press("DrawButton", 301);
+    EXPECT_NE(s.label("Main1"), "??") << name;
+    press("ReplayButton");
+    EXPECT_EQ(s.engine().screen()->name(), name);
+    EXPECT_EQ(s.label("Main1"), "??") << name;  // a fresh draw
+    press("HomeButton");
+    EXPECT_EQ(s.engine().screen()->index(), 0);
+  }
+  for (int game = 1; game <= 6; ++game) {
+    press("WalkButton");
+    press(("Game" + std::to_string(game) + "Button").c_str());
+    const std::string name = s.engine().screen()->name();
+    // Each sequence runs until the controller says it has ended.
+    const auto walk = [&](const char* button) {
+      press(button);
+      const digitwalk::DigitWalk* controller = nullptr;
+      for (const auto& c : s.engine().screen()->components()) {
+        if (c.type->name.rfind("Conquay", 0) == 0) {
+          controller = static_cast<const digitwalk::DigitWalk*>(c.component.get());
+        }
+      }
+      ASSERT_NE(controller, nullptr) << name;
+      for (int i = 0; i < 1500 && controller->running; ++i) {
+        ASSERT_FALSE(s.step());
+      }
+      EXPECT_FALSE(controller->running) << name << " " << button;
+    };
+    walk("DCButton");
+    walk("LoButton");
+    EXPECT_NE(s.label("Digit0"), "?") << name;
+    EXPECT_NE(s.label("Digit23"), "?") << name;
+    press("ReplayButton");
+    EXPECT_EQ(s.label("Digit0"), "?") << name;
+    press("HomeButton");
+    EXPECT_EQ(s.engine().screen()->index(), 0);
+  }
+  click(kW, kH, rect_center(s.engine(), "QuitButton"));
+  EXPECT_EQ(s.step(), 0);
 }
 
 }  // namespace

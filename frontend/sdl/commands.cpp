@@ -31,6 +31,7 @@ struct Parsed {
   std::string out;
   std::string script;
   std::vector<std::string> rest;
+  std::optional<std::uint64_t> frames;  // play: stop after this many frames
 };
 
 bool parse_size(const std::string& text, int& width, int& height) {
@@ -51,7 +52,7 @@ bool parse(const std::vector<std::string>& args, std::size_t from, bool shot, Pa
   for (std::size_t i = from; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool takes_value = a == "--seed" || a == "--screens" || a == "--ads-config" ||
-                             a == "--font" || a == "--size" ||
+                             a == "--font" || a == "--size" || (!shot && a == "--frames") ||
                              (shot && (a == "--out" || a == "--script"));
     if (!takes_value) {
       if (a.size() > 1 && a[0] == '-') {
@@ -86,6 +87,14 @@ bool parse(const std::vector<std::string>& args, std::size_t from, bool shot, Pa
         error = "--size \"" + v + "\": expected WIDTHxHEIGHT in pixels, such as 720x1280";
         return false;
       }
+    } else if (a == "--frames") {
+      std::uint64_t n = 0;
+      const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (r.ec != std::errc() || r.ptr != v.data() + v.size() || n == 0) {
+        error = "--frames \"" + v + "\": expected a whole number of frames, at least 1";
+        return false;
+      }
+      parsed.frames = n;
     } else if (a == "--out") {
       parsed.out = v;
     } else {
@@ -157,7 +166,7 @@ int play(const std::vector<std::string>& args, std::size_t from, std::ostream& o
   if (!window) {
     return script::kRuntimeError;
   }
-  return window->run();
+  return window->run(parsed.frames);
 }
 
 int shot(const std::vector<std::string>& args, std::size_t from, std::ostream& out,

@@ -246,7 +246,7 @@ std::optional<int> Window::step(float seconds) {
   return std::nullopt;
 }
 
-int Window::run() {
+int Window::run(std::optional<std::uint64_t> frames) {
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_.get());
@@ -263,6 +263,9 @@ int Window::run() {
     last = now;
     if (const auto code = step(static_cast<float>(std::min(seconds, kLongestFrame)))) {
       return *code;
+    }
+    if (frames && --*frames == 0) {
+      return 0;
     }
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
     if (!paced) {

@@ -4,6 +4,7 @@
 // real time between presents, and every frame is drawn from what the engine and the advertising
 // service say is there.
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -50,8 +51,8 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // The frame loop on the real clock, until the window is closed (exit code 0) or the app ends
-  // (its exit code).
-  int run();
+  // (its exit code), or after `frames` frames when given (exit code 0).
+  int run(std::optional<std::uint64_t> frames = std::nullopt);
   // One turn of the loop: handle the waiting events (presses land between frames), run an engine
   // frame of `seconds`, draw and present. Gives the exit code once the app has ended.
   std::optional<int> step(float seconds);
