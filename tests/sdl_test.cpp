@@ -20,13 +20,15 @@
 
 namespace {
 
-// Every test draws offscreen, so none needs a display; and with SDL's own software renderer
-// straight into the window's framebuffer, so that no GL driver takes part and what is drawn does
-// not depend on the machine's.
+// Every test draws offscreen unless told otherwise, so none needs a display; and with SDL's own
+// software renderer straight into the window's framebuffer, so that no GL driver takes part and
+// what is drawn does not depend on the machine's.
 class Offscreen : public ::testing::Environment {
  public:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // LOTTO_TEST_VIDEODRIVER=x11 runs the same tests in real windows, under Xvfb for one.
+    const char* driver = std::getenv("LOTTO_TEST_VIDEODRIVER");
+    setenv("SDL_VIDEODRIVER", driver != nullptr ? driver : "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   }
