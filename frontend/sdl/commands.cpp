@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lotto [play] [--seed N] [--screens DIR] [--ads-config FILE] [--font FILE]\n"
-    "                    [--size WxH]\n"
+    "                    [--size WxH] [--frames N]\n"
     "       lotto shot SCREEN --out FILE.png [--script FILE] [--seed N] [--size WxH]\n"
     "                  [--screens DIR] [--ads-config FILE] [--font FILE]\n"
     "\n"
