@@ -11,8 +11,6 @@
 
 namespace app {
 
-namespace {
-
 std::optional<AdsConfig> load_ads_config(const std::string& file, engine::Problems& problems) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -23,8 +21,6 @@ std::optional<AdsConfig> load_ads_config(const std::string& file, engine::Proble
   text << in.rdbuf();
   return parse_ads_config(text.str(), file, problems);
 }
-
-}  // namespace
 
 std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::string& file,
                                           engine::Problems& problems) {

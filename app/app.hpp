@@ -32,6 +32,8 @@ struct AdsConfig {
 // the simulated service's options. Every problem goes to problems.
 std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::string& file,
                                           engine::Problems& problems);
+// The same, read from the file.
+std::optional<AdsConfig> load_ads_config(const std::string& file, engine::Problems& problems);
 
 class App {
  public:

@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/builtin_types.hpp"
+#include "app/usage.hpp"
 #include "engine/engine.hpp"
 #include "frontend/script/driver.hpp"
 
@@ -15,11 +16,8 @@ namespace app {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: lotto [play] [--seed N] [--screens DIR] [--ads-config FILE] [--font FILE]\n"
-    "                    [--size WxH] [--frames N]\n"
-    "       lotto shot SCREEN --out FILE.png [--script FILE] [--seed N] [--size WxH]\n"
-    "                  [--screens DIR] [--ads-config FILE] [--font FILE]\n"
+const std::string kUsage =
+    std::string(kWindowSynopsis) +
     "       lotto demo [--seed N] [--screens DIR]\n"
     "       lotto run [--seed N] [--random-values V1,V2,...|@FILE] [--screens DIR]\n"
     "                 [--ads-config FILE] [SCRIPT]\n"
@@ -50,19 +48,20 @@ std::optional<std::int32_t> parse_int(const std::string& text) {
 }
 
 // "V1,V2,..." or "@FILE" with values separated by commas or white space.
-bool parse_values(const std::string& spec, std::vector<std::int32_t>& values, std::string& error) {
-  std::string text = spec;
+bool parse_values(const std::string& argument, std::vector<std::int32_t>& values,
+                  std::string& error) {
+  std::string text = argument;
   std::string source = "--random-values";
-  if (!spec.empty() && spec[0] == '@') {
-    std::ifstream in(spec.substr(1));
+  if (!argument.empty() && argument[0] == '@') {
+    std::ifstream in(argument.substr(1));
     if (!in) {
-      error = "--random-values: cannot read the file \"" + spec.substr(1) + "\"";
+      error = "--random-values: cannot read the file \"" + argument.substr(1) + "\"";
       return false;
     }
     std::ostringstream all;
     all << in.rdbuf();
     text = all.str();
-    source = spec.substr(1);
+    source = argument.substr(1);
   }
   for (char& c : text) {
     if (c == ',' || c == '\n' || c == '\r' || c == '\t') {
@@ -153,14 +152,7 @@ int check(const std::vector<std::string>& rest, const std::string& ads_config, s
   const std::string folder = rest.empty() ? LOTTO_SCREENS_DIR : rest[0];
   auto build = engine::load_build(folder, builtin_types());
   const std::string settings = ads_config.empty() ? LOTTO_ADS_CONFIG : ads_config;
-  std::ifstream in(settings, std::ios::binary);
-  if (!in) {
-    build.problems.push_back({settings, "", "cannot be read; expected the advertising settings"});
-  } else {
-    std::ostringstream text;
-    text << in.rdbuf();
-    parse_ads_config(text.str(), settings, build.problems);
-  }
+  load_ads_config(settings, build.problems);
   for (const auto& p : build.problems) {
     err << p.str() << '\n';
   }

@@ -134,12 +134,10 @@ void DigitWalk::update(host::Context& context) {
   recompute();
   const float dt = context.frame_duration();
   if (cldc && running) {
-    step(soht, table_->dc, Sequence::DC);
-    steer_once(dt);
+    steer_once(step(soht, table_->dc, Sequence::DC), dt);
   }
   if (cllo && running) {
-    step(soht1, table_->lo, Sequence::Lo);
-    steer_once(dt);
+    steer_once(step(soht1, table_->lo, Sequence::Lo), dt);
   }
 }
 
@@ -161,19 +159,21 @@ void DigitWalk::recompute() {
   }
 }
 
-void DigitWalk::step(std::int32_t& counter, std::span<const StepRow> rows, Sequence sequence) {
+std::shared_ptr<host::Object> DigitWalk::step(std::int32_t& counter, std::span<const StepRow> rows,
+                                              Sequence sequence) {
   const std::int32_t c = counter;
   if (c < 1 || c > static_cast<std::int32_t>(rows.size())) {
-    return;
+    return nullptr;
   }
   const StepRow& row = rows[static_cast<std::size_t>(c - 1)];
   const auto field = static_cast<std::size_t>(row.digit);
   host::Label* label = text[static_cast<std::size_t>(row.label)];
   bool passed = false;
+  std::shared_ptr<host::Object> point;
   if (!present_[field]) {
     write(label, kMissingDigit);
     passed = true;
-  } else if (auto point = board_point(hs[field]); point == nullptr) {
+  } else if (point = board_point(hs[field]); point == nullptr) {
     // No live point for this digit: show it and move on without walking.
     write(label, draw::format0(hs[field]).view());
     passed = true;
@@ -184,13 +184,13 @@ void DigitWalk::step(std::int32_t& counter, std::span<const StepRow> rows, Seque
       passed = true;
     }
   }
-  if (!passed) {
-    return;
+  if (passed) {
+    if (c == static_cast<std::int32_t>(rows.size())) {
+      finish(sequence);
+    }
+    counter = c + 1;
   }
-  if (c == static_cast<std::int32_t>(rows.size())) {
-    finish(sequence);
-  }
-  counter = c + 1;
+  return point;
 }
 
 void DigitWalk::finish(Sequence sequence) {
@@ -205,8 +205,15 @@ void DigitWalk::finish(Sequence sequence) {
   running = false;
 }
 
-void DigitWalk::steer_once(float frame_duration) {
-  if (const auto point = target_.lock()) {
+// Toward the point the step has just chosen, or else toward whatever target the sequence holds.
+void DigitWalk::steer_once(const std::shared_ptr<host::Object>& chosen, float frame_duration) {
+  std::shared_ptr<host::Object> held;
+  const host::Object* point = chosen.get();
+  if (point == nullptr) {
+    held = target_.lock();
+    point = held.get();
+  }
+  if (point != nullptr) {
     steer(object(), *point, speed, frame_duration);
   }
 }

@@ -57,9 +57,12 @@ class DigitWalk : public host::Component {
  private:
   enum class Sequence { DC, Lo };
   void recompute();
-  void step(std::int32_t& counter, std::span<const StepRow> rows, Sequence sequence);
+  // One step of a sequence; gives the point it has just made the target, already locked, so that
+  // the block's steering step need not look it up again.
+  std::shared_ptr<host::Object> step(std::int32_t& counter, std::span<const StepRow> rows,
+                                     Sequence sequence);
   void finish(Sequence sequence);
-  void steer_once(float frame_duration);
+  void steer_once(const std::shared_ptr<host::Object>& chosen, float frame_duration);
 
   const WalkTable* table_;
   host::ObjectRef target_;

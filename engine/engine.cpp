@@ -72,26 +72,40 @@ int Engine::find_screen(std::string_view name) const {
   return -1;
 }
 
-bool Engine::open(std::string_view name) {
+std::optional<int> Engine::resolve(std::string_view name) {
   const int index = find_screen(name);
   if (index < 0) {
     *errors_ << "lotto: no screen named \"" << name << "\" in the build list; staying on "
              << (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen")) << "\n";
-    return false;
+    return std::nullopt;
   }
-  switch_to(index);
-  return true;
+  return index;
 }
 
-bool Engine::open(int build_index) {
+std::optional<int> Engine::resolve(int build_index) {
   if (build_index < 0 || static_cast<std::size_t>(build_index) >= build_.size()) {
     *errors_ << "lotto: no screen at build index " << build_index << " (the build list has "
              << build_.size() << "); staying on "
              << (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen")) << "\n";
-    return false;
+    return std::nullopt;
   }
-  switch_to(build_index);
-  return true;
+  return build_index;
+}
+
+bool Engine::open(std::string_view name) {
+  const auto index = resolve(name);
+  if (index) {
+    switch_to(*index);
+  }
+  return index.has_value();
+}
+
+bool Engine::open(int build_index) {
+  const auto index = resolve(build_index);
+  if (index) {
+    switch_to(*index);
+  }
+  return index.has_value();
 }
 
 void Engine::switch_to(int build_index) {
@@ -258,22 +272,15 @@ void Engine::debug_log(std::string_view line) {
 }
 
 void Engine::load_screen(std::string_view name) {
-  const int index = find_screen(name);
-  if (index < 0) {
-    *errors_ << "lotto: no screen named \"" << name << "\" in the build list; staying on "
-             << (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen")) << "\n";
-    return;
+  if (const auto index = resolve(name)) {
+    pending_ = index;
   }
-  pending_ = index;
 }
 
 void Engine::load_screen(int build_index) {
-  if (build_index < 0 || static_cast<std::size_t>(build_index) >= build_.size()) {
-    *errors_ << "lotto: no screen at build index " << build_index << "; staying on "
-             << (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen")) << "\n";
-    return;
+  if (const auto index = resolve(build_index)) {
+    pending_ = index;
   }
-  pending_ = build_index;
 }
 
 void Engine::quit(int exit_code) { exit_code_ = exit_code; }

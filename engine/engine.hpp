@@ -105,6 +105,9 @@ class Engine final : public host::Context {
   [[nodiscard]] const host::AdSettings& ad_settings() const override { return ad_settings_; }
 
  private:
+  // The build index of a screen to load, or empty after writing why there is none.
+  std::optional<int> resolve(std::string_view name);
+  std::optional<int> resolve(int build_index);
   void switch_to(int build_index);
   std::unique_ptr<LiveScreen> instantiate(int build_index);
 

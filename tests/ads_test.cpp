@@ -14,6 +14,7 @@
 #include "app/app.hpp"
 #include "fake_host.hpp"
 #include "frontend/script/driver.hpp"
+#include "script_run.hpp"
 
 namespace {
 
@@ -167,26 +168,13 @@ TEST(AdService, FillRateAndFailuresAreSeededAndSilent) {
   EXPECT_LT(filled, 140);
 }
 
-struct Run {
-  int code;
-  std::vector<nlohmann::json> dumps;
-  std::string err;
-};
-
-Run run(const std::string& script, const std::string& screens = LOTTO_SCREENS_DIR,
-        const std::string& config = "") {
+ScriptRun run(const std::string& script, const std::string& screens = LOTTO_SCREENS_DIR,
+              const std::string& config = "") {
   script::Options options;
   options.screens = screens;
   options.ads_config = config;
   options.seed = 9;
-  std::istringstream in(script);
-  std::ostringstream out, err;
-  Run r{script::run(options, in, "ads", out, err), {}, err.str()};
-  std::istringstream lines(out.str());
-  for (std::string line; std::getline(lines, line);) {
-    r.dumps.push_back(nlohmann::json::parse(line));
-  }
-  return r;
+  return run_script(script, options, "ads");
 }
 
 std::vector<std::string> calls_of(const nlohmann::json& dump) {

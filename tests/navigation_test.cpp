@@ -11,6 +11,7 @@
 #include "app/builtin_types.hpp"
 #include "fake_host.hpp"
 #include "frontend/script/driver.hpp"
+#include "script_run.hpp"
 
 namespace {
 
@@ -86,25 +87,10 @@ TEST(Navigation, EveryOperationMakesExactlyItsOneRequest) {
   }
 }
 
-struct Run {
-  int code;
-  std::vector<nlohmann::json> dumps;
-  std::string err;
-};
-
-Run run(const std::string& script, std::uint32_t seed = 4) {
+ScriptRun run(const std::string& script, std::uint32_t seed = 4) {
   script::Options options;
-  options.screens = LOTTO_SCREENS_DIR;
   options.seed = seed;
-  std::istringstream in(script);
-  std::ostringstream out;
-  std::ostringstream err;
-  Run r{script::run(options, in, "nav", out, err), {}, err.str()};
-  std::istringstream lines(out.str());
-  for (std::string line; std::getline(lines, line);) {
-    r.dumps.push_back(nlohmann::json::parse(line));
-  }
-  return r;
+  return run_script(script, options, "nav");
 }
 
 TEST(Navigation, MenuLinesAreWrittenOnTheScreenThatCarriesTheButton) {
@@ -128,7 +114,6 @@ TEST(Navigation, QuitEndsTheAppWithZeroAndOpensNothing) {
 TEST(Navigation, HomeOnHomeReopensItAndAReplayDrawsAfresh) {
   // A scripted stream shows that a replay makes a fresh component that draws its pools again.
   script::Options options;
-  options.screens = LOTTO_SCREENS_DIR;
   std::vector<std::int32_t> values;
   for (int opening = 0; opening < 2; ++opening) {
     for (int i = 0; i < 20; ++i) {
@@ -136,16 +121,12 @@ TEST(Navigation, HomeOnHomeReopensItAndAReplayDrawsAfresh) {
     }
   }
   options.random_values = values;
-  std::istringstream in(
+  const auto replay = run_script(
       "open PlayScreen\npress DrawButton\nframes 1 6\ndump\npress ReplayButton\nframes 1\ndump\n"
-      "press DrawButton\nframes 1 6\ndump\n");
-  std::ostringstream out, err;
-  ASSERT_EQ(script::run(options, in, "replay", out, err), 0) << err.str();
-  std::istringstream lines(out.str());
-  std::vector<nlohmann::json> d;
-  for (std::string line; std::getline(lines, line);) {
-    d.push_back(nlohmann::json::parse(line));
-  }
+      "press DrawButton\nframes 1 6\ndump\n",
+      options, "replay");
+  ASSERT_EQ(replay.code, 0) << replay.err;
+  const auto& d = replay.dumps;
   EXPECT_EQ(d[0]["labels"]["Main1"], "01");
   EXPECT_EQ(d[1]["screen"], "PlayScreen");
   EXPECT_EQ(d[1]["labels"]["Main1"], "??");  // fresh labels, fresh component

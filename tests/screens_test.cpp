@@ -12,23 +12,16 @@
 
 #include "engine/random.hpp"
 #include "frontend/script/driver.hpp"
+#include "script_run.hpp"
 
 namespace {
 
 std::vector<nlohmann::json> run_dumps(const std::string& script, std::uint32_t seed) {
   script::Options options;
-  options.screens = LOTTO_SCREENS_DIR;
   options.seed = seed;
-  std::istringstream in(script);
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(script::run(options, in, "walk", out, err), 0) << err.str();
-  std::vector<nlohmann::json> dumps;
-  std::istringstream lines(out.str());
-  for (std::string line; std::getline(lines, line);) {
-    dumps.push_back(nlohmann::json::parse(line));
-  }
-  return dumps;
+  auto r = run_script(script, options, "walk");
+  EXPECT_EQ(r.code, 0) << r.err;
+  return std::move(r.dumps);
 }
 
 std::vector<std::int32_t> distinct(const std::vector<std::int32_t>& pool) {

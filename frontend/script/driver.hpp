@@ -28,7 +28,6 @@ struct Options {
   std::optional<std::vector<std::int32_t>> random_values;
   std::string screens;
   std::string ads_config;
-  std::string script;  // empty: standard input
 };
 
 // Runs the script text against the screens of options.screens, from build index 0; dumps go to

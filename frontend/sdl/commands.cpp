@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/app.hpp"
+#include "app/usage.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/window.hpp"
@@ -15,11 +16,8 @@ namespace window {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: lotto [play] [--seed N] [--screens DIR] [--ads-config FILE] [--font FILE]\n"
-    "                    [--size WxH] [--frames N]\n"
-    "       lotto shot SCREEN --out FILE.png [--script FILE] [--seed N] [--size WxH]\n"
-    "                  [--screens DIR] [--ads-config FILE] [--font FILE]\n"
+const std::string kUsage =
+    std::string(app::kWindowSynopsis) +
     "\n"
     "  play   the app in a window, from the home screen (closing the window quits)\n"
     "  shot   open SCREEN (a name or a build index), run the script's commands (those of\n"
