@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/data_folder.hpp"
 #include "cli/commands.hpp"
 #include "cli/values.hpp"
 
@@ -67,14 +68,25 @@ void window_options(CLI::App& c, window::WindowOptions& w) {
       ->type_name("WxH");
 }
 
-// Until the data folder is looked up at run time, the source tree's.
-void default_data(std::string& screens, std::string& ads_config) {
+// What --screens and --ads-config leave open comes from the data folder. False, with the
+// message written, when that is needed and cannot be found.
+bool default_data(std::string& screens, std::string& ads_config, std::ostream& err) {
+  if (!screens.empty() && !ads_config.empty()) {
+    return true;
+  }
+  std::string error;
+  const auto found = app::find_data_folder(app::this_program(), error);
+  if (!found) {
+    err << "lotto: " << error << '\n';
+    return false;
+  }
   if (screens.empty()) {
-    screens = LOTTO_SCREENS_DIR;
+    screens = found->screens;
   }
   if (ads_config.empty()) {
-    ads_config = LOTTO_ADS_CONFIG;
+    ads_config = found->ads_config;
   }
+  return true;
 }
 
 bool is_option(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
@@ -209,7 +221,9 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
              "`lotto demo` and `lotto run` work without it\n";
       return script::kRuntimeError;
     }
-    default_data(play.setup.screens, play.setup.ads_config);
+    if (!default_data(play.setup.screens, play.setup.ads_config, err)) {
+      return script::kBadScreens;
+    }
     return frontends.play(play, out, err);
   }
   if (chosen == shot_command) {
@@ -224,14 +238,18 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
              "`lotto run` works without it\n";
       return script::kRuntimeError;
     }
-    default_data(shot.setup.screens, shot.setup.ads_config);
+    if (!default_data(shot.setup.screens, shot.setup.ads_config, err)) {
+      return script::kBadScreens;
+    }
     return frontends.shot(shot, out, err);
   }
   if (chosen == demo_command) {
     if (!extras.empty()) {
       return usage_error(err, name, "demo takes no arguments, only options");
     }
-    default_data(demo.screens, demo.ads_config);
+    if (!default_data(demo.screens, demo.ads_config, err)) {
+      return script::kBadScreens;
+    }
     return cli::demo(demo, out, err);
   }
   if (chosen == run_command) {
@@ -241,7 +259,9 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (run.run.seed && run.run.random_values) {
       return usage_error(err, name, "--seed and --random-values cannot be used together");
     }
-    default_data(run.run.screens, run.run.ads_config);
+    if (!default_data(run.run.screens, run.run.ads_config, err)) {
+      return script::kBadScreens;
+    }
     return cli::run(run, in, out, err);
   }
   if (!extras.empty()) {
@@ -253,7 +273,9 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
   if (!check_folder.empty()) {
     check.screens = check_folder;
   }
-  default_data(check.screens, check.ads_config);
+  if (!default_data(check.screens, check.ads_config, err)) {
+    return script::kBadScreens;
+  }
   return cli::check(check, out, err);
 }
 
