@@ -10,6 +10,7 @@
 #include "app/data_folder.hpp"
 #include "cli/commands.hpp"
 #include "cli/values.hpp"
+#include "frontend/sdl/keys.hpp"
 
 namespace cli {
 
@@ -125,6 +126,8 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
           "--frames", [&play](const std::string& v) { play.frames = read_frames(v); },
           "end the session with code 0 after N frames")
       ->type_name("N");
+  play_command->add_flag("--mute", play.window.mute, "play without sound");
+  play_command->footer(window::keys_help() + "\n" + kExitCodes);
 
   window::ShotOptions shot;
   shot.setup.screens.clear();

@@ -38,7 +38,12 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const std::str
   {
     Painter painter(renderer.get(), fonts);
     Layout layout;
-    build_layout(app.engine(), app.ads(), layout);
+    // As the window shows it, sound control included.
+    Stage stage;
+    stage.output_width = width;
+    stage.output_height = height;
+    stage.sound_control = true;
+    build_layout(app.engine(), app.ads(), layout, stage);
     painter.paint(layout, PressTracker{});
     SDL_RenderFlush(renderer.get());
   }

@@ -22,6 +22,7 @@ struct WindowOptions {
   std::string bold_font = kDefaultBoldFont;  // buttons, board points, adverts
   int width = 0;  // window size in screen coordinates; 0 fits the window to the display
   int height = 0;
+  bool mute = false;  // no sound at all; the M key and the sound control cannot turn it on
 };
 
 // `lotto play`: the app in a window, from the home screen.

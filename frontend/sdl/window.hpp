@@ -16,6 +16,8 @@
 #include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/press.hpp"
 #include "frontend/sdl/sdl_ptr.hpp"
+#include "frontend/sdl/show.hpp"
+#include "frontend/sdl/sound.hpp"
 #include "frontend/sdl/text.hpp"
 
 namespace window {
@@ -59,6 +61,11 @@ class Window {
   [[nodiscard]] SDL_Window* sdl_window() const { return window_.get(); }
   [[nodiscard]] bool vsync() const { return vsync_; }
   [[nodiscard]] const Layout& layout() const { return layout_; }
+  [[nodiscard]] const Show& show() const { return show_; }
+  [[nodiscard]] const Sound& sound() const { return *sound_; }
+  // A press that begins this soon after a screen opens is taken for the tail of the press that
+  // opened it (a double click) and ignored.
+  static constexpr double kSettleAfterLoad = 0.25;
 
  private:
   Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts);
@@ -67,10 +74,19 @@ class Window {
   Point window_to_canvas(float x, float y) const;
   Point touch_to_canvas(float x, float y) const;
   void pointer(int phase, Point canvas, PressTracker::PointerId id);
+  // What the layout is built for: this output, this presentation state, this sound.
+  [[nodiscard]] Stage stage() const;
+  // After each engine frame: what its changes meant, and their sounds.
+  void observe(float seconds);
+  void key(SDL_Keycode key);
+  [[nodiscard]] bool just_opened() const;
 
   app::App& app_;
   std::unique_ptr<VideoSubsystem> video_;
   std::unique_ptr<Fonts> fonts_;
+  std::unique_ptr<Sound> sound_;
+  Show show_;
+  std::vector<Show::Ball> balls_;
   Owned<SDL_Window> window_;
   Owned<SDL_Renderer> renderer_;
   std::unique_ptr<Painter> painter_;
