@@ -60,7 +60,8 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
       {"syntax", "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}", "line 3, column 14",
        "invalid JSON"},
       {"not an object", "[1, 2]", "", "expected a JSON object"},
-      {"number too large for any type", R"({"objects": [], "x": 394650e099942544})", "", "number overflow"},
+      {"number too large for any type", R"({"objects": [], "x": 394650e099942544})", "",
+       "number overflow"},
       {"no objects", "{}", "", "missing \"objects\""},
       {"unknown key", R"({"objects": [], "colour": 3})", "colour", "unknown key"},
       {"unknown type",
@@ -111,6 +112,45 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
            R"({"name": "T", "components": [{"type": "Conquay", "values": {)" + walk_refs +
            R"("max": 46, "minjp": 5, "maxjp": 6}}]}]})",
        "values.maxjp", "at least minjp + 2"},
+      // Presentation fields: how labels and buttons are drawn.
+      {"unknown ball kind",
+       timed("\"max\": 46, \"maxjp\": 46",
+             R"({"name": "X", "label": {"text": "??", "ball": "gold"}},)"),
+       "objects[8].label.ball", "expected \"main\" or \"bonus\""},
+      {"pair of a plain label",
+       timed("\"max\": 46, \"maxjp\": 46", R"({"name": "X", "label": {"pair": "L1"}},)"),
+       "objects[8].label.pair", "only a ball"},
+      {"pair with no label",
+       timed("\"max\": 46, \"maxjp\": 46",
+             R"({"name": "X", "label": {"ball": "main", "pair": "Draw"}},)"),
+       "objects[8].label.pair", "no object named \"Draw\" with a label"},
+      {"pair with a ball",
+       timed(
+           "\"max\": 46, \"maxjp\": 46",
+           R"({"name": "X", "label": {"ball": "main", "pair": "Y"}}, {"name": "Y", "label": {"ball": "main"}},)"),
+       "objects[8].label.pair", "is a ball itself"},
+      {"label paired twice",
+       timed(
+           "\"max\": 46, \"maxjp\": 46",
+           R"({"name": "X", "label": {"ball": "main", "pair": "L1"}}, {"name": "Y", "label": {"ball": "main", "pair": "L1"}},)"),
+       "objects[9].label.pair", "already paired"},
+      {"rolling text too long",
+       timed("\"max\": 46, \"maxjp\": 46",
+             R"({"name": "X", "label": {"rolling": ")" + std::string(65, 'a') + R"("}},)"),
+       "objects[8].label.rolling", "at most 64 bytes"},
+      {"reflected field that is not declared state",
+       timed(
+           "\"max\": 46, \"maxjp\": 46",
+           R"({"name": "C", "button": {"object": "Draw", "call": "Hienso9sovietlott.ButtonClick", "spent": "max"}},)"),
+       "objects[8].button.spent", "one of: click, timeshow"},
+      {"reflected field of a type with none",
+       R"({"objects": [{"name": "B", "button": {"object": "W", "call": "Quit.clickHome", "busy": "running"}}, {"name": "W", "components": [{"type": "Quit"}]}]})",
+       "objects[0].button.busy", "it has none"},
+      {"unknown key role",
+       timed(
+           "\"max\": 46, \"maxjp\": 46",
+           R"({"name": "C", "button": {"object": "Draw", "call": "Hienso9sovietlott.ButtonClick", "role": "enter"}},)"),
+       "objects[8].button.role", "\"primary\", \"home\" or \"replay\""},
   };
   for (const auto& c : cases) {
     const auto problems = problems_of(c.text);
@@ -146,7 +186,9 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
   const auto write = [&](const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
   };
-  write("build.json", R"({"screens": ["Home", "../etc", "Missing", "Home", "/etc/passwd", "Ho\u0000me", "a/b"]})");
+  write(
+      "build.json",
+      R"({"screens": ["Home", "../etc", "Missing", "Home", "/etc/passwd", "Ho\u0000me", "a/b"]})");
   write("Home.json",
         R"({"objects": [{"name": "Nav", "components": [{"type": "MNGMenuTonghop"}]}]})");
   write("Stray.json", R"({"objects": []})");
@@ -160,8 +202,9 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
   EXPECT_NE(all.find("Missing.json: cannot be read"), std::string::npos) << all;
   EXPECT_NE(all.find("screens[3]: screen \"Home\" is listed twice"), std::string::npos) << all;
   // A name is never a path: none of these opens a file, inside the folder or out of it.
-  for (const char* place : {"screens[4]: expected a screen name", "screens[5]: expected a screen name",
-                            "screens[6]: expected a screen name"}) {
+  for (const char* place :
+       {"screens[4]: expected a screen name", "screens[5]: expected a screen name",
+        "screens[6]: expected a screen name"}) {
     EXPECT_NE(all.find(place), std::string::npos) << place << " in " << all;
   }
   EXPECT_NE(all.find("Stray.json: is not in the build list"), std::string::npos) << all;

@@ -61,7 +61,8 @@ SDL_FPoint seen_at(const Session& s, const char* object) {
   const auto& viewport = s.window->painter().viewport();
   for (const auto& d : s.window->painter().drawn()) {
     if (d.object != nullptr && d.object->name() == object) {
-      const auto p = viewport.to_output({d.shape.x + d.shape.w / 2.0f, d.shape.y + d.shape.h / 2.0f});
+      const auto p =
+          viewport.to_output({d.shape.x + d.shape.w / 2.0f, d.shape.y + d.shape.h / 2.0f});
       return {p.x, p.y};
     }
   }

@@ -118,7 +118,8 @@ void fold(Layout& layout) {
   // Room is kept for the banner even before it shows, so nothing moves when it does.
   const float reserve = std::max(banner, 100.0f) + kButtonSpacing;
   const float top = 20.0f;
-  const float bottom = kLandscapeHeight - reserve;
+  // A button's shadow hangs below it at its full drop whatever the scale.
+  const float bottom = kLandscapeHeight - reserve - kShadowDrop;
   // Each item's column, from where it stands on the portrait canvas; -1 for those that keep
   // to the edges.
   std::vector<int>& columns = layout.columns;

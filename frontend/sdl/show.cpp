@@ -5,7 +5,9 @@
 namespace window {
 
 bool RateLimiter::allow(double now) {
-  if (has_last_ && now - last_ < interval_) {
+  // A hair of slack, so that frames summed in floating point still tick on every fifth frame
+  // at 60 a second rather than drifting to every sixth.
+  if (has_last_ && now - last_ < interval_ - 1e-9) {
     return false;
   }
   has_last_ = true;

@@ -62,6 +62,9 @@ class Window {
   [[nodiscard]] bool vsync() const { return vsync_; }
   [[nodiscard]] const Layout& layout() const { return layout_; }
   [[nodiscard]] const Show& show() const { return show_; }
+  // Whether something on screen moves with no label changing (a settle, a glow, a roll under
+  // way): a loop that skips unchanged frames must keep drawing while this holds.
+  [[nodiscard]] bool animating() const { return show_.animating() || layout_.rolling; }
   [[nodiscard]] const Sound& sound() const { return *sound_; }
   // A press that begins this soon after a screen opens is taken for the tail of the press that
   // opened it (a double click) and ignored.
