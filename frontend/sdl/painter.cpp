@@ -196,7 +196,7 @@ Box Painter::ball(const Item& item, std::string_view slot) {
   const float rest = std::min(item.box.w, item.box.h) * 0.5f;
   const float r = rest * (1.0f + 0.22f * item.settle * item.settle);
   if (item.glow > 0.0f) {
-    disc(c, r * 1.3f, {kGlow.r, kGlow.g, kGlow.b, static_cast<Uint8>(150.0f * item.glow)});
+    disc(c, r * 1.32f, {kGlow.r, kGlow.g, kGlow.b, static_cast<Uint8>(220.0f * item.glow)});
   }
   if (item.blank || item.missing) {
     disc(c, r, {255, 255, 255, 70});
