@@ -173,6 +173,11 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
   screens_option(*check_command, check.screens);
   ads_config_option(*check_command, check.ads_config);
 
+  CLI::App* schema_command =
+      command("schema",
+              "print the JSON Schema of screen files (screens/schema.json), for editors and "
+              "validators");
+
   // Plain `lotto`, and options with no command word before them, are play's.
   std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
   if (words.empty() || (is_option(words[0]) && words[0] != "--help" && words[0] != "-h" &&
@@ -263,6 +268,12 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
       return script::kBadScreens;
     }
     return cli::run(run, in, out, err);
+  }
+  if (chosen == schema_command) {
+    if (!extras.empty()) {
+      return usage_error(err, name, "schema takes no arguments");
+    }
+    return cli::schema(out);
   }
   if (!extras.empty()) {
     return usage_error(err, name, "check takes at most one folder");

@@ -90,6 +90,7 @@ TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
       {"demo", {"--seed", "--screens"}},
       {"run", {"SCRIPT", "--random-values", "--seed", "--screens", "--ads-config"}},
       {"check", {"DIR", "--screens", "--ads-config"}},
+      {"schema", {}},
   };
   for (const auto& c : cases) {
     for (const char* flag : {"--help", "-h"}) {
@@ -109,7 +110,7 @@ TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
   for (const auto& args : {std::vector<std::string>{"--help"}, {"help"}, {"-h"}}) {
     const auto top = lotto(args);
     EXPECT_EQ(top.code, 0);
-    for (const char* command : {"play", "shot", "demo", "run", "check"}) {
+    for (const char* command : {"play", "shot", "demo", "run", "check", "schema"}) {
       EXPECT_NE(top.out.find(command), std::string::npos) << top.out;
     }
     EXPECT_NE(top.out.find(LOTTO_VERSION), std::string::npos) << top.out;
