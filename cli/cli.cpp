@@ -193,7 +193,9 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     const auto commands = lotto.get_subcommands({});
     if (std::none_of(commands.begin(), commands.end(),
                      [&](const CLI::App* c) { return c->get_name() == words[0]; })) {
-      return usage_error(err, "", "unknown command \"" + words[0] + "\"");
+      // Not a command at all: one line, which says where the commands are listed.
+      err << "lotto: unknown command \"" << words[0] << "\"; try 'lotto --help'\n";
+      return script::kBadCommand;
     }
     name = words[0];
   }

@@ -40,7 +40,7 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
   struct Case {
     std::vector<std::string> args;
     const char* message;
-    const char* help;  // the command whose help the second line names, "" for lotto's own
+    const char* help;  // the command whose help the second line names
   };
   const Case cases[] = {
       {{"run", "--seed", "x1"},
@@ -56,7 +56,6 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
       {{"run", "--seed", "1", "--random-values", "1"}, "cannot be used together", "run"},
       {{"run", "--fast"}, "unknown option \"--fast\"", "run"},
       {{"run", "a.txt", "b.txt"}, "at most one script", "run"},
-      {{"fly"}, "unknown command \"fly\"", ""},
       {{"check", "a", "b"}, "at most one folder", "check"},
       {{"check", "--seed", "1"}, "unknown option \"--seed\"", "check"},
       {{"check", "a", "--screens", "b"}, "DIR or --screens DIR, not both", "check"},
@@ -74,9 +73,15 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
     ASSERT_EQ(said.size(), 2u) << r.err;
     EXPECT_NE(said[0].find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(said[0].rfind("lotto: ", 0), 0u) << r.err;
-    EXPECT_EQ(said[1], std::string("try 'lotto ") + c.help + (*c.help ? " " : "") + "--help'");
+    EXPECT_EQ(said[1], std::string("try 'lotto ") + c.help + " --help'");
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST(CommandLine, AnUnknownCommandIsOneLine) {
+  const auto r = lotto({"fly", "--seed", "3"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "lotto: unknown command \"fly\"; try 'lotto --help'\n");
 }
 
 TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
