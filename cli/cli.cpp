@@ -33,6 +33,10 @@ std::string plain(const CLI::ParseError& e) {
       what.compare(what.size() - 8, 8, " missing") == 0) {
     return what.substr(0, colon) + " needs a value";
   }
+  if (e.get_name() == "ArgumentMismatch" && colon != std::string::npos &&
+      what.find(": At Most 1 required", colon) == colon) {
+    return what.substr(0, colon) + " is given more than once";
+  }
   return what;
 }
 

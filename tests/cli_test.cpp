@@ -48,6 +48,8 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
        "run"},
       {{"run", "--seed=-1"}, "--seed \"-1\": expected a whole number", "run"},
       {{"run", "--seed"}, "--seed needs a value", "run"},
+      {{"run", "--screens="}, "--screens needs a value", "run"},
+      {{"run", "--seed", "1", "--seed=2"}, "--seed is given more than once", "run"},
       {{"run", "--random-values", "1,x,3"}, "value 2 (\"x\") is not a 32-bit integer", "run"},
       {{"run", "--random-values=,"}, "--random-values: no values", "run"},
       {{"run", "--random-values", "@/nonexistent/values"},
