@@ -47,7 +47,7 @@ inline constexpr Key kObject[] = {
     {"rotation",
      R"({"type": "array", "items": {"type": "number"}, "minItems": 3, "maxItems": 3, "description": "[x, y, z], local, in degrees"})"},
     {"rect",
-     R"({"type": "array", "items": {"type": "number"}, "minItems": 4, "maxItems": 4, "description": "[x, y, width, height] on the 720x1280 portrait canvas, in pixels"})"},
+     R"({"type": "array", "items": [{"type": "number"}, {"type": "number"}, {"type": "number", "exclusiveMinimum": 0}, {"type": "number", "exclusiveMinimum": 0}], "minItems": 4, "additionalItems": false, "description": "[x, y, width, height] on the 720x1280 portrait canvas, in pixels; width and height positive"})"},
     {"label", R"({"$ref": "#/definitions/label"})"},
     {"button", R"({"$ref": "#/definitions/button"})"},
     {"components", R"({"type": "array", "items": {"$ref": "#/definitions/component"}})"},
