@@ -302,7 +302,7 @@ struct Windowed {
 };
 
 TEST(Keys, EachKeyDoesWhatTheHelpSays) {
-  Windowed w;
+  Windowed w(270, 480);  // small, as three thousand frames are drawn
   ASSERT_TRUE(w.app->engine().open("PlayScreen9dayso"));
   w.frames(20);
   // Space starts the first walk, and again the next one once the first has ended.
@@ -320,7 +320,8 @@ TEST(Keys, EachKeyDoesWhatTheHelpSays) {
   EXPECT_EQ(w.app->engine().screen_loads(), loads + 1);
   EXPECT_EQ(w.app->engine().screen()->name(), "PlayScreen9dayso");
   EXPECT_EQ(w.label("Digit0"), "?");
-  // M turns the sound off and on again.
+  // M turns the sound off and on again (the tests' audio device plays nothing).
+  EXPECT_TRUE(w.window->sound().audible());
   EXPECT_FALSE(w.window->sound().muted());
   w.key(SDLK_m);
   EXPECT_TRUE(w.window->sound().muted());
@@ -375,6 +376,17 @@ TEST(Presses, APressJustAfterAScreenChangeIsIgnored) {
   click();
   w.frames(1);
   EXPECT_NE(w.label("Main1"), "??");
+  // The sound control is a press like any other.
+  const auto mute = w.window->painter().viewport().to_output(window::kMuteBox.center());
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<Sint32>(mute.x);
+    e.button.y = static_cast<Sint32>(mute.y);
+    w.window->handle(e);
+  }
+  EXPECT_TRUE(w.window->sound().muted());
 }
 
 // Buttons, the sound control and the banner keep a fingertip apart on every shipped screen in
