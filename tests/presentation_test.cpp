@@ -218,6 +218,7 @@ TEST(Show, ARollTicksSettlesOnceAndAWalkWriteGlows) {
   EXPECT_LE(ticks, 61);
   EXPECT_GE(ticks, 55);
   EXPECT_EQ(written, 0) << "the first rolling frame over the placeholders is no write";
+  EXPECT_EQ(reveals, 0) << "nothing settles while the numbers still roll";
   const auto settled = f.frame();
   EXPECT_TRUE(settled.reveal);
   EXPECT_FALSE(f.show.rolling());
