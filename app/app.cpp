@@ -114,13 +114,15 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
     return nullptr;
   }
   std::unique_ptr<engine::RandomSource> random;
+  std::optional<std::uint32_t> seed;
   if (setup.random_values) {
     random = std::make_unique<engine::ScriptedSource>(*setup.random_values);
   } else {
-    random = std::make_unique<engine::TwisterSource>(
-        setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device());
+    seed = setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device();
+    random = std::make_unique<engine::TwisterSource>(*seed);
   }
   auto app = assemble(std::move(build.screens), *config, std::move(random));
+  app->seed_ = seed;
   app->engine_->set_error_stream(err);
   return app;
 }

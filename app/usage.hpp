@@ -7,7 +7,7 @@ namespace app {
 
 inline constexpr const char* kWindowSynopsis =
     "usage: lotto [play] [--seed N] [--screens DIR] [--ads-config FILE] [--font FILE]\n"
-    "                    [--size WxH] [--frames N]\n"
+    "                    [--size WxH] [--frames N] [--fps N] [--record FILE]\n"
     "       lotto shot SCREEN --out FILE.png [--script FILE] [--seed N] [--size WxH]\n"
     "                  [--screens DIR] [--ads-config FILE] [--font FILE]\n";
 

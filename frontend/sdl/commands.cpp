@@ -9,6 +9,7 @@
 #include "app/app.hpp"
 #include "app/usage.hpp"
 #include "frontend/script/driver.hpp"
+#include "frontend/script/recorder.hpp"
 #include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/window.hpp"
 
@@ -19,7 +20,9 @@ namespace {
 const std::string kUsage =
     std::string(app::kWindowSynopsis) +
     "\n"
-    "  play   the app in a window, from the home screen (closing the window quits)\n"
+    "  play   the app in a window, from the home screen (closing the window quits);\n"
+    "         --fps N presents at most N times a second, --record FILE writes the session\n"
+    "         as a script that `lotto run FILE` replays\n"
     "  shot   open SCREEN (a name or a build index), run the script's commands (those of\n"
     "         `lotto run`) and draw the result offscreen into a PNG file\n";
 
@@ -29,7 +32,9 @@ struct Parsed {
   std::string out;
   std::string script;
   std::vector<std::string> rest;
-  std::optional<std::uint64_t> frames;  // play: stop after this many frames
+  std::optional<std::uint64_t> frames;  // play: stop after this many presents
+  int fps = 0;                          // play: presents a second at most, 0 for the display's
+  std::string record;                   // play: write the session to this file as a script
 };
 
 bool parse_size(const std::string& text, int& width, int& height) {
@@ -50,7 +55,8 @@ bool parse(const std::vector<std::string>& args, std::size_t from, bool shot, Pa
   for (std::size_t i = from; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool takes_value = a == "--seed" || a == "--screens" || a == "--ads-config" ||
-                             a == "--font" || a == "--size" || (!shot && a == "--frames") ||
+                             a == "--font" || a == "--size" ||
+                             (!shot && (a == "--frames" || a == "--fps" || a == "--record")) ||
                              (shot && (a == "--out" || a == "--script"));
     if (!takes_value) {
       if (a.size() > 1 && a[0] == '-') {
@@ -93,6 +99,16 @@ bool parse(const std::vector<std::string>& args, std::size_t from, bool shot, Pa
         return false;
       }
       parsed.frames = n;
+    } else if (a == "--fps") {
+      int n = 0;
+      const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (r.ec != std::errc() || r.ptr != v.data() + v.size() || n < 1 || n > 1000) {
+        error = "--fps \"" + v + "\": expected presents a second, a whole number from 1 to 1000";
+        return false;
+      }
+      parsed.fps = n;
+    } else if (a == "--record") {
+      parsed.record = v;
     } else if (a == "--out") {
       parsed.out = v;
     } else {
@@ -160,11 +176,27 @@ int play(const std::vector<std::string>& args, std::size_t from, std::ostream& o
   // Nobody takes a window session's debug log: its lines go out as they are written.
   app->engine().set_log_stream(&out);
   app->engine().open(0);
+  std::unique_ptr<script::Recorder> recorder;
+  if (!parsed.record.empty()) {
+    // Before the window opens, so a player does not find out at the end of a session.
+    recorder = script::Recorder::open(parsed.record, error);
+    if (!recorder) {
+      err << "lotto play: --record: " << error << '\n';
+      return script::kBadCommand;
+    }
+    recorder->start(*app, parsed.setup);
+  }
   const auto window = Window::open(*app, parsed.window, err, "lotto play");
   if (!window) {
     return script::kRuntimeError;
   }
-  return window->run(parsed.frames);
+  window->set_recorder(recorder.get());
+  const int code = window->run(parsed.frames, parsed.fps);
+  if (recorder && !recorder->finish(app->engine().frame_count(), error)) {
+    err << "lotto play: --record: " << error << '\n';
+    return code == script::kOk ? script::kRuntimeError : code;
+  }
+  return code;
 }
 
 int shot(const std::vector<std::string>& args, std::size_t from, std::ostream& out,
