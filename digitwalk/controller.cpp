@@ -138,12 +138,31 @@ void DigitWalk::clickLo(host::Context&) {
 void DigitWalk::update(host::Context& context) {
   recompute();
   const float dt = context.frame_duration();
+  // A row with nothing to walk to passes in this frame without moving the token: steering once
+  // more toward the point it has just reached would only swing it about that point. Known before
+  // either block runs, since in the second sequence the ended block steers first.
+  const bool still =
+      running && ((cldc && unwalked(soht, table_->dc)) || (cllo && unwalked(soht1, table_->lo)));
   if (cldc && running) {
-    steer_once(step(soht, table_->dc, Sequence::DC), dt);
+    const auto chosen = step(soht, table_->dc, Sequence::DC);
+    if (!still) {
+      steer_once(chosen, dt);
+    }
   }
   if (cllo && running) {
-    steer_once(step(soht1, table_->lo, Sequence::Lo), dt);
+    const auto chosen = step(soht1, table_->lo, Sequence::Lo);
+    if (!still) {
+      steer_once(chosen, dt);
+    }
   }
+}
+
+bool DigitWalk::unwalked(std::int32_t counter, std::span<const StepRow> rows) const {
+  if (counter < 1 || counter > static_cast<std::int32_t>(rows.size())) {
+    return false;
+  }
+  const auto field = static_cast<std::size_t>(rows[static_cast<std::size_t>(counter - 1)].digit);
+  return !present_[field] || board_point(hs[field]) == nullptr;
 }
 
 void DigitWalk::recompute() {
