@@ -113,6 +113,9 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
     }
     return nullptr;
   }
+  for (const auto& p : build.warnings) {
+    err << who << ": warning: " << p.str() << '\n';
+  }
   std::unique_ptr<engine::RandomSource> random;
   std::optional<std::uint32_t> seed;
   if (setup.random_values) {

@@ -156,15 +156,24 @@ int check(const std::vector<std::string>& rest, const std::string& ads_config, s
   const std::string settings = ads_config.empty() ? LOTTO_ADS_CONFIG : ads_config;
   load_ads_config(settings, build.problems);
   for (const auto& p : build.problems) {
-    err << p.str() << '\n';
+    err << "error: " << p.str() << '\n';
   }
+  for (const auto& p : build.warnings) {
+    err << "warning: " << p.str() << '\n';
+  }
+  const auto count = [](std::size_t n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  // Errors stop the app from starting; warnings do not.
   if (!build.problems.empty()) {
-    err << "lotto check: " << build.problems.size() << " problem"
-        << (build.problems.size() == 1 ? "" : "s") << " in " << folder << '\n';
+    err << "lotto check: " << count(build.problems.size(), "error") << " and "
+        << count(build.warnings.size(), "warning") << " in " << folder << '\n';
     return script::kBadScreens;
   }
   out << "lotto check: " << folder << ": " << build.screens.size() << " screens and " << settings
-      << ", no problems\n";
+      << ", no errors"
+      << (build.warnings.empty() ? std::string() : ", " + count(build.warnings.size(), "warning"))
+      << '\n';
   return script::kOk;
 }
 

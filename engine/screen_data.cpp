@@ -663,15 +663,16 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
       stray.push_back(p.string());
     }
   }
-  // Screens that navigation opens by name must exist.
+  // A build may leave out screens that navigation names; their loads are refused when pressed.
   for (const auto& screen : build.screens) {
     for (const auto& object : screen.objects) {
       for (const auto& component : object.components) {
         for (const auto& target : component.type->opens) {
           if (!listed.count(target)) {
-            build.problems.push_back({screen.file, component.path,
+            build.warnings.push_back({screen.file, component.path,
                                       component.type->name + " opens the screen \"" + target +
-                                          "\", which the build list " + list_file + " lacks"});
+                                          "\", which the build list " + list_file +
+                                          " lacks; that load is refused and the screen stays"});
           }
         }
       }

@@ -103,6 +103,26 @@ TEST(ScriptDriver, ASeededDrawShowsDifferentNumbersAndRepeatsExactly) {
   EXPECT_TRUE(dump["exit"].is_null());
 }
 
+TEST(ScriptDriver, AScriptThatBeginsWithItsSeedRunsAsThatSeedDoes) {
+  const std::string script = "open PlayScreen9dayso\npress DCButton\nframes 300\ndump\n";
+  script::Options seven;
+  seven.seed = 7;
+  const auto by_option = run(script, seven);
+  ASSERT_EQ(by_option.code, 0) << by_option.err;
+  const auto by_script = run("# recorded\n\nseed 7  # the session's\n" + script);
+  ASSERT_EQ(by_script.code, 0) << by_script.err;
+  EXPECT_EQ(by_script.out, by_option.out);
+  // The same seed given both ways agrees; any other does not.
+  EXPECT_EQ(run("seed 7\n" + script, seven).out, by_option.out);
+  script::Options eight;
+  eight.seed = 8;
+  const auto clash = run("seed 7\n" + script, eight);
+  EXPECT_EQ(clash.code, 2);
+  EXPECT_NE(clash.err.find("test.txt:1: the script starts from seed 7, but --seed gives 8"),
+            std::string::npos)
+      << clash.err;
+}
+
 TEST(ScriptDriver, AReplayDrawsFreshPools) {
   // The second opening takes the next twenty values of the stream, so its reveal differs.
   std::vector<std::int32_t> values = kWorkedPools;
@@ -150,6 +170,11 @@ TEST(ScriptDriver, BadLinesStopWithTheirLineNumberAndExitCode) {
       {"frames 2 nan\n", 2, "frame duration \"nan\""},
       {"dump now\n", 2, "dump takes no arguments"},
       {"ads maybe\n", 2, "expected \"ads fill\""},
+      {"seed seven\n", 2, "test.txt:1: expected \"seed N\""},
+      {"seed 1 2\n", 2, "test.txt:1: expected \"seed N\""},
+      {"seed 4294967296\n", 2, "expected \"seed N\", N a whole number from 0 to 4294967295"},
+      {"frames 1\nseed 3\n", 2, "test.txt:2: seed must come before every other command"},
+      {"seed 3\nseed 3\n", 2, "test.txt:2: seed must come before every other command"},
   };
   for (const auto& c : cases) {
     const auto r = run(c.script);
@@ -220,6 +245,51 @@ TEST(CommandLine, BadOptionsAreUsageErrors) {
     EXPECT_EQ(r.code, 2) << c.args[0];
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+}
+
+// A smaller build whose home screen's menu routes lead to screens it leaves out.
+TEST(CommandLine, RoutesToScreensTheBuildLacksAreWarningsAndTheirLoadsStayPut) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "lotto_smaller_build";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "build.json") << R"({"screens": ["Home"]})";
+  std::ofstream(dir / "Home.json") << R"({"objects": [
+    {"name": "Nav", "components": [{"type": "MNGMenuTonghop"}]},
+    {"name": "MenuButton", "button": {"object": "Nav", "call": "MNGMenuTonghop.clickBT1"}}]})";
+
+  const auto warned = cli({"check", dir.string()});
+  EXPECT_EQ(warned.code, 0) << warned.err;
+  EXPECT_NE(warned.err.find("warning: " + (dir / "Home.json").string() +
+                            ": objects[0].components[0]: MNGMenuTonghop opens the screen \"Menu\""),
+            std::string::npos)
+      << warned.err;
+  EXPECT_EQ(warned.err.find("error: "), std::string::npos) << warned.err;
+  EXPECT_NE(warned.out.find("no errors, 2 warnings"), std::string::npos) << warned.out;
+
+  // It starts, warns, and a press of the route stays on the home screen.
+  script::Options options;
+  options.screens = dir.string();
+  const auto r = run("press MenuButton\nframes 1\ndump\n", options);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(last_dump(r.out)["screen"], "Home");
+  EXPECT_EQ(last_dump(r.out)["log"], nlohmann::json::array({"ben1"}));
+  EXPECT_NE(r.err.find("lotto run: warning: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("lotto: no screen named \"Menu\" in the build list; staying on \"Home\"\n"),
+            std::string::npos)
+      << r.err;
+
+  // With an error as well, check fails with 3 and tells the two apart.
+  std::ofstream(dir / "Stray.json") << R"({"objects": []})";
+  const auto failed = cli({"check", dir.string()});
+  EXPECT_EQ(failed.code, 3);
+  EXPECT_NE(failed.err.find("error: " + (dir / "Stray.json").string() + ": is not in the build"),
+            std::string::npos)
+      << failed.err;
+  EXPECT_NE(failed.err.find("warning: "), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("lotto check: 1 error and 2 warnings in "), std::string::npos)
+      << failed.err;
+  fs::remove_all(dir);
 }
 
 TEST(CommandLine, RunReadsStandardInputAndCheckValidatesTheShippedScreens) {

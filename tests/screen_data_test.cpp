@@ -208,11 +208,16 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
     EXPECT_NE(all.find(place), std::string::npos) << place << " in " << all;
   }
   EXPECT_NE(all.find("Stray.json: is not in the build list"), std::string::npos) << all;
-  EXPECT_NE(
-      all.find("Home.json: objects[0].components[0]: MNGMenuTonghop opens the screen \"Menu\", "
-               "which the build list"),
-      std::string::npos)
-      << all;
+  // A route to a screen the build lacks is a warning, not an error.
+  EXPECT_EQ(all.find("opens the screen"), std::string::npos) << all;
+  std::string warnings;
+  for (const auto& p : build.warnings) {
+    warnings += p.str() + "\n";
+  }
+  EXPECT_NE(warnings.find("Home.json: objects[0].components[0]: MNGMenuTonghop opens the screen "
+                          "\"Menu\", which the build list"),
+            std::string::npos)
+      << warnings;
   fs::remove_all(dir);
 }
 
