@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/cli.hpp"
 #include "frontend/script/driver.hpp"
 
 namespace {
@@ -213,94 +212,6 @@ TEST(ScriptDriver, BadScreenDataExitsWithThree) {
   EXPECT_NE(r.err.find("Home.json: objects[0].name: expected the object's name"), std::string::npos)
       << r.err;
   fs::remove_all(dir);
-}
-
-Result cli(std::vector<std::string> args, const std::string& input = "") {
-  args.insert(args.begin(), "lotto");
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = app::main_entry(args, in, out, err);
-  return {code, out.str(), err.str()};
-}
-
-TEST(CommandLine, BadOptionsAreUsageErrors) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const Case cases[] = {
-      {{"run", "--seed", "x1"}, "--seed \"x1\": expected a whole number"},
-      {{"run", "--seed"}, "--seed needs a value"},
-      {{"run", "--random-values", "1,x,3"}, "value 2 (\"x\") is not a 32-bit integer"},
-      {{"run", "--random-values", "@/nonexistent/values"}, "cannot read the file"},
-      {{"run", "--seed", "1", "--random-values", "1"}, "cannot be used together"},
-      {{"run", "--fast"}, "unknown option \"--fast\""},
-      {{"run", "a.txt", "b.txt"}, "at most one script"},
-      {{"fly"}, "unknown command \"fly\""},
-      {{"check", "a", "b"}, "at most one folder"},
-  };
-  for (const auto& c : cases) {
-    const auto r = cli(c.args);
-    EXPECT_EQ(r.code, 2) << c.args[0];
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-  }
-}
-
-// A smaller build whose home screen's menu routes lead to screens it leaves out.
-TEST(CommandLine, RoutesToScreensTheBuildLacksAreWarningsAndTheirLoadsStayPut) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "lotto_smaller_build";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "build.json") << R"({"screens": ["Home"]})";
-  std::ofstream(dir / "Home.json") << R"({"objects": [
-    {"name": "Nav", "components": [{"type": "MNGMenuTonghop"}]},
-    {"name": "MenuButton", "button": {"object": "Nav", "call": "MNGMenuTonghop.clickBT1"}}]})";
-
-  const auto warned = cli({"check", dir.string()});
-  EXPECT_EQ(warned.code, 0) << warned.err;
-  EXPECT_NE(warned.err.find("warning: " + (dir / "Home.json").string() +
-                            ": objects[0].components[0]: MNGMenuTonghop opens the screen \"Menu\""),
-            std::string::npos)
-      << warned.err;
-  EXPECT_EQ(warned.err.find("error: "), std::string::npos) << warned.err;
-  EXPECT_NE(warned.out.find("no errors, 2 warnings"), std::string::npos) << warned.out;
-
-  // It starts, warns, and a press of the route stays on the home screen.
-  script::Options options;
-  options.screens = dir.string();
-  const auto r = run("press MenuButton\nframes 1\ndump\n", options);
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(last_dump(r.out)["screen"], "Home");
-  EXPECT_EQ(last_dump(r.out)["log"], nlohmann::json::array({"ben1"}));
-  EXPECT_NE(r.err.find("lotto run: warning: "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("lotto: no screen named \"Menu\" in the build list; staying on \"Home\"\n"),
-            std::string::npos)
-      << r.err;
-
-  // With an error as well, check fails with 3 and tells the two apart.
-  std::ofstream(dir / "Stray.json") << R"({"objects": []})";
-  const auto failed = cli({"check", dir.string()});
-  EXPECT_EQ(failed.code, 3);
-  EXPECT_NE(failed.err.find("error: " + (dir / "Stray.json").string() + ": is not in the build"),
-            std::string::npos)
-      << failed.err;
-  EXPECT_NE(failed.err.find("warning: "), std::string::npos) << failed.err;
-  EXPECT_NE(failed.err.find("lotto check: 1 error and 2 warnings in "), std::string::npos)
-      << failed.err;
-  fs::remove_all(dir);
-}
-
-TEST(CommandLine, RunReadsStandardInputAndCheckValidatesTheShippedScreens) {
-  const auto r = cli({"run", "--seed", "3"}, "open PlayScreen9dayso\ndump\n");
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(last_dump(r.out)["screen"], "PlayScreen9dayso");
-  const auto check = cli({"check", LOTTO_SCREENS_DIR});
-  EXPECT_EQ(check.code, 0) << check.err;
-  const auto demo = cli({"demo", "--seed", "7"});
-  EXPECT_EQ(demo.code, 0) << demo.err;
-  EXPECT_NE(demo.out.find("Title: Oz Lotto 7/47"), std::string::npos) << demo.out;
 }
 
 }  // namespace

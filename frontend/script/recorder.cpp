@@ -44,13 +44,10 @@ Recorder::~Recorder() {
 void Recorder::start(app::App& app, const app::Setup& setup) {
   out_ << "# A Lotto Draw session recorded by `lotto play --record`; `lotto run FILE` replays it.\n"
        << "# Engine frames of 1/60 s; presses land between frames, at the frame counts noted.\n";
-  const app::Setup defaults;
-  if (setup.screens != defaults.screens) {
-    out_ << "# recorded with --screens " << setup.screens << "; replay with the same\n";
-  }
-  if (setup.ads_config != defaults.ads_config) {
-    out_ << "# recorded with --ads-config " << setup.ads_config << "; replay with the same\n";
-  }
+  // A replay needs the same screens and settings; where they came from is worth knowing when
+  // the file travels with a bug report.
+  out_ << "# screens " << setup.screens << ", advertising settings " << setup.ads_config
+       << " (lotto run --screens DIR --ads-config FILE, where these differ)\n";
   // The window always has a seed; only a scripted random stream has none, and it cannot be
   // replayed from a seed at all.
   out_ << "seed " << app.seed().value_or(0) << '\n';
