@@ -116,13 +116,12 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   for (const auto& p : build.warnings) {
     err << who << ": warning: " << p.str() << '\n';
   }
+  const std::uint32_t seed = setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device();
   std::unique_ptr<engine::RandomSource> random;
-  std::optional<std::uint32_t> seed;
   if (setup.random_values) {
     random = std::make_unique<engine::ScriptedSource>(*setup.random_values);
   } else {
-    seed = setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device();
-    random = std::make_unique<engine::TwisterSource>(*seed);
+    random = std::make_unique<engine::TwisterSource>(seed);
   }
   auto app = assemble(std::move(build.screens), *config, std::move(random));
   app->seed_ = seed;

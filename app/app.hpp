@@ -47,13 +47,13 @@ class App {
 
   engine::Engine& engine() { return *engine_; }
   adservice::Service& ads() { return *ads_; }
-  // The seed the random source started from, drawn from the device when the setup gave none, so
-  // that a session can always be replayed; empty when a scripted stream stands in for it.
-  [[nodiscard]] std::optional<std::uint32_t> seed() const { return seed_; }
+  // The session's seed: the setup's, or the one drawn at launch, so that a session can always
+  // be replayed. A scripted stream, where there is one, stands in for the draws it seeds.
+  [[nodiscard]] std::uint32_t seed() const { return seed_; }
 
  private:
   App() = default;
-  std::optional<std::uint32_t> seed_;
+  std::uint32_t seed_ = 0;
   std::unique_ptr<adservice::Service> ads_;
   std::unique_ptr<engine::Engine> engine_;
 };

@@ -48,9 +48,7 @@ void Recorder::start(app::App& app, const app::Setup& setup) {
   // the file travels with a bug report.
   out_ << "# screens " << setup.screens << ", advertising settings " << setup.ads_config
        << " (lotto run --screens DIR --ads-config FILE, where these differ)\n";
-  // The window always has a seed; only a scripted random stream has none, and it cannot be
-  // replayed from a seed at all.
-  out_ << "seed " << app.seed().value_or(0) << '\n';
+  out_ << "seed " << app.seed() << '\n';
   const engine::Engine& engine = app.engine();
   if (const engine::LiveScreen* screen = engine.screen()) {
     out_ << "# started on \"" << screen->name() << "\" (build index " << screen->index() << ")\n";
