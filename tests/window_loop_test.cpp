@@ -229,6 +229,12 @@ TEST(WindowRecording, PlayRecordsASessionThatRunReplaysAndRefusesAPathItCannotWr
     EXPECT_EQ(r.code, 2) << c.args[2] << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+  // A window that cannot open leaves no recording behind, whole or partial.
+  const std::string unplayed = (dir / "unplayed.txt").string();
+  const auto no_font = lotto({"play", "--record", unplayed, "--font", "/nonexistent/font.ttf"});
+  EXPECT_EQ(no_font.code, 1) << no_font.err;
+  EXPECT_FALSE(fs::exists(unplayed));
+  EXPECT_FALSE(fs::exists(unplayed + ".part"));
   fs::remove_all(dir);
 }
 

@@ -83,6 +83,13 @@ void Recorder::tick(std::uint64_t frame) {
   }
 }
 
+void Recorder::discard() {
+  out_.close();
+  finished_ = true;
+  std::error_code ec;
+  std::filesystem::remove(part_, ec);
+}
+
 bool Recorder::finish(std::uint64_t frame, std::string& error) {
   catch_up(frame);
   out_ << "dump\n";

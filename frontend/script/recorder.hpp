@@ -40,6 +40,8 @@ class Recorder {
   void tick(std::uint64_t frame);
   // Writes the last frames and a dump, and renames the file into place. On failure says why.
   bool finish(std::uint64_t frame, std::string& error);
+  // A session that never began (its window did not open) leaves no file behind.
+  void discard();
 
   [[nodiscard]] const std::string& path() const { return path_; }
 

@@ -73,6 +73,9 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   }
   const auto window = Window::open(*app, with_default_fonts(options.window), err, "lotto play");
   if (!window) {
+    if (recorder) {
+      recorder->discard();
+    }
     return script::kRuntimeError;
   }
   window->set_recorder(recorder.get());
