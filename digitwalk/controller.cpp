@@ -162,7 +162,7 @@ bool DigitWalk::unwalked(std::int32_t counter, std::span<const StepRow> rows) co
     return false;
   }
   const auto field = static_cast<std::size_t>(rows[static_cast<std::size_t>(counter - 1)].digit);
-  return !present_[field] || board_point(hs[field]) == nullptr;
+  return !present_[field] || !has_board_point(hs[field]);
 }
 
 void DigitWalk::recompute() {
