@@ -288,7 +288,7 @@ struct Windowed {
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
-      ASSERT_FALSE(window->step(1.0f / 60.0f));
+      ASSERT_FALSE(window->step());
     }
   }
   void key(SDL_Keycode code) {

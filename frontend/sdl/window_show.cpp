@@ -47,7 +47,7 @@ void Window::key(SDL_Keycode key) {
   }
   switch (binding->action) {
     case KeyAction::CloseAd:
-      app_.ads().close_interstitial();
+      close_interstitial();
       return;
     case KeyAction::Mute:
       sound_->toggle_mute();
@@ -75,6 +75,10 @@ void Window::key(SDL_Keycode key) {
     const auto& od =
         screen->data().objects[static_cast<std::size_t>(screen->data().find(item.object->name()))];
     if (od.button && od.button->role == role && item.state == Item::State::Fresh) {
+      // Recorded as a click on the button is: a replay of the session presses it too.
+      if (recorder_ != nullptr) {
+        recorder_->press(app_.engine().frame_count(), item.object->name());
+      }
       app_.engine().press(item.object->name());
       return;
     }
