@@ -94,7 +94,9 @@ TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
     std::vector<const char*> options;  // each must be in its help, and nobody else's
   };
   const Case cases[] = {
-      {"play", {"--frames", "--font", "--size", "--seed", "--screens", "--ads-config"}},
+      {"play",
+       {"--frames", "--font", "--size", "--seed", "--screens", "--ads-config", "--mute", "Space",
+        "Backspace", "Escape"}},
       {"shot", {"SCREEN", "--out", "--script", "--font", "--size", "--seed", "--screens"}},
       {"demo", {"--seed", "--screens"}},
       {"run", {"SCRIPT", "--random-values", "--seed", "--screens", "--ads-config"}},
