@@ -157,8 +157,10 @@ int check(const std::vector<std::string>& rest, const std::string& ads_config, s
     err << p.str() << '\n';
   }
   if (!build.problems.empty()) {
-    err << "lotto check: " << build.problems.size() << " problem"
-        << (build.problems.size() == 1 ? "" : "s") << " in " << folder << '\n';
+    for (const auto& [file, count] : count_by_file(build.problems)) {
+      err << "lotto check: " << count << " problem" << (count == 1 ? "" : "s") << " in " << file
+          << '\n';
+    }
     return script::kBadScreens;
   }
   out << "lotto check: " << folder << ": " << build.screens.size() << " screens and " << settings

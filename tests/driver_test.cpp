@@ -233,4 +233,27 @@ TEST(CommandLine, RunReadsStandardInputAndCheckValidatesTheShippedScreens) {
   EXPECT_NE(demo.out.find("Title: Oz Lotto 7/47"), std::string::npos) << demo.out;
 }
 
+TEST(CommandLine, CheckNamesTheFileOfEachProblemAndCountsThemPerFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "lotto_check_files";
+  fs::create_directories(dir);
+  std::ofstream(dir / "build.json") << R"({"screens": ["Home"]})";
+  std::ofstream(dir / "Home.json") << "{";
+  const fs::path ads = fs::temp_directory_path() / "lotto_check_ads.json";
+  std::ofstream(ads) << R"({"app_id": "sim-ad-pub-7305118246093517~4827163095",
+    "banner_unit": "sim-ad-pub-7305118246093517/5190348276",
+    "interstitial_unit": "sim-ad-pub-7305118246093517/5190348276", "test_device": "x"})";
+  const auto r = cli({"check", dir.string(), "--ads-config", ads.string()});
+  EXPECT_EQ(r.code, 3);
+  for (const std::string& expected :
+       {(dir / "Home.json").string() + ": ", ads.string() + ": interstitial_unit: expected a unit",
+        ads.string() + ": test_device: expected 32",
+        "lotto check: 1 problem in " + (dir / "Home.json").string() + "\n",
+        "lotto check: 2 problems in " + ads.string() + "\n"}) {
+    EXPECT_NE(r.err.find(expected), std::string::npos) << expected << " in " << r.err;
+  }
+  fs::remove_all(dir);
+  fs::remove(ads);
+}
+
 }  // namespace
