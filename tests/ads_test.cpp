@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -297,6 +298,63 @@ TEST(AdvertScreens, ATestModePlayScreenRequestsThenShowsItsInterstitialOnceFille
             (std::vector<std::string>{"(filled)", "(filled)", "is_loaded", "show_interstitial"}));
   // Shown once; the component asks again on the next press but requests nothing new.
   EXPECT_EQ(calls_of(r.dumps[3]), (std::vector<std::string>{"is_loaded"}));
+}
+
+// Every play screen binds every public operation of both advert components to a button, and
+// each button makes the calls a player would expect of it, in a session's order.
+TEST(AdvertScreens, EveryAdvertOperationHasAButtonThatMakesItsCalls) {
+  struct Step {
+    const char* commands;
+    std::vector<std::string> calls;
+  };
+  const Step steps[] = {
+      {"press AdButton", {"is_loaded"}},  // nothing has arrived: nothing is shown
+      {"press VideoButton", {}},          // no rewarded video is ever requested
+      {"ads fill\npress AdButton\nads close",
+       {"(filled)", "(filled)", "is_loaded", "show_interstitial", "(closed)"}},
+      {"press BannerButton", {"show_banner"}},
+      {"press BannerCloseButton", {"destroy_banner"}},
+      {"press BannerButton", {"show_banner"}},  // the destroyed handle is called, harmlessly
+      {"press NoAdButton", {"destroy_interstitial"}},
+      {"press AdButton", {"is_loaded"}},
+  };
+  std::ifstream build_file(std::string(LOTTO_SCREENS_DIR) + "/build.json");
+  const auto build = nlohmann::json::parse(build_file);
+  int play_screens = 0;
+  for (const auto& name : build["screens"]) {
+    const std::string screen = name.get<std::string>();
+    std::string script = "open " + screen + "\ndump\n";
+    const auto opened = run(script);
+    ASSERT_EQ(opened.code, 0) << screen << ": " << opened.err;
+    bool has_ads = false;
+    for (const auto& c : opened.dumps[0]["components"]) {
+      has_ads = has_ads || c["type"] == "Banner2019" || c["type"] == "GoogleAds2019";
+    }
+    if (!has_ads) {
+      continue;
+    }
+    for (const auto& step : steps) {
+      script += std::string(step.commands) + "\ndump\n";
+    }
+    const auto r = run(script);
+    ASSERT_EQ(r.code, 0) << screen << ": " << r.err;
+    ++play_screens;
+    std::set<std::string> bound;
+    for (const auto& [button, call] : r.dumps[0]["buttons"].items()) {
+      bound.insert(call.get<std::string>());
+    }
+    for (const auto* type : {&ads::banner2019_type(), &ads::googleads2019_type()}) {
+      for (const auto& op : type->operations) {
+        EXPECT_EQ(bound.count(type->name + "." + op.name), 1u)
+            << screen << ": no button for " << type->name << "." << op.name;
+      }
+    }
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+      EXPECT_EQ(calls_of(r.dumps[i + 1]), steps[i].calls) << screen << ": " << steps[i].commands;
+      EXPECT_TRUE(r.dumps[i + 1]["log"].empty()) << screen << ": " << steps[i].commands;
+    }
+  }
+  EXPECT_EQ(play_screens, 12);
 }
 
 TEST(AdvertScreens, ThePublishingFixtureInitialisesTwiceAndAsksWithoutTestDevices) {
