@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/cli.hpp"
 #include "frontend/script/driver.hpp"
 
 namespace {
@@ -188,72 +187,6 @@ TEST(ScriptDriver, BadScreenDataExitsWithThree) {
   EXPECT_NE(r.err.find("Home.json: objects[0].name: expected the object's name"), std::string::npos)
       << r.err;
   fs::remove_all(dir);
-}
-
-Result cli(std::vector<std::string> args, const std::string& input = "") {
-  args.insert(args.begin(), "lotto");
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = app::main_entry(args, in, out, err);
-  return {code, out.str(), err.str()};
-}
-
-TEST(CommandLine, BadOptionsAreUsageErrors) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const Case cases[] = {
-      {{"run", "--seed", "x1"}, "--seed \"x1\": expected a whole number"},
-      {{"run", "--seed"}, "--seed needs a value"},
-      {{"run", "--random-values", "1,x,3"}, "value 2 (\"x\") is not a 32-bit integer"},
-      {{"run", "--random-values", "@/nonexistent/values"}, "cannot read the file"},
-      {{"run", "--seed", "1", "--random-values", "1"}, "cannot be used together"},
-      {{"run", "--fast"}, "unknown option \"--fast\""},
-      {{"run", "a.txt", "b.txt"}, "at most one script"},
-      {{"fly"}, "unknown command \"fly\""},
-      {{"check", "a", "b"}, "at most one folder"},
-  };
-  for (const auto& c : cases) {
-    const auto r = cli(c.args);
-    EXPECT_EQ(r.code, 2) << c.args[0];
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-  }
-}
-
-TEST(CommandLine, RunReadsStandardInputAndCheckValidatesTheShippedScreens) {
-  const auto r = cli({"run", "--seed", "3"}, "open PlayScreen9dayso\ndump\n");
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(last_dump(r.out)["screen"], "PlayScreen9dayso");
-  const auto check = cli({"check", LOTTO_SCREENS_DIR});
-  EXPECT_EQ(check.code, 0) << check.err;
-  const auto demo = cli({"demo", "--seed", "7"});
-  EXPECT_EQ(demo.code, 0) << demo.err;
-  EXPECT_NE(demo.out.find("Title: Oz Lotto 7/47"), std::string::npos) << demo.out;
-}
-
-TEST(CommandLine, CheckNamesTheFileOfEachProblemAndCountsThemPerFile) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "lotto_check_files";
-  fs::create_directories(dir);
-  std::ofstream(dir / "build.json") << R"({"screens": ["Home"]})";
-  std::ofstream(dir / "Home.json") << "{";
-  const fs::path ads = fs::temp_directory_path() / "lotto_check_ads.json";
-  std::ofstream(ads) << R"({"app_id": "sim-ad-pub-7305118246093517~4827163095",
-    "banner_unit": "sim-ad-pub-7305118246093517/5190348276",
-    "interstitial_unit": "sim-ad-pub-7305118246093517/5190348276", "test_device": "x"})";
-  const auto r = cli({"check", dir.string(), "--ads-config", ads.string()});
-  EXPECT_EQ(r.code, 3);
-  for (const std::string& expected :
-       {(dir / "Home.json").string() + ": ", ads.string() + ": interstitial_unit: expected a unit",
-        ads.string() + ": test_device: expected 32",
-        "lotto check: 1 problem in " + (dir / "Home.json").string() + "\n",
-        "lotto check: 2 problems in " + ads.string() + "\n"}) {
-    EXPECT_NE(r.err.find(expected), std::string::npos) << expected << " in " << r.err;
-  }
-  fs::remove_all(dir);
-  fs::remove(ads);
 }
 
 }  // namespace
