@@ -420,7 +420,7 @@ TEST(AdSettings, EachSettingMustHaveItsForm) {
   const Case cases[] = {
       {"short app id", with([](auto& s) { s.app_id.pop_back(); }), "app_id"},
       {"app id with a slash", with([](auto& s) { s.app_id[27] = '/'; }), "app_id"},
-      {"another prefix", with([](auto& s) { s.app_id.replace(0, 3, "ca-"); }), "app_id"},
+      {"another prefix", with([](auto& s) { s.app_id.replace(0, 3, "ad-"); }), "app_id"},
       {"letter in the publisher", with([](auto& s) { s.banner_unit[12] = 'x'; }), "banner_unit"},
       {"banner with a tilde", with([](auto& s) { s.banner_unit[27] = '~'; }), "banner_unit"},
       {"interstitial of another publisher", with([](auto& s) { s.interstitial_unit[11] = '9'; }),
