@@ -212,17 +212,15 @@ TEST(AdService, AFillLandsOnTheFrameWhereHostTimeReachesItsTime) {
 // Fills are drawn from the session's seed on a stream of their own: a seed repeats them, other
 // seeds give other outcomes, and a seed in the settings file overrides the session's.
 TEST(AdService, FillOutcomesFollowTheSessionSeed) {
-  const std::string script = [] {
-    std::string text = "open PlayScreen\n";
+  const auto replays = [](const std::string& open, const std::string& again) {
+    std::string text = open + "\n";
     for (int i = 0; i < 24; ++i) {
-      text += "frames 60\npress ReplayButton\n";
+      text += "frames 60\n" + again + "\n";
     }
     return text + "frames 1\ndump\n";
-  }();
-  const auto outcomes = [&](std::uint32_t seed, const std::string& config = "") {
-    script::Options options;
-    options.seed = seed;
-    options.ads_config = config;
+  };
+  const std::string play = replays("open PlayScreen", "press ReplayButton");
+  const auto outcomes = [](script::Options options, const std::string& script) {
     const auto r = run_script(script, options, "fills");
     EXPECT_EQ(r.code, 0) << r.err;
     std::string out;
@@ -233,13 +231,19 @@ TEST(AdService, FillOutcomesFollowTheSessionSeed) {
     }
     return out;
   };
-  const std::string a = outcomes(1);
+  const auto seeded = [&](std::uint32_t seed, const std::string& config = "") {
+    script::Options options;
+    options.seed = seed;
+    options.ads_config = config;
+    return outcomes(options, play);
+  };
+  const std::string a = seeded(1);
   EXPECT_EQ(a.size(), 48u);  // a banner and an interstitial on each opening given 60 frames
   EXPECT_NE(a.find('-'), std::string::npos) << a;
-  EXPECT_EQ(outcomes(1), a);
-  EXPECT_NE(outcomes(2), a);
-  EXPECT_NE(outcomes(3), a);
-  EXPECT_NE(outcomes(2), outcomes(3));
+  EXPECT_EQ(seeded(1), a);
+  EXPECT_NE(seeded(2), a);
+  EXPECT_NE(seeded(3), a);
+  EXPECT_NE(seeded(2), seeded(3));
 
   namespace fs = std::filesystem;
   const fs::path file = fs::temp_directory_path() / "lotto_fill_seed.json";
@@ -247,8 +251,19 @@ TEST(AdService, FillOutcomesFollowTheSessionSeed) {
   auto config = nlohmann::json::parse(shipped);
   config["service"]["seed"] = 77;
   std::ofstream(file) << config.dump();
-  EXPECT_EQ(outcomes(1, file.string()), outcomes(2, file.string()));
+  EXPECT_EQ(seeded(1, file.string()), seeded(2, file.string()));
   fs::remove(file);
+
+  // A scripted stream replaces the draws, not the fills: the seed still decides those.
+  const auto scripted = [&](std::uint32_t seed) {
+    script::Options options;
+    options.seed = seed;
+    options.random_values = std::vector<std::int32_t>{1};
+    options.screens = std::string(LOTTO_TEST_DATA) + "/publishing";
+    return outcomes(options, replays("open Publishing", "open Publishing"));
+  };
+  EXPECT_EQ(scripted(1), scripted(1));
+  EXPECT_NE(scripted(1), scripted(2));
 
   // Without --seed the app draws one at launch and keeps it, so the session can be repeated.
   std::ostringstream err;

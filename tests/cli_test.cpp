@@ -55,7 +55,6 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
       {{"run", "--random-values", "@/nonexistent/values"},
        "--random-values: cannot read the file \"/nonexistent/values\"",
        "run"},
-      {{"run", "--seed", "1", "--random-values", "1"}, "cannot be used together", "run"},
       {{"run", "--fast"}, "unknown option \"--fast\"", "run"},
       {{"run", "a.txt", "b.txt"}, "at most one script", "run"},
       {{"fly"}, "unknown command \"fly\"", ""},
