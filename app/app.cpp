@@ -121,6 +121,9 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
     }
     return nullptr;
   }
+  for (const auto& p : build.warnings) {
+    err << who << ": warning: " << p.str() << '\n';
+  }
   // A scripted stream replaces the draws only; the fills still follow the session's seed.
   const std::uint32_t seed = setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device();
   std::unique_ptr<engine::RandomSource> random;
@@ -132,16 +135,19 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   return app;
 }
 
-std::vector<std::pair<std::string, std::size_t>> count_by_file(const engine::Problems& problems) {
-  std::vector<std::pair<std::string, std::size_t>> counts;
-  for (const auto& p : problems) {
+std::vector<FileCount> count_by_file(const engine::Problems& errors,
+                                     const engine::Problems& warnings) {
+  std::vector<FileCount> counts;
+  const auto of = [&](const std::string& file) -> FileCount& {
     auto it = std::find_if(counts.begin(), counts.end(),
-                           [&](const auto& c) { return c.first == p.file; });
-    if (it == counts.end()) {
-      counts.emplace_back(p.file, 1);
-    } else {
-      ++it->second;
-    }
+                           [&](const FileCount& c) { return c.file == file; });
+    return it != counts.end() ? *it : counts.emplace_back(FileCount{file, 0, 0});
+  };
+  for (const auto& p : errors) {
+    ++of(p.file).errors;
+  }
+  for (const auto& p : warnings) {
+    ++of(p.file).warnings;
   }
   return counts;
 }

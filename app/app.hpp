@@ -43,8 +43,14 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
 // The same, read from the file.
 std::optional<AdsConfig> load_ads_config(const std::string& file, engine::Problems& problems);
 
-// How many problems each file has, in the order the files first appear.
-std::vector<std::pair<std::string, std::size_t>> count_by_file(const engine::Problems& problems);
+// How many errors and warnings each file has, in the order the files first appear.
+struct FileCount {
+  std::string file;
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+};
+std::vector<FileCount> count_by_file(const engine::Problems& errors,
+                                     const engine::Problems& warnings);
 
 class App {
  public:
@@ -59,8 +65,9 @@ class App {
 
   engine::Engine& engine() { return *engine_; }
   adservice::Service& ads() { return *ads_; }
-  // The session's seed: --seed, or the one drawn at launch. Running again with it as --seed
-  // gives the same draws and the same fills.
+  // The session's seed: the setup's, or the one drawn at launch, so that a session can always
+  // be replayed: the same seed gives the same draws and the same fills. A scripted stream, where
+  // there is one, stands in for the draws it seeds; the fills still follow the seed.
   [[nodiscard]] std::uint32_t seed() const { return seed_; }
 
  private:
