@@ -31,7 +31,8 @@ int check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
           << " in " << c.file << '\n';
     }
     err << "lotto check: " << count(build.problems.size(), "error") << " and "
-        << count(build.warnings.size(), "warning") << " in " << options.screens << '\n';
+        << count(build.warnings.size(), "warning") << " in " << options.screens << " and "
+        << options.ads_config << '\n';
     return script::kBadScreens;
   }
   out << "lotto check: " << options.screens << ": " << build.screens.size() << " screens and "

@@ -221,7 +221,8 @@ TEST(CommandLine, CheckNamesTheFileOfEachProblemAndCountsThemPerFile) {
         ads.string() + ": test_device: expected 32",
         "lotto check: 1 error and 0 warnings in " + (dir / "Home.json").string() + "\n",
         "lotto check: 2 errors and 0 warnings in " + ads.string() + "\n",
-        "lotto check: 3 errors and 0 warnings in " + dir.string() + "\n"}) {
+        "lotto check: 3 errors and 0 warnings in " + dir.string() + " and " + ads.string() +
+            "\n"}) {
     EXPECT_NE(r.err.find(expected), std::string::npos) << expected << " in " << r.err;
   }
   fs::remove_all(dir);
