@@ -403,6 +403,7 @@ TEST(Spacing, EveryShippedScreenInBothOrientationsLeavesRoomToTap) {
                                 "x" + std::to_string(size.y);
       const auto& layout = w.window->layout();
       std::vector<window::Box> buttons;
+      std::vector<std::string> names;
       std::optional<window::Box> banner;
       for (const auto& item : layout.items) {
         if (item.kind == window::Item::Kind::Button || item.kind == window::Item::Kind::Mute) {
@@ -414,6 +415,7 @@ TEST(Spacing, EveryShippedScreenInBothOrientationsLeavesRoomToTap) {
                       b.y + b.h <= layout.height)
               << where;
           buttons.push_back(b);
+          names.push_back(item.object != nullptr ? item.object->name() : "the sound control");
         } else if (item.kind == window::Item::Kind::Banner) {
           banner = item.box;
         }
@@ -425,11 +427,11 @@ TEST(Spacing, EveryShippedScreenInBothOrientationsLeavesRoomToTap) {
       for (std::size_t i = 0; i < buttons.size(); ++i) {
         for (std::size_t j = i + 1; j < buttons.size(); ++j) {
           EXPECT_GE(gap(buttons[i], buttons[j]), window::kButtonSpacing - 0.01f)
-              << where << ": buttons " << i << " and " << j;
+              << where << ": " << names[i] << " and " << names[j];
         }
         if (banner) {
           EXPECT_GE(gap(buttons[i], *banner), window::kButtonSpacing - 0.01f)
-              << where << ": button " << i << " and the banner";
+              << where << ": " << names[i] << " and the banner";
         }
       }
       for (const auto& d : w.window->painter().drawn()) {

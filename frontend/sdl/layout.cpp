@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/sdl/advert_ready.hpp"
+
 namespace window {
 
 Viewport Viewport::fit(int output_width, int output_height, float canvas_width,
@@ -98,15 +100,25 @@ void move(Item& item, float x0, float y0, float to_x, float to_y, float scale) {
   item.text_size *= scale;
 }
 
-// A play screen in a landscape output: what lies above its first control (the result) goes in
-// the left column and the controls (the board, the buttons) in the right one, each as wide as
+// A play screen in a landscape output: what lies above its first control of the draw (the
+// result) goes in the left column and the controls (the board, the draw's buttons and what
+// follows them) in the right one, each as wide as
 // the portrait canvas and shrunk only where it would not fit, from the same screen data.
 void fold(Layout& layout) {
+  // The controls begin at the board or at the first button that starts a draw (one that
+  // reflects its component's state); a screen with neither splits at its first button.
   float split = engine::kCanvasHeight;
   for (const Item& item : layout.items) {
-    if ((item.kind == Item::Kind::Button && !in_top_band(item)) || item.kind == Item::Kind::Point ||
+    if ((item.kind == Item::Kind::Button && item.draws) || item.kind == Item::Kind::Point ||
         item.kind == Item::Kind::Token) {
       split = std::min(split, item.box.y);
+    }
+  }
+  if (split == engine::kCanvasHeight) {
+    for (const Item& item : layout.items) {
+      if (item.kind == Item::Kind::Button && !in_top_band(item)) {
+        split = std::min(split, item.box.y);
+      }
     }
   }
   float banner = 0.0f;
@@ -263,11 +275,13 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
         } else if (od.rect) {
           item.kind = object.button ? Item::Kind::Button : Item::Kind::Text;
           item.box = {od.rect->x, od.rect->y, od.rect->w, od.rect->h};
+          item.ready = !object.button || has_advert_to_show(*object.button, ads);
           if (!object.label && !object.button) {
             continue;  // a placed object with nothing to show
           }
           if (object.button) {
             item.state = button_state(*screen, *od.button);
+            item.draws = od.button->busy != nullptr || od.button->spent != nullptr;
           } else if (od.label && od.label->ball != engine::BallKind::None) {
             item.kind = Item::Kind::Ball;
             item.ball = od.label->ball;

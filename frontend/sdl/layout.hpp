@@ -97,7 +97,9 @@ struct Item {
   float settle = 0.0f;  // 1 at the start of its settle, 0 at rest
   float glow = 0.0f;    // a walk has just written it
   State state = State::Fresh;
+  bool draws = false;  // a button that starts a draw: it reflects its component's state
   bool muted = false;  // the sound control
+  bool ready = true;   // a button that shows an advert has one loaded to show
 };
 
 // What the layout is for: the output it fills and what the window knows besides the engine.

@@ -15,6 +15,10 @@ constexpr SDL_Color kText{245, 246, 250, 255};
 constexpr SDL_Color kButton{233, 69, 96, 255};
 constexpr SDL_Color kButtonPressed{184, 44, 70, 255};
 constexpr SDL_Color kButtonShadow{104, 22, 42, 255};
+// A button with no advert to show yet: grey, so a press that will do nothing looks it.
+constexpr SDL_Color kButtonNotReady{92, 98, 120, 255};
+constexpr SDL_Color kButtonNotReadyShadow{46, 50, 66, 255};
+constexpr SDL_Color kTextNotReady{196, 200, 212, 255};
 constexpr SDL_Color kPoint{245, 246, 250, 255};
 constexpr SDL_Color kPointText{24, 33, 68, 255};
 constexpr SDL_Color kToken{249, 199, 79, 255};
@@ -355,11 +359,15 @@ void Painter::paint(const Layout& layout, const PressTracker& presses) {
         const float sink = held ? kPressDrop : spent ? kShadowDrop : 0.0f;
         Box face = item.box;
         face.y += sink;
-        const SDL_Color colour = spent  ? kButtonSpent
-                                 : busy ? kButtonBusy
-                                 : held ? kButtonPressed
-                                        : kButton;
-        const SDL_Color shadow_colour = busy ? kButtonBusyShadow : kButtonShadow;
+        // An advert button with nothing loaded to show is grey until one is.
+        const SDL_Color colour = spent         ? kButtonSpent
+                                 : busy        ? kButtonBusy
+                                 : !item.ready ? kButtonNotReady
+                                 : held        ? kButtonPressed
+                                               : kButton;
+        const SDL_Color shadow_colour = busy          ? kButtonBusyShadow
+                                        : !item.ready ? kButtonNotReadyShadow
+                                                      : kButtonShadow;
         if (item.disc) {
           const float r = item.box.w * 0.5f;
           if (!spent) {
@@ -383,7 +391,8 @@ void Painter::paint(const Layout& layout, const PressTracker& presses) {
           drawn.text = text(false, name, shown, item.text_size, face.center(), room,
                             spent ? kSpentText : kText, true);
         } else {
-          drawn.text = text(false, name, item, face.center(), room, kText);
+          drawn.text =
+              text(false, name, item, face.center(), room, item.ready ? kText : kTextNotReady);
         }
         break;
       }
