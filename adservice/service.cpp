@@ -51,6 +51,7 @@ void Service::load(host::AdHandle handle, const host::AdRequest& request) {
     return;  // a covering interstitial is not swapped out under the player
   }
   ad.state = State::Loading;
+  loading_ = true;
   ad.remaining = options_.fill_seconds;
   ad.test = !request.test_devices.empty();
 }
@@ -97,6 +98,10 @@ void Service::finish(host::AdHandle handle, Ad& ad, bool filled) {
 }
 
 void Service::advance(float seconds) {
+  if (!loading_) {
+    return;
+  }
+  loading_ = false;
   for (auto& [handle, ad] : ads_) {
     if (ad.state != State::Loading) {
       continue;
@@ -107,6 +112,8 @@ void Service::advance(float seconds) {
       const float draw = static_cast<float>(fills_() >> 8) * (1.0f / 16777216.0f);
       const bool filled = draw < options_.fill_rate;
       finish(handle, ad, filled);
+    } else {
+      loading_ = true;
     }
   }
 }

@@ -112,6 +112,9 @@ void DigitWalk::start(host::Context& context) {
   draw::draw_pool(so, 1, max, context);
   kc = kTolerance;
   draw::draw_pool(jp, minjp, maxjp, context);
+  // Nothing but this step writes the pools, so the digit fields every frame step reads are the
+  // same in every frame: they are cut once, here, rather than in every frame step.
+  recompute();
 }
 
 void DigitWalk::clickDC(host::Context&) {
@@ -131,13 +134,12 @@ void DigitWalk::clickLo(host::Context&) {
 }
 
 void DigitWalk::update(host::Context& context) {
-  recompute();
   const float dt = context.frame_duration();
   if (cldc && running) {
-    steer_once(step(soht, table_->dc, Sequence::DC), dt);
+    block(soht, table_->dc, Sequence::DC, dt);
   }
   if (cllo && running) {
-    steer_once(step(soht1, table_->lo, Sequence::Lo), dt);
+    block(soht1, table_->lo, Sequence::Lo, dt);
   }
 }
 
@@ -159,30 +161,77 @@ void DigitWalk::recompute() {
   }
 }
 
-std::shared_ptr<host::Object> DigitWalk::step(std::int32_t& counter, std::span<const StepRow> rows,
-                                              Sequence sequence) {
-  const std::int32_t c = counter;
-  if (c < 1 || c > static_cast<std::int32_t>(rows.size())) {
+host::Object* DigitWalk::point(std::int32_t digit) {
+  const auto& points = Waypoints::points;
+  if (board_generation_ != Waypoints::generation || board_size_ != points.size()) {
+    board_generation_ = Waypoints::generation;
+    board_size_ = points.size();
+    for (std::size_t d = 0; d < board_.size(); ++d) {
+      board_[d] = d < points.size() ? points[d].lock().get() : nullptr;
+    }
+  }
+  if (digit < 0 || static_cast<std::size_t>(digit) >= points.size()) {
     return nullptr;
   }
-  const StepRow& row = rows[static_cast<std::size_t>(c - 1)];
-  const auto field = static_cast<std::size_t>(row.digit);
-  host::Label* label = text[static_cast<std::size_t>(row.label)];
+  const auto d = static_cast<std::size_t>(digit);
+  // The host owns the point and nothing runs beside this frame step, so a point that is alive
+  // now stays alive until the step returns.
+  if (points[d].expired()) {
+    return nullptr;
+  }
+  if (d < board_.size()) {
+    return board_[d];
+  }
+  return board_point(digit).get();  // past digit 9: only boards the checker refuses get here
+}
+
+host::Object* DigitWalk::target_point() const {
+  return target_raw_ != nullptr && !target_.expired() ? target_raw_ : nullptr;
+}
+
+void DigitWalk::block(std::int32_t& counter, std::span<const StepRow> rows, Sequence sequence,
+                      float dt) {
+  host::Object& token = object();
+  const std::int32_t c = counter;
+  const bool in_table = c >= 1 && c <= static_cast<std::int32_t>(rows.size());
+  host::Object* chosen = nullptr;
+  std::size_t field = 0;
+  host::Label* label = nullptr;
   bool passed = false;
-  std::shared_ptr<host::Object> point;
-  if (!present_[field]) {
-    write(label, kMissingDigit);
-    passed = true;
-  } else if (point = board_point(hs[field]); point == nullptr) {
-    // No live point for this digit: show it and move on without walking.
-    write(label, draw::format0(hs[field]).view());
-    passed = true;
-  } else {
-    target_ = point;
-    if (arrived(*point, object(), kc)) {
+  if (in_table) {
+    const StepRow& row = rows[static_cast<std::size_t>(c - 1)];
+    field = static_cast<std::size_t>(row.digit);
+    label = text[static_cast<std::size_t>(row.label)];
+    if (!present_[field]) {
+      write(label, kMissingDigit);
+      passed = true;
+    } else if (chosen = point(hs[field]); chosen == nullptr) {
+      // No live point for this digit: show it and move on without walking.
       write(label, draw::format0(hs[field]).view());
       passed = true;
+    } else if (chosen != target_raw_ || target_.expired()) {
+      target_ = Waypoints::points[static_cast<std::size_t>(hs[field])];
+      target_raw_ = chosen;
     }
+  }
+  // Toward the point the step has just chosen, or else toward whatever target the sequence holds.
+  host::Object* toward = chosen != nullptr ? chosen : target_point();
+  if (toward == nullptr) {
+    if (passed) {
+      if (c == static_cast<std::int32_t>(rows.size())) {
+        finish(sequence);
+      }
+      counter = c + 1;
+    }
+    return;
+  }
+  // Each position is read once for the block: between the arrival test and the steering step
+  // nothing moves, so a second read would give the same values.
+  const host::Vec3 at = toward->world_position();
+  const host::Vec3 from = token.world_position();
+  if (chosen != nullptr && arrived(at, from, kc)) {
+    write(label, draw::format0(hs[field]).view());
+    passed = true;
   }
   if (passed) {
     if (c == static_cast<std::int32_t>(rows.size())) {
@@ -190,7 +239,7 @@ std::shared_ptr<host::Object> DigitWalk::step(std::int32_t& counter, std::span<c
     }
     counter = c + 1;
   }
-  return point;
+  token.translate(steering_offset(from, at, speed, dt));
 }
 
 void DigitWalk::finish(Sequence sequence) {
@@ -203,19 +252,6 @@ void DigitWalk::finish(Sequence sequence) {
     write(second, bonus.has(1) ? draw::format00(bonus.at(1)).view() : kMissingNumber);
   }
   running = false;
-}
-
-// Toward the point the step has just chosen, or else toward whatever target the sequence holds.
-void DigitWalk::steer_once(const std::shared_ptr<host::Object>& chosen, float frame_duration) {
-  std::shared_ptr<host::Object> held;
-  const host::Object* point = chosen.get();
-  if (point == nullptr) {
-    held = target_.lock();
-    point = held.get();
-  }
-  if (point != nullptr) {
-    steer(object(), *point, speed, frame_duration);
-  }
 }
 
 namespace {
