@@ -17,6 +17,7 @@
 #include "cli/cli.hpp"
 #include "digitwalk/controller.hpp"
 #include "frontend/sdl/commands.hpp"
+#include "frontend/sdl/renderer.hpp"
 #include "frontend/sdl/window.hpp"
 
 namespace {
@@ -366,6 +367,48 @@ TEST(WindowText, ALabelIsRasterisedOnlyWhenItsTextChanges) {
   main1->label->set_text("42");
   ASSERT_FALSE(s.step());
   EXPECT_EQ(made(), first + 1);
+}
+
+TEST(WindowRenderer, SoftwareRasterisersAreToldFromGpus) {
+  const std::pair<const char*, bool> cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer (swrast)", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+      {"", false},
+  };
+  for (const auto& [name, software] : cases) {
+    EXPECT_EQ(window::software_rasteriser(name), software) << name;
+  }
+}
+
+// Without a display the window draws in software even when SDL_RENDER_DRIVER names a GL driver,
+// and --renderer software holds anywhere.
+TEST(WindowRenderer, NoDisplayOrTheSoftwareChoiceDrawsWithTheSoftwareRenderer) {
+  const bool offscreen = std::getenv("LOTTO_TEST_VIDEODRIVER") == nullptr;
+  setenv("SDL_RENDER_DRIVER", "opengl", 1);
+  for (const auto choice : {window::Renderer::Automatic, window::Renderer::Software}) {
+    if (choice == window::Renderer::Automatic && !offscreen) {
+      continue;  // a real display may have a real GPU
+    }
+    app::Setup setup;
+    std::ostringstream err;
+    const auto app = app::App::create(setup, err, "test");
+    ASSERT_TRUE(app) << err.str();
+    app->engine().open(0);
+    window::WindowOptions options;
+    options.width = 360;
+    options.height = 640;
+    options.renderer = choice;
+    const auto w = window::Window::open(*app, options, err, "test");
+    ASSERT_TRUE(w) << err.str();
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(w->painter().renderer(), &info), 0);
+    EXPECT_STREQ(info.name, "software");
+    EXPECT_EQ(w->step(kFrame), std::nullopt);
+  }
+  setenv("SDL_RENDER_DRIVER", "software", 1);
 }
 
 TEST(WindowLoop, TheLoopEndsWithTheAppsExitCodeOrZeroWhenTheWindowCloses) {

@@ -1,5 +1,7 @@
 #include "frontend/sdl/window.hpp"
 
+#include "frontend/sdl/renderer.hpp"
+
 #include <algorithm>
 #include <ostream>
 #include <string_view>
@@ -112,14 +114,11 @@ std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options
     err << who << ": cannot open a window (" << SDL_GetError() << "); " << kNoDisplayFix << "\n";
     return nullptr;
   }
-  w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1,
-                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  w->renderer_ = create_renderer(w->window_.get(), options.renderer, error);
   if (!w->renderer_) {
-    w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  }
-  if (!w->renderer_) {
-    err << who << ": cannot draw in the window (" << SDL_GetError() << "); " << kNoDisplayFix
-        << "\n";
+    err << who << ": cannot draw in the window (" << error << "); "
+        << (options.renderer == Renderer::Gpu ? "try --renderer software, or " : "")
+        << kNoDisplayFix << "\n";
     return nullptr;
   }
   SDL_RendererInfo info{};
