@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -409,6 +410,71 @@ TEST(WindowRenderer, NoDisplayOrTheSoftwareChoiceDrawsWithTheSoftwareRenderer) {
     EXPECT_EQ(w->step(kFrame), std::nullopt);
   }
   setenv("SDL_RENDER_DRIVER", "software", 1);
+}
+
+// A frame that would draw what the window already shows is neither drawn nor presented; every
+// kind of change that shows is presented in the frame it happens, and only then.
+TEST(WindowIdle, OnlyAFrameThatShowsSomethingNewIsPresented) {
+  constexpr int kW = 360;
+  constexpr int kH = 640;
+  auto s = open_window(kW, kH);
+  const auto presents = [&s] {
+    EXPECT_FALSE(s.step());
+    return s.window->presented();
+  };
+  EXPECT_TRUE(presents()) << "the first frame";
+  EXPECT_FALSE(presents()) << "a frame with nothing new";
+  const auto window_event = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = 1;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  const SDL_FPoint button = window_point(kW, kH, rect_center(s.engine(), "WalkButton").x,
+                                         rect_center(s.engine(), "WalkButton").y);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"a label's new text", [&] { s.engine().screen()->find("Title")->label->set_text("Lotto?"); },
+       true},
+      {"the text it already shows",
+       [&] { s.engine().screen()->find("Title")->label->set_text("Lotto?"); }, false},
+      {"a button held down", [&] { push_mouse(SDL_MOUSEBUTTONDOWN, button); }, true},
+      {"the pointer leaving it",
+       [&] {
+         push_mouse(SDL_MOUSEMOTION, {1.0f, 1.0f});
+       },
+       true},
+      {"the press let go away from it",
+       [&] {
+         push_mouse(SDL_MOUSEBUTTONUP, {1.0f, 1.0f});
+       },
+       false},
+      {"the window exposed", [&] { window_event(SDL_WINDOWEVENT_EXPOSED); }, true},
+      {"the window resized", [&] { SDL_SetWindowSize(s.window->sdl_window(), 400, 640); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    EXPECT_EQ(presents(), c.shows);
+    EXPECT_FALSE(presents()) << "the frame after";
+  }
+
+  // A play screen: its banner shows when it fills, and a walking token is presented every frame.
+  s.engine().open("PlayScreen9dayso");
+  EXPECT_TRUE(presents());
+  EXPECT_FALSE(presents());
+  s.app->ads().fill_pending();
+  EXPECT_TRUE(presents()) << "the banner filled";
+  EXPECT_FALSE(presents());
+  s.engine().press("DCButton");
+  for (int frame = 0; frame < 5; ++frame) {
+    EXPECT_TRUE(presents()) << "walking frame " << frame;
+  }
 }
 
 TEST(WindowLoop, TheLoopEndsWithTheAppsExitCodeOrZeroWhenTheWindowCloses) {

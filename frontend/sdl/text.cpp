@@ -2,30 +2,58 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace window {
+
+namespace {
+
+// The whole file in one read: a font is most of a megabyte, and reading it a character at a time
+// took most of the window's start.
+bool read_file(const std::string& path, std::vector<unsigned char>& bytes) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    return false;
+  }
+  const std::streamoff size = in.tellg();
+  if (size <= 0) {
+    bytes.clear();
+    return static_cast<bool>(in);
+  }
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
+}  // namespace
 
 std::unique_ptr<Fonts> Fonts::load(const std::string& regular, const std::string& bold,
                                    std::string& error) {
   std::vector<unsigned char> bytes[2];
   const std::string* paths[2] = {&regular, &bold};
-  for (int i = 0; i < 2; ++i) {
-    std::ifstream in(*paths[i], std::ios::binary);
-    if (!in) {
+  // One file for both faces (--font) is read once.
+  const int files = regular == bold ? 1 : 2;
+  for (int i = 0; i < files; ++i) {
+    if (!read_file(*paths[i], bytes[i])) {
       error = "cannot read the font file \"" + *paths[i] + "\"";
       return nullptr;
     }
-    bytes[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   if (TTF_Init() != 0) {
     error = std::string("cannot start the font library: ") + TTF_GetError();
     return nullptr;
   }
   std::unique_ptr<Fonts> fonts(new Fonts());
-  for (int i = 0; i < 2; ++i) {
-    fonts->bytes_[i] = std::move(bytes[i]);
-    if (fonts->at(32, i == 1) == nullptr) {
+  fonts->bytes_[0] = std::move(bytes[0]);
+  if (files == 2) {
+    fonts->bytes_[1] = std::move(bytes[1]);
+  }
+  for (int i = 0; i < files; ++i) {
+    // Opened once to see that it is a font, then closed: the sizes the screens ask for are
+    // opened when first drawn, and a face of a size nobody draws costs start-up for nothing.
+    const auto& b = fonts->bytes_[i];
+    SDL_RWops* rw = SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
+    Owned<TTF_Font> probe(rw == nullptr ? nullptr : TTF_OpenFontRW(rw, 1, 16));
+    if (!probe) {
       error = "\"" + *paths[i] + "\" is not a font SDL_ttf can open: " + TTF_GetError();
       return nullptr;
     }
@@ -44,7 +72,7 @@ const Fonts::Face* Fonts::at(int pixels, bool bold) {
     return it->second.font ? &it->second : nullptr;
   }
   Face& face = faces_[key];
-  const auto& bytes = bytes_[bold ? 1 : 0];
+  const auto& bytes = bytes_[bold && !bytes_[1].empty() ? 1 : 0];
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   face.font.reset(rw == nullptr ? nullptr : TTF_OpenFontRW(rw, 1, pixels));
   if (!face.font) {

@@ -39,7 +39,8 @@ class Fonts {
 
  private:
   Fonts() = default;
-  // The files' bytes, which the opened faces read from, so they outlive them.
+  // The files' bytes, which the opened faces read from, so they outlive them; the bold one is
+  // empty when one file serves both faces.
   std::vector<unsigned char> bytes_[2];
   std::map<std::pair<int, bool>, Face> faces_;
 };

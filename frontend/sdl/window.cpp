@@ -214,6 +214,16 @@ void Window::handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         presses_.cancel();
       }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_SHOWN ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        picture_.forget();  // what the window shows may no longer be what was presented
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      picture_.forget();
       break;
     default:
       break;
@@ -240,9 +250,36 @@ std::optional<int> Window::step(float seconds) {
   if (engine.exit_code()) {
     return engine.exit_code();
   }
-  draw();
-  SDL_RenderPresent(renderer_.get());
+  build_layout(engine, app_.ads(), layout_);
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+  presented_ = picture_.differs(layout_, presses_, width, height);
+  if (presented_) {
+    painter_->paint(layout_, presses_);
+    SDL_RenderPresent(renderer_.get());
+    picture_.presented(layout_, presses_, width, height);
+  }
   return std::nullopt;
+}
+
+void Window::idle(double seconds) {
+  if (!(seconds > 0.0)) {
+    return;
+  }
+  const auto ms = static_cast<Uint32>(seconds * 1000.0);
+  if (ms == 0) {
+    return;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  if (name == "offscreen" || name == "dummy") {
+    // No input arrives there; SDL would poll for it every millisecond.
+    SDL_Delay(ms);
+  } else {
+    // Woken early by input, which the next turn handles at once.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+  }
 }
 
 int Window::run(std::optional<std::uint64_t> frames) {
@@ -267,6 +304,11 @@ int Window::run(std::optional<std::uint64_t> frames) {
       return 0;
     }
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
+    if (!presented_) {
+      // Nothing new to show: no present to wait on either, so wait for input or the next frame.
+      idle(period - spent);
+      continue;
+    }
     if (!paced) {
       quick = spent < period * kUnsyncedShare ? quick + 1 : 0;
       paced = quick >= kUnsyncedFrames;

@@ -14,6 +14,7 @@
 #include "frontend/sdl/layout.hpp"
 #include "frontend/sdl/options.hpp"
 #include "frontend/sdl/painter.hpp"
+#include "frontend/sdl/picture.hpp"
 #include "frontend/sdl/press.hpp"
 #include "frontend/sdl/sdl_ptr.hpp"
 #include "frontend/sdl/text.hpp"
@@ -48,7 +49,8 @@ class Window {
   // (its exit code), or after `frames` frames when given (exit code 0).
   int run(std::optional<std::uint64_t> frames = std::nullopt);
   // One turn of the loop: handle the waiting events (presses land between frames), run an engine
-  // frame of `seconds`, draw and present. Gives the exit code once the app has ended.
+  // frame of `seconds`, then draw and present if the picture differs from the one presented last.
+  // Gives the exit code once the app has ended.
   std::optional<int> step(float seconds);
   // Handles one event as the loop would.
   void handle(const SDL_Event& event);
@@ -58,11 +60,15 @@ class Window {
   [[nodiscard]] const Painter& painter() const { return *painter_; }
   [[nodiscard]] SDL_Window* sdl_window() const { return window_.get(); }
   [[nodiscard]] bool vsync() const { return vsync_; }
+  // Whether the last step presented a frame.
+  [[nodiscard]] bool presented() const { return presented_; }
   [[nodiscard]] const Layout& layout() const { return layout_; }
 
  private:
   Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts);
   void draw();
+  // Waits up to `seconds` for input, for as long as nothing was presented.
+  void idle(double seconds);
   // A window point (screen coordinates) on the canvas, through the output's pixel density.
   Point window_to_canvas(float x, float y) const;
   Point touch_to_canvas(float x, float y) const;
@@ -78,6 +84,8 @@ class Window {
   PressTracker presses_;
   bool vsync_ = false;
   bool closed_ = false;
+  Picture picture_;
+  bool presented_ = false;
 };
 
 }  // namespace window
