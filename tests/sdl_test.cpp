@@ -510,9 +510,23 @@ Command lotto(std::vector<std::string> args) {
 }
 
 TEST(WindowCommands, MissingFontsAndDisplaysEndWithCodeOneAndNameTheFix) {
-  const auto font = lotto({"play", "--font", "/nonexistent/font.ttf"});
-  EXPECT_EQ(font.code, 1);
-  EXPECT_NE(font.err.find("--font FILE"), std::string::npos) << font.err;
+  // A missing file, a folder, an empty file and a file that is not a font.
+  const std::string scratch = testing::TempDir() + "/fonts";
+  std::filesystem::create_directories(scratch);
+  std::ofstream(scratch + "/empty.ttf").close();
+  std::ofstream(scratch + "/text.ttf") << "not a font\n";
+  const std::pair<std::string, const char*> fonts[] = {
+      {"/nonexistent/font.ttf", "cannot read the font file"},
+      {scratch, "cannot read the font file"},
+      {scratch + "/empty.ttf", "cannot read the font file"},
+      {scratch + "/text.ttf", "is not a font SDL_ttf can open"},
+  };
+  for (const auto& [file, message] : fonts) {
+    const auto font = lotto({"play", "--font", file});
+    EXPECT_EQ(font.code, 1) << file;
+    EXPECT_NE(font.err.find(message), std::string::npos) << font.err;
+    EXPECT_NE(font.err.find("--font FILE"), std::string::npos) << font.err;
+  }
 
   // A video driver that is not there, and no display at all (where SDL would fall back on its
   // offscreen driver unasked, and show nothing).
