@@ -219,17 +219,21 @@ void Painter::paint(const Layout& layout, const PressTracker& presses) {
   viewport_ = fitted;
   drawn_.clear();
 
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-  SDL_RenderClear(renderer_);
-
   // The canvas, and nothing drawn outside it: a token or a text that strays stops at its edge.
   const Point tl = viewport_.to_output({0.0f, 0.0f});
   const Point br = viewport_.to_output({engine::kCanvasWidth, engine::kCanvasHeight});
   const SDL_Rect clip{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)),
                       static_cast<int>(std::lround(br.x) - std::lround(tl.x)),
                       static_cast<int>(std::lround(br.y) - std::lround(tl.y))};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // The bars, where the output is not the canvas's shape. Where the canvas covers the output its
+  // opaque backdrop overwrites every pixel, and clearing first would fill the frame twice, which
+  // in software is as much work again as the rest of an idle-looking frame.
+  if (clip.x > 0 || clip.y > 0 || clip.x + clip.w < width || clip.y + clip.h < height) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderSetClipRect(renderer_, &clip);
   backdrop(clip);
 
