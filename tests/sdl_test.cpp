@@ -477,6 +477,55 @@ TEST(WindowIdle, OnlyAFrameThatShowsSomethingNewIsPresented) {
   }
 }
 
+// In software a changed frame is drawn only where it changed, over the pixels of the frame
+// before: after many such frames the window must hold exactly what a whole redraw gives.
+TEST(WindowIdle, AFrameDrawnOnlyWhereItChangedIsTheWholeFrame) {
+  struct Case {
+    const char* screen;
+    const char* press;
+    int width;
+    int height;
+  };
+  const Case cases[] = {{"PlayScreenOZlotto", "DrawButton", 360, 640},
+                        {"PlayScreen9dayso", "DCButton", 360, 640},
+                        {"PlayScreen9dayso", "DCButton", 1000, 700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(c.width));
+    auto s = open_window(c.width, c.height);
+    s.engine().open(c.screen);
+    ASSERT_FALSE(s.step());
+    s.app->ads().fill_pending();
+    s.engine().press(c.press);
+    int partial = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+      ASSERT_FALSE(s.step());
+      partial += s.window->presented() ? 1 : 0;
+    }
+    ASSERT_GT(partial, 40);
+    if (auto* token = s.engine().screen()->find("Token")) {
+      token->translate({-2.0f, 1.5f, 0.0f});  // a leap: where it stood must be drawn again too
+      ASSERT_FALSE(s.step());
+      ASSERT_TRUE(s.window->presented());
+    }
+    SDL_Renderer* renderer = s.window->painter().renderer();
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    std::vector<Uint32> shown(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    ASSERT_EQ(
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), w * 4), 0);
+    const auto whole = s.window->capture();
+    ASSERT_TRUE(whole);
+    int differ = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        differ += shown[static_cast<std::size_t>(y * w + x)] != pixel(*whole, x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differ, 0) << "pixels that a whole redraw draws otherwise";
+  }
+}
+
 TEST(WindowLoop, TheLoopEndsWithTheAppsExitCodeOrZeroWhenTheWindowCloses) {
   {
     auto s = open_window(500, 800);

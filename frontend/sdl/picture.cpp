@@ -16,6 +16,24 @@ bool Picture::differs(const Layout& layout, const PressTracker& presses, int out
   return false;
 }
 
+bool Picture::changed_boxes(const Layout& layout, const PressTracker& presses, int output_width,
+                            int output_height, std::vector<Box>& boxes) const {
+  boxes.clear();
+  if (!valid_ || output_width != width_ || output_height != height_ ||
+      layout.interstitial != interstitial_ || layout.items.size() != items_.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (!(layout.items[i] == items_[i]) || presses.shows_pressed(layout.items[i]) != pressed_[i]) {
+      boxes.push_back(items_[i].box);
+      if (!(layout.items[i].box == items_[i].box)) {
+        boxes.push_back(layout.items[i].box);
+      }
+    }
+  }
+  return true;
+}
+
 void Picture::presented(const Layout& layout, const PressTracker& presses, int output_width,
                         int output_height) {
   valid_ = true;

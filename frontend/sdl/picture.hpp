@@ -18,6 +18,11 @@ class Picture {
   // anything other than the picture last presented.
   [[nodiscard]] bool differs(const Layout& layout, const PressTracker& presses, int output_width,
                              int output_height) const;
+  // Where a frame that differs differs: the canvas boxes of the items that changed, as they were
+  // and as they are. False when the whole frame must be drawn (nothing presented yet, another
+  // output size, items come or gone, an interstitial shown or closed).
+  bool changed_boxes(const Layout& layout, const PressTracker& presses, int output_width,
+                     int output_height, std::vector<Box>& boxes) const;
   // Keeps that frame as the one presented. Its texts are copied, as the layout's point into
   // labels that later frames rewrite; the copies reuse their storage.
   void presented(const Layout& layout, const PressTracker& presses, int output_width,

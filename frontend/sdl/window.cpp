@@ -256,7 +256,9 @@ std::optional<int> Window::step(float seconds) {
   SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
   presented_ = picture_.differs(layout_, presses_, width, height);
   if (presented_) {
-    painter_->paint(layout_, presses_);
+    const bool partial = picture_.changed_boxes(layout_, presses_, width, height, dirty_);
+    painter_->paint(layout_, presses_,
+                    partial ? std::span<const Box>(dirty_) : std::span<const Box>());
     SDL_RenderPresent(renderer_.get());
     picture_.presented(layout_, presses_, width, height);
   }

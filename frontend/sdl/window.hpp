@@ -85,6 +85,7 @@ class Window {
   bool vsync_ = false;
   bool closed_ = false;
   Picture picture_;
+  std::vector<Box> dirty_;
   bool presented_ = false;
 };
 
