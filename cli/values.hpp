@@ -25,5 +25,7 @@ void read_size(const std::string& text, int& width, int& height);
 window::Renderer read_renderer(const std::string& text);
 // "--frames": a whole number, at least 1.
 std::uint64_t read_frames(const std::string& text);
+// "--fps": presents a second, a whole number from 1 to 1000.
+int read_fps(const std::string& text);
 
 }  // namespace cli

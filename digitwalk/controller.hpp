@@ -57,13 +57,16 @@ class DigitWalk : public host::Component {
  private:
   enum class Sequence { DC, Lo };
   void recompute();
-  // One block of a sequence: its step, then its steering step.
-  void block(std::int32_t& counter, std::span<const StepRow> rows, Sequence sequence, float dt);
+  // One block of a sequence: its step, then its steering step unless `steers` is clear.
+  void block(std::int32_t& counter, std::span<const StepRow> rows, Sequence sequence, float dt,
+             bool steers);
   void finish(Sequence sequence);
   // The live point of a digit, or nothing when the board table has none.
   host::Object* point(std::int32_t digit);
   // The point `target_` refers to while it is alive.
   host::Object* target_point() const;
+  // Whether the row the counter stands on passes at once, its position or its point missing.
+  [[nodiscard]] bool unwalked(std::int32_t counter, std::span<const StepRow> rows);
 
   const WalkTable* table_;
   host::ObjectRef target_;

@@ -38,8 +38,6 @@ class Offscreen : public ::testing::Environment {
 };
 [[maybe_unused]] const auto* const kOffscreen = ::testing::AddGlobalTestEnvironment(new Offscreen);
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 struct Session {
   std::unique_ptr<app::App> app;
   std::unique_ptr<window::Window> window;
@@ -47,7 +45,7 @@ struct Session {
   std::string label(const char* object) {
     return std::string(engine().screen()->find(object)->label->text());
   }
-  std::optional<int> step() { return window->step(kFrame); }
+  std::optional<int> step() { return window->step(); }
 };
 
 Session open_window(int width, int height) {
@@ -407,7 +405,7 @@ TEST(WindowRenderer, NoDisplayOrTheSoftwareChoiceDrawsWithTheSoftwareRenderer) {
     SDL_RendererInfo info{};
     ASSERT_EQ(SDL_GetRendererInfo(w->painter().renderer(), &info), 0);
     EXPECT_STREQ(info.name, "software");
-    EXPECT_EQ(w->step(kFrame), std::nullopt);
+    EXPECT_EQ(w->step(), std::nullopt);
   }
   setenv("SDL_RENDER_DRIVER", "software", 1);
 }
