@@ -3,6 +3,7 @@
 #include "frontend/sdl/renderer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string_view>
 
@@ -279,10 +280,8 @@ void Window::idle(double seconds) {
   if (!(seconds > 0.0)) {
     return;
   }
-  const auto ms = static_cast<Uint32>(seconds * 1000.0);
-  if (ms == 0) {
-    return;
-  }
+  // Rounded up: waking a little early would only spin until the frame is due.
+  const auto ms = static_cast<Uint32>(std::ceil(seconds * 1000.0));
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver != nullptr ? driver : "";
   if (name == "offscreen" || name == "dummy") {
