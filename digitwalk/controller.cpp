@@ -140,25 +140,35 @@ void DigitWalk::clickLo(host::Context&) {
 
 void DigitWalk::update(host::Context& context) {
   const float dt = context.frame_duration();
+  // Both rows are looked up before either block runs: the DC block changes neither the Lo
+  // counter nor any point, so the Lo row is the same looked up now or after it.
+  const Row dc = cldc && running ? row(soht, table_->dc) : Row{};
+  const Row lo = cllo && running ? row(soht1, table_->lo) : Row{};
   // A row with nothing to walk to passes in this frame without moving the token: steering once
   // more toward the point it has just reached would only swing it about that point. Known before
   // either block runs, since in the second sequence the ended block steers first.
-  const bool still =
-      running && ((cldc && unwalked(soht, table_->dc)) || (cllo && unwalked(soht1, table_->lo)));
+  const bool still = dc.unwalked() || lo.unwalked();
   if (cldc && running) {
-    block(soht, table_->dc, Sequence::DC, dt, !still);
+    block(soht, dc, table_->dc.size(), Sequence::DC, dt, !still);
   }
   if (cllo && running) {
-    block(soht1, table_->lo, Sequence::Lo, dt, !still);
+    block(soht1, lo, table_->lo.size(), Sequence::Lo, dt, !still);
   }
 }
 
-bool DigitWalk::unwalked(std::int32_t counter, std::span<const StepRow> rows) {
+DigitWalk::Row DigitWalk::row(std::int32_t counter, std::span<const StepRow> rows) {
+  Row r;
   if (counter < 1 || counter > static_cast<std::int32_t>(rows.size())) {
-    return false;
+    return r;
   }
-  const auto field = static_cast<std::size_t>(rows[static_cast<std::size_t>(counter - 1)].digit);
-  return !present_[field] || point(hs[field]) == nullptr;
+  const StepRow& step = rows[static_cast<std::size_t>(counter - 1)];
+  r.in_table = true;
+  r.field = static_cast<std::size_t>(step.digit);
+  r.label = text[static_cast<std::size_t>(step.label)];
+  if (present_[r.field]) {
+    r.point = point(hs[r.field]);
+  }
+  return r;
 }
 
 void DigitWalk::recompute() {
@@ -207,29 +217,28 @@ host::Object* DigitWalk::target_point() const {
   return target_raw_ != nullptr && !target_.expired() ? target_raw_ : nullptr;
 }
 
-void DigitWalk::block(std::int32_t& counter, std::span<const StepRow> rows, Sequence sequence,
+void DigitWalk::block(std::int32_t& counter, const Row& row, std::size_t rows, Sequence sequence,
                       float dt, bool steers) {
   host::Object& token = object();
   const std::int32_t c = counter;
-  const bool in_table = c >= 1 && c <= static_cast<std::int32_t>(rows.size());
+  const std::size_t field = row.field;
+  host::Label* label = row.label;
   host::Object* chosen = nullptr;
-  std::size_t field = 0;
-  host::Label* label = nullptr;
   bool passed = false;
-  if (in_table) {
-    const StepRow& row = rows[static_cast<std::size_t>(c - 1)];
-    field = static_cast<std::size_t>(row.digit);
-    label = text[static_cast<std::size_t>(row.label)];
+  if (row.in_table) {
     if (!present_[field]) {
       write(label, kMissingDigit);
       passed = true;
-    } else if (chosen = point(hs[field]); chosen == nullptr) {
+    } else if (row.point == nullptr) {
       // No live point for this digit: show it and move on without walking.
       write(label, draw::format0(hs[field]).view());
       passed = true;
-    } else if (chosen != target_raw_ || target_.expired()) {
-      target_ = Waypoints::points[static_cast<std::size_t>(hs[field])];
-      target_raw_ = chosen;
+    } else {
+      chosen = row.point;
+      if (chosen != target_raw_ || target_.expired()) {
+        target_ = Waypoints::points[static_cast<std::size_t>(hs[field])];
+        target_raw_ = chosen;
+      }
     }
   }
   // Toward the point the step has just chosen, or else toward whatever target the sequence holds.
@@ -247,7 +256,7 @@ void DigitWalk::block(std::int32_t& counter, std::span<const StepRow> rows, Sequ
     }
   }
   if (passed) {
-    if (c == static_cast<std::int32_t>(rows.size())) {
+    if (c == static_cast<std::int32_t>(rows)) {
       finish(sequence);
     }
     counter = c + 1;

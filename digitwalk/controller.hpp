@@ -57,16 +57,24 @@ class DigitWalk : public host::Component {
  private:
   enum class Sequence { DC, Lo };
   void recompute();
-  // One block of a sequence: its step, then its steering step unless `steers` is clear.
-  void block(std::int32_t& counter, std::span<const StepRow> rows, Sequence sequence, float dt,
+  // The row a sequence's counter stands on, looked up once a frame.
+  struct Row {
+    bool in_table = false;          // the counter lies within the step table
+    std::size_t field = 0;          // n of hsn
+    host::Label* label = nullptr;   // the row's label
+    host::Object* point = nullptr;  // the live point of its digit, when its position exists
+    // It passes at once, its position or its point missing: there is nothing to walk to.
+    [[nodiscard]] bool unwalked() const { return in_table && point == nullptr; }
+  };
+  Row row(std::int32_t counter, std::span<const StepRow> rows);
+  // One block of a sequence: its step on `row`, then its steering step unless `steers` is clear.
+  void block(std::int32_t& counter, const Row& row, std::size_t rows, Sequence sequence, float dt,
              bool steers);
   void finish(Sequence sequence);
   // The live point of a digit, or nothing when the board table has none.
   host::Object* point(std::int32_t digit);
   // The point `target_` refers to while it is alive.
   host::Object* target_point() const;
-  // Whether the row the counter stands on passes at once, its position or its point missing.
-  [[nodiscard]] bool unwalked(std::int32_t counter, std::span<const StepRow> rows);
 
   const WalkTable* table_;
   host::ObjectRef target_;
