@@ -73,6 +73,7 @@ struct Item {
   Box box;                                      // a disc's bounding square for discs
   bool disc = false;
   bool test_ad = false;  // an advert's creative is a test one
+  bool ready = true;     // a button that shows an advert has one loaded to show
   // Field by field, the text by its characters: two equal items draw the same pixels.
   friend bool operator==(const Item&, const Item&) = default;
 };
