@@ -434,6 +434,7 @@ TEST(Spacing, EveryShippedScreenInBothOrientationsLeavesRoomToTap) {
               << where << ": " << names[i] << " and the banner";
         }
       }
+      ASSERT_TRUE(w.window->capture());  // a whole frame drawn, every title with it
       for (const auto& d : w.window->painter().drawn()) {
         if (d.kind == window::Item::Kind::Button && d.text.w > 0.0f) {
           EXPECT_GE(d.text.x, d.shape.x) << where << ": " << d.object->name();

@@ -29,6 +29,7 @@ struct Box {
     return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h;
   }
   [[nodiscard]] Point center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+  friend bool operator==(const Box&, const Box&) = default;
 };
 
 // The portrait canvas fitted into an output of any size and aspect: uniformly scaled, centred,
@@ -100,6 +101,8 @@ struct Item {
   bool draws = false;  // a button that starts a draw: it reflects its component's state
   bool muted = false;  // the sound control
   bool ready = true;   // a button that shows an advert has one loaded to show
+  // Field by field, the text by its characters: two equal items draw the same pixels.
+  friend bool operator==(const Item&, const Item&) = default;
 };
 
 // What the layout is for: the output it fills and what the window knows besides the engine.
