@@ -86,10 +86,23 @@ void Synth::mix(float* out, std::size_t count) {
 }
 
 Sound::Sound(bool mute) : muted_(mute) {
-  if (mute || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (mute) {
+    state_.store(kSilent, std::memory_order_release);
+    return;
+  }
+  opener_ = std::thread([this] { open(); });
+}
+
+void Sound::open() {
+  // The audio subsystem, once up, stays up for the rest of the process: closing it waits out the
+  // thread SDL keeps watching for devices (a tenth of a second under ALSA), which a closing window
+  // has no need to wait for, and a window opened later finds it ready.
+  static const bool subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (!subsystem) {
+    state_.store(kSilent, std::memory_order_release);
     return;  // no sound: the game plays on in silence
   }
-  subsystem_ = true;
+  synth_.emplace();
   SDL_AudioSpec want{};
   want.freq = Synth::kRate;
   want.format = AUDIO_F32SYS;
@@ -99,32 +112,35 @@ Sound::Sound(bool mute) : muted_(mute) {
   want.userdata = this;
   SDL_AudioSpec got{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
-  if (device_ != 0) {
-    SDL_PauseAudioDevice(device_, 0);
+  if (device_ == 0) {
+    state_.store(kSilent, std::memory_order_release);
+    return;
   }
+  SDL_PauseAudioDevice(device_, 0);
+  state_.store(kOpen, std::memory_order_release);
 }
 
 Sound::~Sound() {
+  if (opener_.joinable()) {
+    opener_.join();
+  }
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
-  }
-  if (subsystem_) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
 
 void Sound::pull(void* self, Uint8* stream, int bytes) {
   auto* sound = static_cast<Sound*>(self);
-  sound->synth_.mix(reinterpret_cast<float*>(stream),
-                    static_cast<std::size_t>(bytes) / sizeof(float));
+  sound->synth_->mix(reinterpret_cast<float*>(stream),
+                     static_cast<std::size_t>(bytes) / sizeof(float));
 }
 
 void Sound::play(Cue cue) {
-  if (device_ == 0 || muted_) {
+  if (muted_ || state_.load(std::memory_order_acquire) != kOpen) {
     return;
   }
   SDL_LockAudioDevice(device_);
-  synth_.start(cue);
+  synth_->start(cue);
   SDL_UnlockAudioDevice(device_);
 }
 

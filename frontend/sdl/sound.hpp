@@ -5,7 +5,10 @@
 // audio; with no audio device, or muted, nothing sounds and nothing else changes.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "frontend/sdl/sdl_ptr.hpp"
@@ -38,7 +41,10 @@ class Synth {
 
 class Sound {
  public:
-  // Opens the default audio device unless `mute`; without one the sound stays silent.
+  // Opens the default audio device unless `mute`; without one the sound stays silent. The
+  // device opens on a thread of its own while the window draws its first frames: finding an
+  // audio server or card can take tens of milliseconds, more than the whole start of the window.
+  // A cue played before it is open is not heard.
   explicit Sound(bool mute);
   ~Sound();
   Sound(const Sound&) = delete;
@@ -47,15 +53,21 @@ class Sound {
   void play(Cue cue);
   void toggle_mute() { muted_ = !muted_; }
   [[nodiscard]] bool muted() const { return muted_; }
-  // Whether a device is open: the cues can be heard once unmuted.
-  [[nodiscard]] bool audible() const { return device_ != 0; }
+  // Whether the cues can be heard once unmuted: a device is open, or still opening (the control
+  // shows sound on until a device is known to be missing).
+  [[nodiscard]] bool audible() const { return state_.load(std::memory_order_acquire) != kSilent; }
 
  private:
+  static constexpr int kOpening = 0;
+  static constexpr int kOpen = 1;
+  static constexpr int kSilent = 2;
+  void open();
   static void pull(void* self, Uint8* stream, int bytes);
-  Synth synth_;
+  std::optional<Synth> synth_;  // made by the opening thread, before the device pulls from it
   SDL_AudioDeviceID device_ = 0;
+  std::atomic<int> state_{kOpening};
   bool muted_ = false;
-  bool subsystem_ = false;
+  std::thread opener_;
 };
 
 }  // namespace window

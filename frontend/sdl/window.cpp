@@ -91,6 +91,8 @@ std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options
         << " video driver); " << kNoDisplayFix << "\n";
     return nullptr;
   }
+  // Opening while the window and its first frame are made.
+  auto sound = std::make_unique<Sound>(options.mute);
   int width = options.width;
   int height = options.height;
   if (width <= 0 || height <= 0) {
@@ -123,7 +125,7 @@ std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options
     w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
   w->painter_ = std::make_unique<Painter>(w->renderer_.get(), *w->fonts_);
-  w->sound_ = std::make_unique<Sound>(options.mute);
+  w->sound_ = std::move(sound);
   return w;
 }
 
