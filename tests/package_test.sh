@@ -19,7 +19,7 @@ version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
 wanted=(fonts-dejavu-core libc6 libstdc++6)
 if [[ $window == ON ]]; then
-  wanted+=(libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0)
+  wanted+=(libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16)
 fi
 for p in "${wanted[@]}"; do
   [[ $depends == *"$p"* ]] || fail "Depends lacks $p: $depends"

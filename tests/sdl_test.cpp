@@ -2,8 +2,8 @@
 // through any window size, the text cache, the end of the frame loop, and its commands.
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -721,11 +721,17 @@ TEST(WindowCommands, ShotWritesThePngOfTheScreenAfterItsScript) {
       EXPECT_FALSE(fs::exists(png));
       continue;
     }
-    SDL_Surface* image = IMG_Load(png.c_str());
-    ASSERT_NE(image, nullptr) << IMG_GetError();
-    EXPECT_EQ(image->w, c.width);
-    EXPECT_EQ(image->h, c.height);
-    SDL_FreeSurface(image);
+    // Read back whole by libpng, which refuses a truncated or corrupt file.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, png.c_str()), 0) << image.message;
+    EXPECT_EQ(image.width, static_cast<png_uint_32>(c.width));
+    EXPECT_EQ(image.height, static_cast<png_uint_32>(c.height));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    EXPECT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0)
+        << image.message;
+    png_image_free(&image);
   }
   fs::remove_all(dir);
 }

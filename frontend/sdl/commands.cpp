@@ -1,7 +1,5 @@
 #include "frontend/sdl/commands.hpp"
 
-#include <SDL_image.h>
-
 #include <charconv>
 #include <fstream>
 #include <ostream>
@@ -10,6 +8,7 @@
 #include "frontend/script/driver.hpp"
 #include "frontend/script/recorder.hpp"
 #include "frontend/sdl/painter.hpp"
+#include "frontend/sdl/png.hpp"
 #include "frontend/sdl/window.hpp"
 
 namespace window {
@@ -49,8 +48,15 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const Show& sh
     painter.paint(layout, PressTracker{});
     SDL_RenderFlush(renderer.get());
   }
-  if (IMG_SavePNG(surface.get(), file.c_str()) != 0) {
-    err << "lotto shot: cannot write \"" << file << "\": " << IMG_GetError() << '\n';
+  std::string png;
+  std::string error;
+  if (!encode_png(surface.get(), png, error)) {
+    err << "lotto shot: cannot write \"" << file << "\": " << error << '\n';
+    return script::kRuntimeError;
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out.write(png.data(), static_cast<std::streamsize>(png.size())) || !out.flush()) {
+    err << "lotto shot: cannot write \"" << file << "\": cannot open or fill it\n";
     return script::kRuntimeError;
   }
   return script::kOk;
