@@ -337,6 +337,33 @@ TEST(Keys, EachKeyDoesWhatTheHelpSays) {
   EXPECT_EQ(w.app->engine().screen()->index(), 0);
 }
 
+// The device opens only once the window has shown a frame, on a thread of its own; a window
+// closed while it is still opening waits for it and closes cleanly.
+TEST(Sound, OpensAfterTheFirstPresentAndClosesWhileOpening) {
+  {
+    Windowed w(270, 480);
+    EXPECT_FALSE(w.window->sound().device_open());
+    EXPECT_TRUE(w.window->sound().audible());  // shown on until known to be missing
+    ASSERT_EQ(w.window->run(3, 0), 0);
+    for (int i = 0; i < 400 && !w.window->sound().device_open(); ++i) {
+      SDL_Delay(5);
+    }
+    ASSERT_TRUE(w.window->sound().device_open());
+    ASSERT_TRUE(w.app->engine().open("PlayScreenOZlotto"));
+    w.frames(5);
+    w.app->engine().press("DrawButton");
+    w.frames(30);  // the ticks of the roll go to the open device
+  }
+  {
+    Windowed w(270, 480);
+    ASSERT_EQ(w.window->run(2, 0), 0);
+  }
+  Windowed muted(270, 480, true);
+  ASSERT_EQ(muted.window->run(2, 0), 0);
+  EXPECT_FALSE(muted.window->sound().device_open());
+  EXPECT_FALSE(muted.window->sound().audible());
+}
+
 TEST(Keys, SpaceOnATimedDrawPressesDrawOnceAndMutedWindowsStayMuted) {
   Windowed w(720, 1280, true);
   ASSERT_TRUE(w.app->engine().open("PlayScreenOZlotto"));

@@ -88,12 +88,16 @@ void Synth::mix(float* out, std::size_t count) {
 Sound::Sound(bool mute) : muted_(mute) {
   if (mute) {
     state_.store(kSilent, std::memory_order_release);
-    return;
   }
-  opener_ = std::thread([this] { open(); });
 }
 
 void Sound::open() {
+  if (state_.load(std::memory_order_acquire) == kOpening && !opener_.joinable()) {
+    opener_ = std::thread([this] { open_device(); });
+  }
+}
+
+void Sound::open_device() {
   // The audio subsystem, once up, stays up for the rest of the process: closing it waits out the
   // thread SDL keeps watching for devices (a tenth of a second under ALSA), which a closing window
   // has no need to wait for, and a window opened later finds it ready.

@@ -41,27 +41,30 @@ class Synth {
 
 class Sound {
  public:
-  // Opens the default audio device unless `mute`; without one the sound stays silent. The
-  // device opens on a thread of its own while the window draws its first frames: finding an
-  // audio server or card can take tens of milliseconds, more than the whole start of the window.
-  // A cue played before it is open is not heard.
+  // Silent from the start if `mute`; otherwise the device opens when asked.
   explicit Sound(bool mute);
   ~Sound();
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
 
+  // Starts opening the default audio device, once; without one the sound stays silent. It opens
+  // on a thread of its own, asked once the window has shown its first frame: finding an audio
+  // server or card can take tens of milliseconds, more than the whole start of the window. A cue
+  // played before it is open is not heard.
+  void open();
   void play(Cue cue);
   void toggle_mute() { muted_ = !muted_; }
   [[nodiscard]] bool muted() const { return muted_; }
   // Whether the cues can be heard once unmuted: a device is open, or still opening (the control
   // shows sound on until a device is known to be missing).
   [[nodiscard]] bool audible() const { return state_.load(std::memory_order_acquire) != kSilent; }
+  [[nodiscard]] bool device_open() const { return state_.load(std::memory_order_acquire) == kOpen; }
 
  private:
   static constexpr int kOpening = 0;
   static constexpr int kOpen = 1;
   static constexpr int kSilent = 2;
-  void open();
+  void open_device();
   static void pull(void* self, Uint8* stream, int bytes);
   std::optional<Synth> synth_;  // made by the opening thread, before the device pulls from it
   SDL_AudioDeviceID device_ = 0;

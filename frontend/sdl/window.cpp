@@ -91,8 +91,6 @@ std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options
         << " video driver); " << kNoDisplayFix << "\n";
     return nullptr;
   }
-  // Opening while the window and its first frame are made.
-  auto sound = std::make_unique<Sound>(options.mute);
   int width = options.width;
   int height = options.height;
   if (width <= 0 || height <= 0) {
@@ -125,7 +123,7 @@ std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options
     w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
   w->painter_ = std::make_unique<Painter>(w->renderer_.get(), *w->fonts_);
-  w->sound_ = std::move(sound);
+  w->sound_ = std::make_unique<Sound>(options.mute);
   return w;
 }
 
@@ -328,6 +326,9 @@ int Window::run(std::optional<std::uint64_t> presents, int fps) {
     }
     if (presents && --*presents == 0) {
       return 0;
+    }
+    if (presented_) {
+      sound_->open();  // after the first frame is shown, not before
     }
     const double done = seconds_since(start);
     const double spent = done - now;
