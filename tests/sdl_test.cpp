@@ -685,6 +685,26 @@ TEST(WindowCommands, MissingFontsAndDisplaysEndWithCodeOneAndNameTheFix) {
   }
 }
 
+// The screens are checked while the window opens: a broken one still ends play with the
+// screens' own error and code, before anything is shown, and before any error of the display.
+TEST(WindowCommands, PlayRefusesBrokenScreensWhetherOrNotAWindowCanOpen) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("lotto_broken_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy(fs::path(LOTTO_SOURCE_DIR) / "screens", dir,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "Menu.json") << "{ \"name\": \"Menu\", ";  // cut short
+  for (const char* driver : {"offscreen", "no-such-display"}) {
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    const auto r = lotto({"play", "--screens", dir.string(), "--frames", "1"});
+    EXPECT_EQ(r.code, 3) << driver << ": " << r.err;
+    EXPECT_NE(r.err.find("Menu.json"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("window"), std::string::npos) << r.err;
+  }
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  fs::remove_all(dir);
+}
+
 TEST(WindowCommands, ShotWritesThePngOfTheScreenAfterItsScript) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("lotto_shot_" + std::to_string(getpid()));

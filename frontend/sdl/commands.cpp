@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <fstream>
+#include <future>
 #include <ostream>
+#include <sstream>
 
 #include "app/app.hpp"
 #include "frontend/script/driver.hpp"
@@ -65,31 +67,53 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const Show& sh
 }  // namespace
 
 int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
-  const auto app = app::App::create(options.setup, err, "lotto play");
-  if (!app) {
-    return script::kBadScreens;
-  }
-  // Nobody takes a window session's debug log: its lines go out as they are written.
-  app->engine().set_log_stream(&out);
-  app->engine().open(0);
+  // The screens are parsed and checked on a thread of their own while SDL opens the window; the
+  // window is shown, and anything drawn, only once every screen has passed. What each side has
+  // to say is held back and written in the order a start one after the other would write it.
+  std::ostringstream checked;
+  auto making = std::async(std::launch::async,
+                           [&] { return app::App::create(options.setup, checked, "lotto play"); });
+  std::unique_ptr<app::App> app;
   std::unique_ptr<script::Recorder> recorder;
-  std::string error;
-  if (!options.record.empty()) {
-    // Before the window opens, so a player does not find out at the end of a session.
-    recorder = script::Recorder::open(options.record, error);
-    if (!recorder) {
-      err << "lotto play: --record: " << error << '\n';
-      return script::kBadCommand;
+  int refused = script::kOk;
+  const auto ready = [&]() -> app::App* {
+    app = making.get();
+    err << checked.str();
+    if (!app) {
+      refused = script::kBadScreens;
+      return nullptr;
     }
-    recorder->start(*app, options.setup);
-  }
-  const auto window = Window::open(*app, with_default_fonts(options.window), err, "lotto play");
+    app->engine().set_error_stream(err);
+    // Nobody takes a window session's debug log: its lines go out as they are written.
+    app->engine().set_log_stream(&out);
+    app->engine().open(0);
+    if (!options.record.empty()) {
+      // Before the window is shown, so a player does not find out at the end of a session.
+      std::string error;
+      recorder = script::Recorder::open(options.record, error);
+      if (!recorder) {
+        err << "lotto play: --record: " << error << '\n';
+        refused = script::kBadCommand;
+        return nullptr;
+      }
+      recorder->start(*app, options.setup);
+    }
+    return app.get();
+  };
+  std::ostringstream window_err;
+  const auto window =
+      Window::open(ready, with_default_fonts(options.window), window_err, "lotto play");
   if (!window) {
+    if (making.valid() && ready() == nullptr) {
+      return refused;  // the screens' own errors come first, as they would alone
+    }
+    err << window_err.str();
     if (recorder) {
       recorder->discard();
     }
-    return script::kRuntimeError;
+    return refused != script::kOk ? refused : script::kRuntimeError;
   }
+  std::string error;
   window->set_recorder(recorder.get());
   const int code = window->run(options.frames, options.fps);
   if (recorder && !recorder->finish(app->engine().frame_count(), error)) {

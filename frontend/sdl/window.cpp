@@ -71,6 +71,12 @@ Window::~Window() = default;
 
 std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options, std::ostream& err,
                                      const std::string& who) {
+  return open([&app] { return &app; }, options, err, who);
+}
+
+std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
+                                     const WindowOptions& options, std::ostream& err,
+                                     const std::string& who) {
   std::string error;
   auto fonts = Fonts::load(options.font, options.bold_font, error);
   if (!fonts) {
@@ -103,21 +109,30 @@ std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options
     width =
         static_cast<int>(static_cast<float>(height) * engine::kCanvasWidth / engine::kCanvasHeight);
   }
-  std::unique_ptr<Window> w(new Window(app, std::move(video), std::move(fonts)));
-  w->window_.reset(SDL_CreateWindow("Lotto Draw", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    width, height,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!w->window_) {
+  // Hidden until the app is ready: a window that closes again at once, on a broken screen, is
+  // never seen.
+  Owned<SDL_Window> window(
+      SDL_CreateWindow("Lotto Draw", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
+  if (!window) {
     err << who << ": cannot open a window (" << SDL_GetError() << "); " << kNoDisplayFix << "\n";
     return nullptr;
   }
-  w->renderer_ = create_renderer(w->window_.get(), options.renderer, error);
-  if (!w->renderer_) {
+  Owned<SDL_Renderer> renderer = create_renderer(window.get(), options.renderer, error);
+  if (!renderer) {
     err << who << ": cannot draw in the window (" << error << "); "
         << (options.renderer == Renderer::Gpu ? "try --renderer software, or " : "")
         << kNoDisplayFix << "\n";
     return nullptr;
   }
+  app::App* app = ready();
+  if (app == nullptr) {
+    return nullptr;
+  }
+  SDL_ShowWindow(window.get());
+  std::unique_ptr<Window> w(new Window(*app, std::move(video), std::move(fonts)));
+  w->window_ = std::move(window);
+  w->renderer_ = std::move(renderer);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(w->renderer_.get(), &info) == 0) {
     w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;

@@ -5,6 +5,7 @@
 // the engine and the advertising service say is there.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -44,6 +45,13 @@ class Window {
   // reason and its fix to err (each line starting with `who`) and returns nothing.
   static std::unique_ptr<Window> open(app::App& app, const WindowOptions& options,
                                       std::ostream& err, const std::string& who);
+  // The same, with the app still being made elsewhere (its screens parsed and checked on another
+  // thread while SDL opens the window): `ready` is called once the window and its renderer are
+  // up, before the window is shown or anything is drawn, and gives the app, or null to close it
+  // all again without a word of its own.
+  static std::unique_ptr<Window> open(const std::function<app::App*()>& ready,
+                                      const WindowOptions& options, std::ostream& err,
+                                      const std::string& who);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
