@@ -110,6 +110,63 @@ SDL_Texture* Painter::disc_mask(int quarter_pixels) {
   return mask.get();
 }
 
+SDL_Texture* Painter::face(std::span<const Layer> layers, std::uint32_t key, int quarter_pixels,
+                           int& size) {
+  const float r = static_cast<float>(quarter_pixels) / 4.0f;
+  float reach = 0.0f;
+  for (const Layer& l : layers) {
+    reach = std::max(reach, l.radius + std::max(std::abs(l.dx), std::abs(l.dy)));
+  }
+  size = 2 * static_cast<int>(std::ceil(r * reach)) + 4;
+  const std::uint64_t at =
+      (static_cast<std::uint64_t>(key) << 32) | static_cast<std::uint32_t>(quarter_pixels);
+  if (const auto it = faces_.find(at); it != faces_.end()) {
+    return it->second.get();
+  }
+  Owned<SDL_Texture>& texture = faces_[at];
+  Owned<SDL_Surface> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!surface) {
+    return nullptr;
+  }
+  // Each pixel is the layers laid one over another, each covering it as a disc mask would
+  // (clamp(radius + 1/2 - distance)): the face then blends onto the backdrop as the discs did.
+  const float middle = static_cast<float>(size) / 2.0f;
+  for (int y = 0; y < size; ++y) {
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < size; ++x) {
+      float pr = 0.0f;  // premultiplied
+      float pg = 0.0f;
+      float pb = 0.0f;
+      float pa = 0.0f;
+      for (const Layer& l : layers) {
+        const float dx = static_cast<float>(x) + 0.5f - (middle + l.dx * r);
+        const float dy = static_cast<float>(y) + 0.5f - (middle + l.dy * r);
+        const float cover =
+            std::clamp(l.radius * r + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+        const float a = cover * static_cast<float>(l.color.a) / 255.0f;
+        pr = static_cast<float>(l.color.r) * a + pr * (1.0f - a);
+        pg = static_cast<float>(l.color.g) * a + pg * (1.0f - a);
+        pb = static_cast<float>(l.color.b) * a + pb * (1.0f - a);
+        pa = a + pa * (1.0f - a);
+      }
+      const auto channel = [pa](float premultiplied) {
+        return pa > 0.0f
+                   ? static_cast<Uint32>(std::clamp(std::lround(premultiplied / pa), 0L, 255L))
+                   : 0u;
+      };
+      row[x] = (static_cast<Uint32>(std::lround(pa * 255.0f)) << 24) | (channel(pr) << 16) |
+               (channel(pg) << 8) | channel(pb);
+    }
+  }
+  texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+  if (texture) {
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  }
+  return texture.get();
+}
+
 void Painter::disc(Point canvas_center, float radius, SDL_Color color) {
   const Point c = viewport_.to_output(canvas_center);
   const int quarter_pixels = static_cast<int>(std::lround(radius * viewport_.scale * 4.0f));
@@ -223,18 +280,35 @@ Box Painter::ball(const Item& item, std::string_view slot) {
     const int range = std::clamp((item.number - 1) / 10, 0, 5);
     base = kBallColours[range];
   }
-  // Rim, body a little up and to the left, a broad light and a small sharp one: lit from above.
-  disc({c.x, c.y + r * 0.06f}, r, {0, 0, 0, 90});
-  if (bonus) {
-    disc(c, r, kBonusRing);
-    disc(c, r * 0.84f, mix(base, kBlack, 0.2f));
-    disc({c.x - r * 0.04f, c.y - r * 0.04f}, r * 0.76f, base);
-  } else {
-    disc(c, r, mix(base, kBlack, 0.32f));
-    disc({c.x - r * 0.04f, c.y - r * 0.04f}, r * 0.92f, base);
+  // Shadow, rim, body a little up and to the left, a broad light and a small sharp one: lit from
+  // above.
+  const SDL_Color shine = mix(base, kWhite, 0.35f, 110);
+  const Layer plain[] = {{0.0f, 0.06f, 1.0f, {0, 0, 0, 90}},
+                         {0.0f, 0.0f, 1.0f, mix(base, kBlack, 0.32f)},
+                         {-0.04f, -0.04f, 0.92f, base},
+                         {-0.24f, -0.26f, 0.52f, shine},
+                         {-0.4f, -0.44f, 0.15f, {255, 255, 255, 190}}};
+  const Layer ringed[] = {{0.0f, 0.06f, 1.0f, {0, 0, 0, 90}},
+                          {0.0f, 0.0f, 1.0f, kBonusRing},
+                          {0.0f, 0.0f, 0.84f, mix(base, kBlack, 0.2f)},
+                          {-0.04f, -0.04f, 0.76f, base},
+                          {-0.24f, -0.26f, 0.52f, shine},
+                          {-0.4f, -0.44f, 0.15f, {255, 255, 255, 190}}};
+  const std::span<const Layer> layers = bonus ? std::span<const Layer>(ringed) : plain;
+  const std::uint32_t key = (bonus ? 1u << 24 : 0u) | (static_cast<std::uint32_t>(base.r) << 16) |
+                            (static_cast<std::uint32_t>(base.g) << 8) | base.b;
+  const Point o = viewport_.to_output(c);
+  const int quarter_pixels = static_cast<int>(std::lround(r * viewport_.scale * 4.0f));
+  int face_size = 0;
+  if (quarter_pixels >= 2) {
+    if (SDL_Texture* made = face(layers, key, quarter_pixels, face_size)) {
+      // On whole pixels, so the face is copied texel for pixel.
+      const SDL_Rect dst{static_cast<int>(std::lround(o.x - static_cast<float>(face_size) / 2.0f)),
+                         static_cast<int>(std::lround(o.y - static_cast<float>(face_size) / 2.0f)),
+                         face_size, face_size};
+      SDL_RenderCopy(renderer_, made, nullptr, &dst);
+    }
   }
-  disc({c.x - r * 0.24f, c.y - r * 0.26f}, r * 0.52f, mix(base, kWhite, 0.35f, 110));
-  disc({c.x - r * 0.4f, c.y - r * 0.44f}, r * 0.15f, {255, 255, 255, 190});
   std::string shown(item.text);
   shown.append(item.text2);
   // Sized by the ball at rest: a settle then makes no new text textures.
@@ -370,6 +444,7 @@ void Painter::paint(const Layout& layout, const PressTracker& presses, std::span
   if (fitted.scale != viewport_.scale) {
     fonts_.forget_sizes();
     masks_.clear();
+    faces_.clear();
   }
   // Only over an output that still holds the last frame at this scale, and only while the boxes
   // are few: past that, one whole pass is cheaper than many clipped ones.

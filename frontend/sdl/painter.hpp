@@ -58,6 +58,14 @@ class Painter {
   // A white disc whose alpha is its coverage, of a radius in quarter output pixels, made once
   // per radius and output scale.
   SDL_Texture* disc_mask(int quarter_pixels);
+  // A ball's face without its number (shadow, rim, body and lights), made once for each colour
+  // and size: a rolling ball then costs one copy a frame instead of six blended discs.
+  struct Layer {
+    float dx, dy, radius;  // centre and radius as shares of the ball's radius
+    SDL_Color color;
+  };
+  SDL_Texture* face(std::span<const Layer> layers, std::uint32_t key, int quarter_pixels,
+                    int& size);
 
   SDL_Renderer* renderer_;
   bool software_ = false;  // SDL's own renderer, with its own fast and slow paths
@@ -66,6 +74,7 @@ class Painter {
   Viewport viewport_;
   std::vector<Drawn> drawn_;
   std::map<int, Owned<SDL_Texture>> masks_;
+  std::map<std::uint64_t, Owned<SDL_Texture>> faces_;
   std::vector<Box> merged_;  // the dirty boxes of a partial frame, merged
   std::optional<Box> pass_;  // the canvas box a partial pass draws again, if any
 };
