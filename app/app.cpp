@@ -1,25 +1,22 @@
 #include "app/app.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 
 #include "ads/settings.hpp"
 #include "app/builtin_types.hpp"
+#include "engine/files.hpp"
 
 namespace app {
 
 std::optional<AdsConfig> load_ads_config(const std::string& file, engine::Problems& problems) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    problems.push_back({file, "", "cannot be read; expected the advertising settings"});
+  const auto text = engine::read_file(file);
+  if (!text.bytes) {
+    problems.push_back({file, "", text.error + "; expected the advertising settings"});
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_ads_config(text.str(), file, problems);
+  return parse_ads_config(*text.bytes, file, problems);
 }
 
 std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::string& file,

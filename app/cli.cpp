@@ -1,7 +1,6 @@
 #include "app/cli.hpp"
 
 #include <charconv>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -10,6 +9,7 @@
 #include "app/builtin_types.hpp"
 #include "app/usage.hpp"
 #include "engine/engine.hpp"
+#include "engine/files.hpp"
 #include "frontend/script/driver.hpp"
 
 namespace app {
@@ -53,14 +53,13 @@ bool parse_values(const std::string& argument, std::vector<std::int32_t>& values
   std::string text = argument;
   std::string source = "--random-values";
   if (!argument.empty() && argument[0] == '@') {
-    std::ifstream in(argument.substr(1));
-    if (!in) {
-      error = "--random-values: cannot read the file \"" + argument.substr(1) + "\"";
+    auto file = engine::read_file(argument.substr(1));
+    if (!file.bytes) {
+      error = "--random-values: cannot read the file \"" + argument.substr(1) + "\", which " +
+              file.error;
       return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
+    text = std::move(*file.bytes);
     source = argument.substr(1);
   }
   for (char& c : text) {
@@ -232,11 +231,12 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (rest.empty() || rest[0] == "-") {
       return script::run(options, in, "<stdin>", out, err);
     }
-    std::ifstream file(rest[0]);
-    if (!file) {
-      err << "lotto run: cannot read the script \"" << rest[0] << "\"\n";
+    auto text = engine::read_file(rest[0]);
+    if (!text.bytes) {
+      err << "lotto run: the script \"" << rest[0] << "\" " << text.error << "\n";
       return script::kBadCommand;
     }
+    std::istringstream file(std::move(*text.bytes));
     return script::run(options, file, rest[0], out, err);
   }
   if (command == "play" || command == "shot") {

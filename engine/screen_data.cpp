@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
+
+#include "engine/files.hpp"
 
 namespace engine {
 
@@ -576,16 +576,6 @@ class ScreenParser {
   std::vector<std::pair<int, std::string>> buttons_;
 };
 
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 std::optional<ScreenData> parse_screen(std::string_view text, const std::string& file,
@@ -599,14 +589,14 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
   BuildData build;
   const std::string list_file = (fs::path(folder) / "build.json").string();
   const auto text = read_file(list_file);
-  if (!text) {
+  if (!text.bytes) {
     build.problems.push_back(
-        {list_file, "", "cannot be read; expected the build list of the screens"});
+        {list_file, "", text.error + "; expected the build list of the screens"});
     return build;
   }
   json list;
   try {
-    list = json::parse(*text);
+    list = json::parse(*text.bytes);
   } catch (const json::exception& e) {
     build.problems.push_back({list_file, "", std::string("invalid JSON: ") + e.what()});
     return build;
@@ -638,12 +628,12 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
     }
     const std::string file = (fs::path(folder) / (name + ".json")).string();
     const auto screen_text = read_file(file);
-    if (!screen_text) {
+    if (!screen_text.bytes) {
       build.problems.push_back(
-          {file, "", "cannot be read; the build list names screen \"" + name + "\""});
+          {file, "", screen_text.error + "; the build list names screen \"" + name + "\""});
       continue;
     }
-    if (auto screen = parse_screen(*screen_text, file, name, registry, build.problems)) {
+    if (auto screen = parse_screen(*screen_text.bytes, file, name, registry, build.problems)) {
       build.screens.push_back(std::move(*screen));
     }
   }

@@ -3,11 +3,13 @@
 #include <SDL_image.h>
 
 #include <charconv>
-#include <fstream>
+#include <filesystem>
 #include <ostream>
+#include <sstream>
 
 #include "app/app.hpp"
 #include "app/usage.hpp"
+#include "engine/files.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/window.hpp"
@@ -109,9 +111,37 @@ int usage_error(std::ostream& err, const std::string& message) {
 
 // Where the bold face is missing, the regular one does its work too.
 void default_font(Parsed& parsed) {
-  if (parsed.window.bold_font == kDefaultBoldFont && !std::ifstream(parsed.window.bold_font)) {
+  std::error_code ec;
+  if (parsed.window.bold_font == kDefaultBoldFont &&
+      !std::filesystem::is_regular_file(parsed.window.bold_font, ec)) {
     parsed.window.bold_font = parsed.window.font;
   }
+}
+
+// SDL_image writes a PNG only to a stream; this one grows a string.
+bool encode_png(SDL_Surface* surface, std::string& png) {
+  SDL_RWops* stream = SDL_AllocRW();
+  if (stream == nullptr) {
+    return false;
+  }
+  stream->hidden.unknown.data1 = &png;
+  stream->size = [](SDL_RWops* rw) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+  };
+  stream->seek = [](SDL_RWops* rw, Sint64, int) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+  };
+  stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  stream->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(rw->hidden.unknown.data1)
+        ->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  stream->close = [](SDL_RWops* rw) -> int {
+    SDL_FreeRW(rw);
+    return 0;
+  };
+  return IMG_SavePNG_RW(surface, stream, 1) == 0;
 }
 
 // Draws the app's current state on a software renderer over a plain surface: no display, no
@@ -133,8 +163,15 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const std::str
     painter.paint(layout, PressTracker{});
     SDL_RenderFlush(renderer.get());
   }
-  if (IMG_SavePNG(surface.get(), file.c_str()) != 0) {
+  // Encoded in memory first, then written through the one file edge, which renames it into
+  // place only when every byte landed: a full disk or a device is an error, not a stub PNG.
+  std::string png;
+  if (!encode_png(surface.get(), png)) {
     err << "lotto shot: cannot write \"" << file << "\": " << IMG_GetError() << '\n';
+    return script::kRuntimeError;
+  }
+  if (const auto failure = engine::write_file(file, png)) {
+    err << "lotto shot: cannot write \"" << file << "\": " << *failure << '\n';
     return script::kRuntimeError;
   }
   return script::kOk;
@@ -182,13 +219,14 @@ int shot(const std::vector<std::string>& args, std::size_t from, std::ostream& o
   if (parsed.out.empty()) {
     return usage_error(err, "shot needs --out FILE.png");
   }
-  std::ifstream script_file;
+  std::istringstream script_file;
   if (!parsed.script.empty()) {
-    script_file.open(parsed.script);
-    if (!script_file) {
-      err << "lotto shot: cannot read the script \"" << parsed.script << "\"\n";
+    auto text = engine::read_file(parsed.script);
+    if (!text.bytes) {
+      err << "lotto shot: the script \"" << parsed.script << "\" " << text.error << '\n';
       return script::kBadCommand;
     }
+    script_file.str(std::move(*text.bytes));
   }
   default_font(parsed);
   const auto fonts = Fonts::load(parsed.window.font, parsed.window.bold_font, error);
@@ -223,7 +261,7 @@ int shot(const std::vector<std::string>& args, std::size_t from, std::ostream& o
                                 names + " (or a build index)");
   }
   engine.open(index);
-  if (script_file.is_open()) {
+  if (!parsed.script.empty()) {
     // The script driver's own commands, over this app: a shot shows what `lotto run` would
     // dump at the end of the same script.
     if (const int code = script::run_on(*app, script_file, parsed.script, out, err);

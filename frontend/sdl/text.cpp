@@ -1,8 +1,8 @@
 #include "frontend/sdl/text.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "engine/files.hpp"
 
 namespace window {
 
@@ -11,12 +11,12 @@ std::unique_ptr<Fonts> Fonts::load(const std::string& regular, const std::string
   std::vector<unsigned char> bytes[2];
   const std::string* paths[2] = {&regular, &bold};
   for (int i = 0; i < 2; ++i) {
-    std::ifstream in(*paths[i], std::ios::binary);
-    if (!in) {
-      error = "cannot read the font file \"" + *paths[i] + "\"";
+    auto file = engine::read_file(*paths[i], engine::kFontFileCap);
+    if (!file.bytes) {
+      error = "the font file \"" + *paths[i] + "\" " + file.error;
       return nullptr;
     }
-    bytes[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes[i].assign(file.bytes->begin(), file.bytes->end());
   }
   if (TTF_Init() != 0) {
     error = std::string("cannot start the font library: ") + TTF_GetError();
