@@ -6,6 +6,7 @@
 
 #include "ads/settings.hpp"
 #include "app/builtin_types.hpp"
+#include "engine/duplicate_keys.hpp"
 #include "engine/files.hpp"
 
 namespace app {
@@ -28,13 +29,14 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
     problems.push_back({file, "", std::string("invalid JSON: ") + e.what()});
     return std::nullopt;
   }
+  const std::size_t before = problems.size();
+  engine::find_duplicate_keys(text, file, problems);
   if (!root.is_object()) {
     problems.push_back(
         {file, "",
          "expected an object with app_id, banner_unit, interstitial_unit and test_device"});
     return std::nullopt;
   }
-  const std::size_t before = problems.size();
   AdsConfig config;
   const std::pair<const char*, std::string*> fields[] = {
       {"app_id", &config.settings.app_id},
@@ -52,15 +54,19 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
            "unknown key; expected app_id, banner_unit, interstitial_unit, test_device or service"});
     }
   }
+  std::vector<std::string> missing;
   for (const auto& [name, target] : fields) {
     if (!root.contains(name) || !root[name].is_string()) {
       problems.push_back({file, name, "missing or not a string"});
+      missing.emplace_back(name);
     } else {
       *target = root[name].get<std::string>();
     }
   }
-  if (problems.size() == before) {
-    for (const auto& p : ads::check_settings(config.settings)) {
+  // The forms are checked whatever else is wrong, so one check lists every problem; a setting
+  // that is missing has been reported already.
+  for (const auto& p : ads::check_settings(config.settings)) {
+    if (std::find(missing.begin(), missing.end(), p.field) == missing.end()) {
       problems.push_back({file, p.field, p.message});
     }
   }

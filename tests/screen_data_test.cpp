@@ -60,7 +60,8 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
       {"syntax", "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}", "line 3, column 14",
        "invalid JSON"},
       {"not an object", "[1, 2]", "", "expected a JSON object"},
-      {"number too large for any type", R"({"objects": [], "x": 394650e099942544})", "", "number overflow"},
+      {"number too large for any type", R"({"objects": [], "x": 394650e099942544})", "",
+       "number overflow"},
       {"no objects", "{}", "", "missing \"objects\""},
       {"unknown key", R"({"objects": [], "colour": 3})", "colour", "unknown key"},
       {"unknown type",
@@ -133,7 +134,8 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
 
 TEST(ScreenData, OneRunListsEveryProblemOfAFile) {
   const auto problems = problems_of(timed(R"("max": 2, "maxjp": 2, "speed": 1)"));
-  EXPECT_EQ(problems.size(), 1u);  // an unknown field stops the checks that need a whole screen
+  // An unknown field does not hide the bound checks: all three are listed.
+  EXPECT_EQ(problems.size(), 3u);
   const auto bounds = problems_of(timed(R"("max": 2, "maxjp": 2)"));
   EXPECT_EQ(bounds.size(), 2u);
 }
@@ -146,7 +148,9 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
   const auto write = [&](const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
   };
-  write("build.json", R"({"screens": ["Home", "../etc", "Missing", "Home", "/etc/passwd", "Ho\u0000me", "a/b"]})");
+  write(
+      "build.json",
+      R"({"screens": ["Home", "../etc", "Missing", "Home", "/etc/passwd", "Ho\u0000me", "a/b"]})");
   write("Home.json",
         R"({"objects": [{"name": "Nav", "components": [{"type": "MNGMenuTonghop"}]}]})");
   write("Stray.json", R"({"objects": []})");
@@ -160,8 +164,9 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
   EXPECT_NE(all.find("Missing.json: cannot be read"), std::string::npos) << all;
   EXPECT_NE(all.find("screens[3]: screen \"Home\" is listed twice"), std::string::npos) << all;
   // A name is never a path: none of these opens a file, inside the folder or out of it.
-  for (const char* place : {"screens[4]: expected a screen name", "screens[5]: expected a screen name",
-                            "screens[6]: expected a screen name"}) {
+  for (const char* place :
+       {"screens[4]: expected a screen name", "screens[5]: expected a screen name",
+        "screens[6]: expected a screen name"}) {
     EXPECT_NE(all.find(place), std::string::npos) << place << " in " << all;
   }
   EXPECT_NE(all.find("Stray.json: is not in the build list"), std::string::npos) << all;

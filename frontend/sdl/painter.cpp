@@ -30,6 +30,31 @@ constexpr float kPressDrop = 4.0f;       // how far a held button sinks towards 
 constexpr float kButtonRound = 0.3f;     // corner radius per button height
 constexpr float kButtonPadding = 12.0f;  // canvas pixels kept clear either side of a button's text
 
+// What reaches SDL is clamped: screen data within the checker's limits, seen through a camera and
+// moved by the game, can still land far outside any output, and SDL's coordinates are ints.
+// A million pixels past any edge is as outside as infinity, and sums of two such values
+// still fit an int.
+constexpr float kFarOutside = 1048576.0f;
+// The largest disc mask and text face made, in output pixels: an 8K output's biggest label is
+// well inside, and one texture stays within a few tens of megabytes.
+constexpr float kMaxDiscRadius = 2048.0f;
+constexpr float kMaxTextPixels = 2048.0f;
+// Disc masks kept at once, in pixels: past this the cache starts again, so a screen of many
+// large discs of different sizes cannot pile up textures.
+constexpr long kMaskBudget = 32L << 20;
+
+// A float in output pixels as an int SDL can take, NaN as 0.
+int pixel(float value) {
+  if (!(value == value)) {
+    return 0;
+  }
+  return static_cast<int>(std::lround(std::clamp(value, -kFarOutside, kFarOutside)));
+}
+
+float clamped(float value) {
+  return value == value ? std::clamp(value, -kFarOutside, kFarOutside) : 0.0f;
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, Fonts& fonts)
@@ -48,6 +73,11 @@ SDL_Texture* Painter::disc_mask(int quarter_pixels) {
   // a disc for a GL renderer. One pixel of room beyond the radius holds the edge's outer half.
   const float radius = static_cast<float>(quarter_pixels) / 4.0f;
   const int size = 2 * static_cast<int>(std::ceil(radius)) + 2;
+  if (mask_pixels_ + static_cast<long>(size) * size > kMaskBudget) {
+    masks_.clear();
+    mask_pixels_ = 0;
+  }
+  mask_pixels_ += static_cast<long>(size) * size;
   Owned<SDL_Surface> surface(
       SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888));
   Owned<SDL_Texture>& mask = masks_[quarter_pixels];
@@ -74,7 +104,7 @@ SDL_Texture* Painter::disc_mask(int quarter_pixels) {
 
 void Painter::disc(Point canvas_center, float radius, SDL_Color color) {
   const Point c = viewport_.to_output(canvas_center);
-  const int quarter_pixels = static_cast<int>(std::lround(radius * viewport_.scale * 4.0f));
+  const int quarter_pixels = pixel(std::min(radius * viewport_.scale, kMaxDiscRadius) * 4.0f);
   if (quarter_pixels < 2) {
     return;
   }
@@ -85,9 +115,8 @@ void Painter::disc(Point canvas_center, float radius, SDL_Color color) {
   int size = 0;
   SDL_QueryTexture(mask, nullptr, nullptr, &size, nullptr);
   // On whole pixels, so the mask is copied texel for pixel and its edge stays as smooth as made.
-  const SDL_Rect dst{static_cast<int>(std::lround(c.x - static_cast<float>(size) / 2.0f)),
-                     static_cast<int>(std::lround(c.y - static_cast<float>(size) / 2.0f)), size,
-                     size};
+  const SDL_Rect dst{pixel(c.x - static_cast<float>(size) / 2.0f),
+                     pixel(c.y - static_cast<float>(size) / 2.0f), size, size};
   SDL_SetTextureColorMod(mask, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(mask, color.a);
   SDL_RenderCopy(renderer_, mask, nullptr, &dst);
@@ -98,17 +127,17 @@ void Painter::rounded(Box canvas, float radius, SDL_Color color) {
   // plain rectangle fills, which every renderer does fastest. Only the corners are round.
   const Point tl = viewport_.to_output({canvas.x, canvas.y});
   const Point br = viewport_.to_output({canvas.x + canvas.w, canvas.y + canvas.h});
-  const int x0 = static_cast<int>(std::lround(tl.x));
-  const int y0 = static_cast<int>(std::lround(tl.y));
-  const int x1 = static_cast<int>(std::lround(br.x));
-  const int y1 = static_cast<int>(std::lround(br.y));
+  const int x0 = pixel(tl.x);
+  const int y0 = pixel(tl.y);
+  const int x1 = pixel(br.x);
+  const int y1 = pixel(br.y);
   const int w = x1 - x0;
   const int h = y1 - y0;
   if (w < 1 || h < 1) {
     return;
   }
   const int r =
-      std::clamp(static_cast<int>(std::lround(radius * viewport_.scale)), 0, std::min(w, h) / 2);
+      std::clamp(pixel(std::min(radius * viewport_.scale, kMaxDiscRadius)), 0, std::min(w, h) / 2);
   const SDL_Rect inside[3] = {
       {x0, y0 + r, w, h - 2 * r}, {x0 + r, y0, w - 2 * r, r}, {x0 + r, y1 - r, w - 2 * r, r}};
   SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -137,12 +166,15 @@ Box Painter::text(bool own, std::string_view slot, const Item& item, Point cente
   if (item.text.empty()) {
     return {};
   }
-  const int pixels = static_cast<int>(std::lround(item.text_size * viewport_.scale));
+  const int pixels = pixel(std::min(item.text_size * viewport_.scale, kMaxTextPixels));
   if (pixels < 1) {
     return {};
   }
-  const int fit =
-      max_width > 0.0f ? std::max(1, static_cast<int>(std::floor(max_width * viewport_.scale))) : 0;
+  // Never wider than the canvas, which clips whatever lies beyond: a long text is made smaller
+  // rather than rasterised into a texture wider than any output.
+  const float room =
+      max_width > 0.0f ? std::min(max_width, engine::kCanvasWidth) : engine::kCanvasWidth;
+  const int fit = std::max(1, pixel(std::floor(room * viewport_.scale)));
   const TextCache::Entry& entry = text_.get(own, slot, item.text, pixels, fit, bold, color);
   if (!entry.texture) {
     return {};
@@ -151,10 +183,10 @@ Box Painter::text(bool own, std::string_view slot, const Item& item, Point cente
   // descenders would otherwise leave digits and capitals sitting high. Whole output pixels, so
   // the texture is copied texel for pixel.
   const Point c = viewport_.to_output(center);
-  SDL_Rect dst{static_cast<int>(std::lround(c.x - static_cast<float>(entry.width) * 0.5f)),
-               static_cast<int>(std::lround(c.y - static_cast<float>(entry.ascent) +
-                                            static_cast<float>(entry.cap_height) * 0.5f)),
-               entry.width, entry.height};
+  SDL_Rect dst{
+      pixel(c.x - static_cast<float>(entry.width) * 0.5f),
+      pixel(c.y - static_cast<float>(entry.ascent) + static_cast<float>(entry.cap_height) * 0.5f),
+      entry.width, entry.height};
   SDL_RenderCopy(renderer_, entry.texture.get(), nullptr, &dst);
   const Point top_left =
       viewport_.to_canvas({static_cast<float>(dst.x), static_cast<float>(dst.y)});
@@ -164,7 +196,8 @@ Box Painter::text(bool own, std::string_view slot, const Item& item, Point cente
 
 void Painter::fill(Box canvas, SDL_Color color) {
   const Point tl = viewport_.to_output({canvas.x, canvas.y});
-  const SDL_FRect r{tl.x, tl.y, canvas.w * viewport_.scale, canvas.h * viewport_.scale};
+  const SDL_FRect r{clamped(tl.x), clamped(tl.y), clamped(canvas.w * viewport_.scale),
+                    clamped(canvas.h * viewport_.scale)};
   SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRectF(renderer_, &r);
@@ -215,6 +248,7 @@ void Painter::paint(const Layout& layout, const PressTracker& presses) {
   if (fitted.scale != viewport_.scale) {
     fonts_.forget_sizes();
     masks_.clear();
+    mask_pixels_ = 0;
   }
   viewport_ = fitted;
   drawn_.clear();

@@ -56,6 +56,7 @@ class Painter {
   Viewport viewport_;
   std::vector<Drawn> drawn_;
   std::map<int, Owned<SDL_Texture>> masks_;
+  long mask_pixels_ = 0;  // held by masks_
 };
 
 }  // namespace window

@@ -102,7 +102,9 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
         width <= max_width) {
       break;
     }
-    size = std::max(1, std::min(size - 1, size * max_width / width));
+    // In 64 bits: a size times a width in pixels can pass an int's range for a huge text.
+    size = static_cast<int>(std::max<long long>(
+        1, std::min<long long>(size - 1, static_cast<long long>(size) * max_width / width)));
     const Fonts::Face* smaller = fonts_.at(size, bold);
     if (smaller == nullptr) {
       break;
