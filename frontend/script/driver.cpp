@@ -84,7 +84,10 @@ class Runner {
       if (w.size() != 1) {
         return bad("dump takes no arguments");
       }
-      out_ << dump_line(engine_, engine_.take_log(), app_.ads().take_records()) << '\n';
+      Dropped dropped;
+      const auto log = engine_.take_log(&dropped.log);
+      const auto records = app_.ads().take_records(&dropped.ads);
+      out_ << dump_line(engine_, log, records, dropped) << '\n';
       return std::nullopt;
     }
     return bad("unknown command \"" + verb +
