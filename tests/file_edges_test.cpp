@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "adservice/service.hpp"
-#include "app/cli.hpp"
+#include "cli/cli.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "script_run.hpp"
@@ -34,7 +34,7 @@ Cli lotto(std::vector<std::string> args) {
   std::istringstream in;
   std::ostringstream out;
   std::ostringstream err;
-  const int code = app::main_entry(args, in, out, err);
+  const int code = cli::main_entry(args, in, out, err);
   return {code, err.str()};
 }
 
@@ -95,15 +95,20 @@ TEST(FileEdges, EveryBadFileIsNamedForWhatItIsWithTheDocumentedExitCode) {
        {"Home.json: colour: unknown key", "objects[1].button.object: no object named \"Nobody\"",
         "opens the screen \"Menu\", which the build list"},
        3},
-      {"script: a directory", true, Make::Directory, "", {"the script \"", "\" is a directory"}, 2},
-      {"script: a FIFO", true, Make::Fifo, "", {"\" is not a regular file"}, 2},
-      {"script: a device", true, Make::Device, "", {"\" is not a regular file"}, 2},
-      {"script: too large", true, Make::Oversize, "", {"\" is larger than 16 MiB"}, 2},
+      {"script: a directory",
+       true,
+       Make::Directory,
+       "",
+       {"cannot read the script \"", "\", which is a directory"},
+       2},
+      {"script: a FIFO", true, Make::Fifo, "", {"\", which is not a regular file"}, 2},
+      {"script: a device", true, Make::Device, "", {"\", which is not a regular file"}, 2},
+      {"script: too large", true, Make::Oversize, "", {"\", which is larger than 16 MiB"}, 2},
       {"script: unreadable",
        true,
        Make::Unreadable,
        "",
-       {"\" cannot be read: permission denied"},
+       {"\", which cannot be read: permission denied"},
        2},
   };
   for (const auto& c : cases) {
