@@ -15,6 +15,7 @@
 #include "app/builtin_types.hpp"
 #include "engine/screen_data.hpp"
 #include "frontend/sdl/layout.hpp"
+#include "frontend/sdl/options.hpp"
 #include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/press.hpp"
 #include "frontend/sdl/text.hpp"
