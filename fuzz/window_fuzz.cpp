@@ -87,16 +87,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app->engine().set_error_stream(sink);
   app->engine().open(0);
   paint(*app, *s.fonts);
-  for (const auto* object : app->engine().screen()->objects()) {
-    if (object->button) {
-      app->engine().press(object->name());
+  // Every button twice, around the adverts' fills: the second round shows a loaded
+  // interstitial over the screen.
+  for (int round = 0; round < 2; ++round) {
+    if (app->engine().screen() == nullptr) {
+      break;
     }
-  }
-  for (int i = 0; i < 8; ++i) {
+    for (const auto* object : app->engine().screen()->objects()) {
+      if (object->button) {
+        app->engine().press(object->name());
+      }
+    }
+    for (int i = 0; i < 4; ++i) {
+      app->engine().frame(0.5f);
+    }
+    app->ads().fill_pending();
     app->engine().frame(0.5f);
   }
-  app->ads().fill_pending();
-  app->engine().frame(0.5f);
   paint(*app, *s.fonts);
   return 0;
 }
