@@ -149,6 +149,8 @@ TEST(ScriptDriver, BadLinesStopWithTheirLineNumberAndExitCode) {
       {"frames 2 nan\n", 2, "frame duration \"nan\""},
       {"dump now\n", 2, "dump takes no arguments"},
       {"ads maybe\n", 2, "expected \"ads fill\""},
+      // Refused once it passes the cap, as a device on standard input would never end a line.
+      {"dump\n" + std::string(70000, 'a'), 2, "test.txt:2: a line of more than 65536 bytes"},
   };
   for (const auto& c : cases) {
     const auto r = run(c.script);

@@ -234,6 +234,31 @@ int run(const Options& options, std::istream& script, const std::string& source,
   return run_on(*app, script, source, out, err);
 }
 
+namespace {
+
+// No command is long: a longer line is refused once it passes this, before it fills memory
+// (standard input may be a device that never sends a newline).
+constexpr std::size_t kMaxLine = 65536;
+
+// std::getline, but it stops reading a line one byte past kMaxLine.
+bool read_line(std::istream& in, std::string& line) {
+  line.clear();
+  bool any = false;
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    any = true;
+    if (c == '\n') {
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+    if (line.size() > kMaxLine) {
+      return true;
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
 int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
            std::ostream& err, const Limits& limits) {
   app.ads().set_recording(true);
@@ -241,8 +266,13 @@ int run_on(app::App& app, std::istream& script, const std::string& source, std::
   Runner runner(app, source, out, err, limits);
   std::size_t line_number = 0;
   try {
-    for (std::string line; std::getline(script, line);) {
+    for (std::string line; read_line(script, line);) {
       ++line_number;
+      if (line.size() > kMaxLine) {
+        err << "lotto run: " << source << ":" << line_number << ": a line of more than " << kMaxLine
+            << " bytes; expected one command a line\n";
+        return kBadCommand;
+      }
       if (const auto code = runner.command(line, line_number)) {
         return *code;
       }
