@@ -86,9 +86,7 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
   entry.pixels = pixels;
   entry.max_width = max_width;
   entry.bold = bold;
-  entry.texture.reset();
-  entry.width = 0;
-  entry.height = 0;
+  release(entry);
   const Fonts::Face* face = fonts_.at(pixels, bold);
   if (face == nullptr || text.empty()) {
     return entry;
@@ -122,13 +120,44 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
     ++created_;
     entry.width = surface->w;
     entry.height = surface->h;
+    pixels_ += static_cast<std::uint64_t>(entry.width) * static_cast<std::uint64_t>(entry.height);
+    keep_within_budget(entry);
   }
   return entry;
 }
 
+void TextCache::release(Entry& entry) {
+  pixels_ -= static_cast<std::uint64_t>(entry.width) * static_cast<std::uint64_t>(entry.height);
+  entry.texture.reset();
+  entry.width = 0;
+  entry.height = 0;
+}
+
+void TextCache::keep_within_budget(const Entry& keep) {
+  // Every texture is drawn as soon as it is got, so any other slot's may go, this frame's too.
+  for (Slots* slots : {&labels_, &own_}) {
+    for (auto& [name, entry] : *slots) {
+      if (pixels_ <= kPixelBudget) {
+        return;
+      }
+      if (&entry != &keep && entry.texture) {
+        release(entry);
+        entry.pixels = -1;  // made again when next asked for
+      }
+    }
+  }
+}
+
 void TextCache::sweep() {
   for (Slots* slots : {&labels_, &own_}) {
-    std::erase_if(*slots, [&](const auto& item) { return item.second.used != generation_; });
+    for (auto it = slots->begin(); it != slots->end();) {
+      if (it->second.used == generation_) {
+        ++it;
+      } else {
+        release(it->second);
+        it = slots->erase(it);
+      }
+    }
   }
   ++generation_;
 }
