@@ -33,6 +33,10 @@ std::string plain(const CLI::ParseError& e) {
       what.compare(what.size() - 8, 8, " missing") == 0) {
     return what.substr(0, colon) + " needs a value";
   }
+  if (e.get_name() == "ArgumentMismatch" && colon != std::string::npos &&
+      what.find(": At Most 1 required", colon) == colon) {
+    return what.substr(0, colon) + " is given more than once";
+  }
   return what;
 }
 
@@ -173,6 +177,11 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
   screens_option(*check_command, check.screens);
   ads_config_option(*check_command, check.ads_config);
 
+  CLI::App* schema_command =
+      command("schema",
+              "print the JSON Schema of screen files (screens/schema.json), for editors and "
+              "validators");
+
   // Plain `lotto`, and options with no command word before them, are play's.
   std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
   if (words.empty() || (is_option(words[0]) && words[0] != "--help" && words[0] != "-h" &&
@@ -188,7 +197,9 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     const auto commands = lotto.get_subcommands({});
     if (std::none_of(commands.begin(), commands.end(),
                      [&](const CLI::App* c) { return c->get_name() == words[0]; })) {
-      return usage_error(err, "", "unknown command \"" + words[0] + "\"");
+      // Not a command at all: one line, which says where the commands are listed.
+      err << "lotto: unknown command \"" << words[0] << "\"; try 'lotto --help'\n";
+      return script::kBadCommand;
     }
     name = words[0];
   }
@@ -263,6 +274,12 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
       return script::kBadScreens;
     }
     return cli::run(run, in, out, err);
+  }
+  if (chosen == schema_command) {
+    if (!extras.empty()) {
+      return usage_error(err, name, "schema takes no arguments");
+    }
+    return cli::schema(out);
   }
   if (!extras.empty()) {
     return usage_error(err, name, "check takes at most one folder");

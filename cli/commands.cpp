@@ -8,6 +8,7 @@
 #include "app/builtin_types.hpp"
 #include "engine/files.hpp"
 #include "engine/screen_data.hpp"
+#include "engine/screen_schema.hpp"
 
 namespace cli {
 
@@ -58,6 +59,11 @@ int run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
   }
   std::istringstream file(std::move(*text.bytes));
   return script::run(options.run, file, options.script, out, err);
+}
+
+int schema(std::ostream& out) {
+  out << engine::screen_schema(app::builtin_types()).dump(2) << '\n';
+  return script::kOk;
 }
 
 }  // namespace cli

@@ -8,7 +8,7 @@
 namespace engine::limits {
 
 inline constexpr float kLabelSize = 400.0f;        // text height, canvas pixels (canvas: 720x1280)
-inline constexpr int kLabelTextBytes = 256;        // a label's authored text, UTF-8 bytes
+inline constexpr int kLabelTextCharacters = 256;   // a label's authored text, in code points
 inline constexpr float kRectPlace = 10000.0f;      // |x| and |y| of a rect, canvas pixels
 inline constexpr float kRectExtent = 10000.0f;     // width and height of a rect, canvas pixels
 inline constexpr float kPosition = 100000.0f;      // |x|, |y| and |z| of a position, world units

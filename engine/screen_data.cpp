@@ -12,6 +12,7 @@
 #include "engine/duplicate_keys.hpp"
 #include "engine/files.hpp"
 #include "engine/limits.hpp"
+#include "engine/screen_format.hpp"
 
 namespace engine {
 
@@ -97,7 +98,11 @@ class ScreenParser {
       problem("", "expected a JSON object with the key \"objects\", found " + describe(root));
       return false;
     }
-    only_keys(root, "", {"objects", "camera"});
+    only_keys(root, "", format::kScreen);
+    if (root.contains("$schema") && !root["$schema"].is_string()) {
+      problem("$schema",
+              "expected the schema's file name or URL, found " + describe(root["$schema"]));
+    }
     if (root.contains("camera")) {
       parse_camera(root["camera"], screen.camera);
     }
@@ -156,12 +161,15 @@ class ScreenParser {
     return path.empty() ? key : path + "." + key;
   }
 
-  void only_keys(const json& object, const std::string& path,
-                 std::initializer_list<const char*> keys) {
+  void only_keys(const json& object, const std::string& path, std::span<const format::Key> keys) {
     for (const auto& item : object.items()) {
       const std::string& key = item.key();
-      if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
-        std::vector<std::string> names(keys.begin(), keys.end());
+      if (std::none_of(keys.begin(), keys.end(),
+                       [&](const format::Key& k) { return key == k.name; })) {
+        std::vector<std::string> names;
+        for (const auto& k : keys) {
+          names.emplace_back(k.name);
+        }
         problem(key_path(path, key), "unknown key; expected one of: " + join(names));
       }
     }
@@ -223,7 +231,7 @@ class ScreenParser {
               "expected an object with \"center\" and \"height\", found " + describe(value));
       return;
     }
-    only_keys(value, "camera", {"center", "height"});
+    only_keys(value, "camera", format::kCamera);
     if (value.contains("center")) {
       if (auto c =
               numbers(value["center"], "camera.center", 2, 2, "a list of two numbers [x, y]")) {
@@ -253,9 +261,7 @@ class ScreenParser {
       problem(path, "expected an object with at least a \"name\", found " + describe(value));
       return;
     }
-    only_keys(
-        value, path,
-        {"name", "position", "rotation", "rect", "label", "button", "components", "children"});
+    only_keys(value, path, format::kObject);
     const int index = static_cast<int>(screen.objects.size());
     screen.objects.emplace_back();
     ObjectData object;
@@ -349,17 +355,22 @@ class ScreenParser {
       problem(path, "expected an object with \"text\", found " + describe(value));
       return std::nullopt;
     }
-    only_keys(value, path, {"text", "size"});
+    only_keys(value, path, format::kLabel);
     LabelData label;
     if (value.contains("text")) {
       if (!value["text"].is_string()) {
         problem(key_path(path, "text"), "expected a string, found " + describe(value["text"]));
       } else {
         label.text = value["text"].get<std::string>();
-        if (label.text.size() > static_cast<std::size_t>(limits::kLabelTextBytes)) {
+        // Counted in characters (code points), as the schema's maxLength counts them: every
+        // byte of UTF-8 but its continuation bytes starts one.
+        const auto characters = std::count_if(label.text.begin(), label.text.end(), [](char c) {
+          return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
+        });
+        if (characters > limits::kLabelTextCharacters) {
           problem(key_path(path, "text"), "expected a text of at most " +
-                                              std::to_string(limits::kLabelTextBytes) +
-                                              " bytes, found " + std::to_string(label.text.size()));
+                                              std::to_string(limits::kLabelTextCharacters) +
+                                              " characters, found " + std::to_string(characters));
         }
       }
     }
@@ -383,7 +394,7 @@ class ScreenParser {
       problem(path, "expected an object with \"object\" and \"call\", found " + describe(value));
       return;
     }
-    only_keys(value, path, {"object", "call"});
+    only_keys(value, path, format::kButton);
     ButtonData button;
     if (!value.contains("object") || !value["object"].is_string()) {
       problem(key_path(path, "object"),
@@ -430,7 +441,7 @@ class ScreenParser {
       problem(path, "expected an object with \"type\" and \"values\", found " + describe(value));
       return;
     }
-    only_keys(value, path, {"type", "values"});
+    only_keys(value, path, format::kComponent);
     if (!value.contains("type") || !value["type"].is_string()) {
       problem(key_path(path, "type"),
               "expected the component type's name, found " +
@@ -692,8 +703,9 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
   std::vector<std::string> stray;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const auto& p = entry.path();
+    // The schema that editors read lives beside the screens and is none of them.
     if (p.extension() == ".json" && p.filename() != "build.json" &&
-        !listed.count(p.stem().string())) {
+        p.filename() != format::kSchemaFile && !listed.count(p.stem().string())) {
       stray.push_back(p.string());
     }
   }

@@ -40,7 +40,7 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
   struct Case {
     std::vector<std::string> args;
     const char* message;
-    const char* help;  // the command whose help the second line names, "" for lotto's own
+    const char* help;  // the command whose help the second line names
   };
   const Case cases[] = {
       {{"run", "--seed", "x1"},
@@ -48,6 +48,8 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
        "run"},
       {{"run", "--seed=-1"}, "--seed \"-1\": expected a whole number", "run"},
       {{"run", "--seed"}, "--seed needs a value", "run"},
+      {{"run", "--screens="}, "--screens needs a value", "run"},
+      {{"run", "--seed", "1", "--seed=2"}, "--seed is given more than once", "run"},
       {{"run", "--random-values", "1,x,3"}, "value 2 (\"x\") is not a 32-bit integer", "run"},
       {{"run", "--random-values=,"}, "--random-values: no values", "run"},
       {{"run", "--random-values", "@/nonexistent/values"},
@@ -56,7 +58,6 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
       {{"run", "--seed", "1", "--random-values", "1"}, "cannot be used together", "run"},
       {{"run", "--fast"}, "unknown option \"--fast\"", "run"},
       {{"run", "a.txt", "b.txt"}, "at most one script", "run"},
-      {{"fly"}, "unknown command \"fly\"", ""},
       {{"check", "a", "b"}, "at most one folder", "check"},
       {{"check", "--seed", "1"}, "unknown option \"--seed\"", "check"},
       {{"check", "a", "--screens", "b"}, "DIR or --screens DIR, not both", "check"},
@@ -74,9 +75,15 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
     ASSERT_EQ(said.size(), 2u) << r.err;
     EXPECT_NE(said[0].find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(said[0].rfind("lotto: ", 0), 0u) << r.err;
-    EXPECT_EQ(said[1], std::string("try 'lotto ") + c.help + (*c.help ? " " : "") + "--help'");
+    EXPECT_EQ(said[1], std::string("try 'lotto ") + c.help + " --help'");
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST(CommandLine, AnUnknownCommandIsOneLine) {
+  const auto r = lotto({"fly", "--seed", "3"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "lotto: unknown command \"fly\"; try 'lotto --help'\n");
 }
 
 TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
@@ -90,6 +97,7 @@ TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
       {"demo", {"--seed", "--screens"}},
       {"run", {"SCRIPT", "--random-values", "--seed", "--screens", "--ads-config"}},
       {"check", {"DIR", "--screens", "--ads-config"}},
+      {"schema", {}},
   };
   for (const auto& c : cases) {
     for (const char* flag : {"--help", "-h"}) {
@@ -109,7 +117,7 @@ TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
   for (const auto& args : {std::vector<std::string>{"--help"}, {"help"}, {"-h"}}) {
     const auto top = lotto(args);
     EXPECT_EQ(top.code, 0);
-    for (const char* command : {"play", "shot", "demo", "run", "check"}) {
+    for (const char* command : {"play", "shot", "demo", "run", "check", "schema"}) {
       EXPECT_NE(top.out.find(command), std::string::npos) << top.out;
     }
     EXPECT_NE(top.out.find(LOTTO_VERSION), std::string::npos) << top.out;

@@ -118,7 +118,7 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
        "objects[0].label.size", "from 0 to 400, found 20000"},
       {"label text past the limit",
        R"({"objects": [{"name": "A", "label": {"text": ")" + std::string(257, 'x') + R"("}}]})",
-       "objects[0].label.text", "at most 256 bytes, found 257"},
+       "objects[0].label.text", "at most 256 characters, found 257"},
       {"rect placed far outside", R"({"objects": [{"name": "A", "rect": [-3e38, 0, 10, 10]}]})",
        "objects[0].rect[0]", "from -10000 to 10000"},
       {"rect too wide", R"({"objects": [{"name": "A", "rect": [0, 0, 3e38, 10]}]})",
