@@ -127,8 +127,19 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
   play_command
       ->add_option_function<std::string>(
           "--frames", [&play](const std::string& v) { play.frames = read_frames(v); },
-          "end the session with code 0 after N frames")
+          "end the session with code 0 after N frames shown")
       ->type_name("N");
+  play_command
+      ->add_option_function<std::string>(
+          "--fps", [&play](const std::string& v) { play.fps = read_fps(v); },
+          "show at most N frames a second (battery saving, or to try a slow display); the game "
+          "runs at the same pace")
+      ->type_name("N");
+  play_command
+      ->add_option("--record", play.record,
+                   "write the session to FILE as a script of `lotto run` commands, which "
+                   "`lotto run FILE` replays exactly")
+      ->type_name("FILE");
 
   window::ShotOptions shot;
   shot.setup.screens.clear();

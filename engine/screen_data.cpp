@@ -560,19 +560,26 @@ class ScreenParser {
         : parser_(parser), screen_(screen), component_(component), path_(std::move(path)) {}
 
     [[nodiscard]] std::int32_t int_value(std::string_view field) const override {
+      return value<std::int32_t>(field);
+    }
+    [[nodiscard]] float float_value(std::string_view field) const override {
+      return value<float>(field);
+    }
+    template <class T>
+    [[nodiscard]] T value(std::string_view field) const {
       for (const auto& v : component_.values) {
         if (v.field->name == field) {
-          if (const auto* i = std::get_if<std::int32_t>(&v.value)) {
+          if (const auto* i = std::get_if<T>(&v.value)) {
             return *i;
           }
         }
       }
       if (const auto* decl = component_.type->field(field)) {
-        if (const auto* i = std::get_if<std::int32_t>(&decl->initial)) {
+        if (const auto* i = std::get_if<T>(&decl->initial)) {
           return *i;
         }
       }
-      return 0;
+      return T{};
     }
     [[nodiscard]] bool is_set(std::string_view field) const override {
       return std::any_of(component_.values.begin(), component_.values.end(),
@@ -709,15 +716,17 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
       stray.push_back(p.string());
     }
   }
-  // Screens that navigation opens by name must exist.
+  // A build may leave out screens that navigation names; their loads are refused when pressed.
+  // A screen that did not validate is looked at too, so that one check lists everything.
   const auto check_opens = [&](const ScreenData& screen) {
     for (const auto& object : screen.objects) {
       for (const auto& component : object.components) {
         for (const auto& target : component.type->opens) {
           if (!listed.count(target)) {
-            build.problems.push_back({screen.file, component.path,
+            build.warnings.push_back({screen.file, component.path,
                                       component.type->name + " opens the screen \"" + target +
-                                          "\", which the build list " + list_file + " lacks"});
+                                          "\", which the build list " + list_file +
+                                          " lacks; that load is refused and the screen stays"});
           }
         }
       }

@@ -10,6 +10,7 @@
 #include "app/builtin_types.hpp"
 #include "engine/engine.hpp"
 #include "frontend/script/dump.hpp"
+#include "host/frame.hpp"
 
 namespace script {
 
@@ -80,6 +81,9 @@ class Runner {
     if (verb == "ads") {
       return ads(w);
     }
+    if (verb == "seed") {
+      return bad("seed must come before every other command: it starts the session");
+    }
     if (verb == "dump") {
       if (w.size() != 1) {
         return bad("dump takes no arguments");
@@ -91,7 +95,7 @@ class Runner {
       return std::nullopt;
     }
     return bad("unknown command \"" + verb +
-               "\"; expected open, press, invoke, frames, ads or dump");
+               "\"; expected seed, open, press, invoke, frames, ads or dump");
   }
 
  private:
@@ -169,7 +173,8 @@ class Runner {
     if (!n || *n < 0) {
       return bad("frame count \"" + w[1] + "\" is not a whole number of at least 0");
     }
-    float dt = 1.0f / 60.0f;
+    // The interactive frontends' fixed frame, so a recorded session replays with plain `frames N`.
+    float dt = host::kFixedFrame;
     if (w.size() == 3) {
       const auto parsed = parse_number<float>(w[2]);
       if (!parsed || !std::isfinite(*parsed) || *parsed < 0.0f) {
@@ -212,30 +217,6 @@ class Runner {
   std::size_t line_ = 0;
 };
 
-}  // namespace
-
-int run(const Options& options, std::istream& script, const std::string& source, std::ostream& out,
-        std::ostream& err) {
-  app::Setup setup;
-  setup.screens = options.screens.empty() ? setup.screens : options.screens;
-  setup.ads_config = options.ads_config.empty() ? setup.ads_config : options.ads_config;
-  setup.seed = options.seed;
-  setup.random_values = options.random_values;
-  const auto app = app::App::create(setup, err, "lotto run");
-  if (!app) {
-    return kBadScreens;
-  }
-  try {
-    app->engine().open(0);
-  } catch (const engine::RandomStreamError& e) {
-    err << "lotto run: opening the home screen: " << e.what() << '\n';
-    return kRuntimeError;
-  }
-  return run_on(*app, script, source, out, err);
-}
-
-namespace {
-
 // No command is long: a longer line is refused once it passes this, before it fills memory
 // (standard input may be a device that never sends a newline).
 constexpr std::size_t kMaxLine = 65536;
@@ -257,21 +238,29 @@ bool read_line(std::istream& in, std::string& line) {
   return any;
 }
 
-}  // namespace
+int too_long(std::ostream& err, const std::string& source, std::size_t line_number) {
+  err << "lotto run: " << source << ":" << line_number << ": a line of more than " << kMaxLine
+      << " bytes; expected one command a line\n";
+  return kBadCommand;
+}
 
-int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
-           std::ostream& err, const Limits& limits) {
+// Runs the script's lines from where the reading stands; `first` is a line already read, if any.
+int run_lines(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
+              std::ostream& err, const Limits& limits, std::optional<std::string> first,
+              std::size_t line_number) {
   app.ads().set_recording(true);
   engine::Engine& engine = app.engine();
   Runner runner(app, source, out, err, limits);
-  std::size_t line_number = 0;
   try {
+    if (first) {
+      if (const auto code = runner.command(*first, line_number)) {
+        return *code;
+      }
+    }
     for (std::string line; read_line(script, line);) {
       ++line_number;
       if (line.size() > kMaxLine) {
-        err << "lotto run: " << source << ":" << line_number << ": a line of more than " << kMaxLine
-            << " bytes; expected one command a line\n";
-        return kBadCommand;
+        return too_long(err, source, line_number);
       }
       if (const auto code = runner.command(line, line_number)) {
         return *code;
@@ -282,6 +271,68 @@ int run_on(app::App& app, std::istream& script, const std::string& source, std::
     return kRuntimeError;
   }
   return engine.exit_code().value_or(kOk);
+}
+
+}  // namespace
+
+int run(const Options& options, std::istream& script, const std::string& source, std::ostream& out,
+        std::ostream& err) {
+  app::Setup setup;
+  setup.screens = options.screens.empty() ? setup.screens : options.screens;
+  setup.ads_config = options.ads_config.empty() ? setup.ads_config : options.ads_config;
+  setup.seed = options.seed;
+  setup.random_values = options.random_values;
+  // A script may begin with `seed N`, as a recorded session does: it starts the app from that
+  // seed, so it is read before the app exists.
+  std::optional<std::string> first;
+  std::size_t line_number = 0;
+  for (std::string line; read_line(script, line);) {
+    ++line_number;
+    if (line.size() > kMaxLine) {
+      return too_long(err, source, line_number);
+    }
+    const auto w = words(line.substr(0, line.find('#')));
+    if (w.empty()) {
+      continue;
+    }
+    if (w[0] != "seed") {
+      first = line;
+      break;
+    }
+    const auto fail = [&](const std::string& message) {
+      err << "lotto run: " << source << ":" << line_number << ": " << message << '\n';
+      return kBadCommand;
+    };
+    const auto seed = w.size() == 2 ? parse_number<std::uint32_t>(w[1]) : std::nullopt;
+    if (!seed) {
+      return fail("expected \"seed N\", N a whole number from 0 to 4294967295");
+    }
+    if (options.random_values) {
+      return fail("the script names its seed; --random-values cannot stand in for it");
+    }
+    if (options.seed && *options.seed != *seed) {
+      return fail("the script starts from seed " + w[1] + ", but --seed gives " +
+                  std::to_string(*options.seed));
+    }
+    setup.seed = *seed;
+    break;
+  }
+  const auto app = app::App::create(setup, err, "lotto run");
+  if (!app) {
+    return kBadScreens;
+  }
+  try {
+    app->engine().open(0);
+  } catch (const engine::RandomStreamError& e) {
+    err << "lotto run: opening the home screen: " << e.what() << '\n';
+    return kRuntimeError;
+  }
+  return run_lines(*app, script, source, out, err, {}, std::move(first), line_number);
+}
+
+int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
+           std::ostream& err, const Limits& limits) {
+  return run_lines(app, script, source, out, err, limits, std::nullopt, 0);
 }
 
 }  // namespace script
