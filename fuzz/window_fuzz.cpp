@@ -81,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<engine::ScreenData> build;
   build.push_back(std::move(*screen));
-  const auto app =
-      app::App::assemble(std::move(build), s.ads, std::make_unique<engine::TwisterSource>(1));
+  const auto app = app::App::assemble(std::move(build), s.ads, 1);
   std::ostringstream sink;
   app->engine().set_error_stream(sink);
   app->engine().open(0);
