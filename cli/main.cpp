@@ -6,6 +6,8 @@
 #include "cli/cli.hpp"
 #ifdef LOTTO_WINDOW
 #include "frontend/sdl/commands.hpp"
+#elif defined(LOTTO_WINDOW_MODULE)
+#include "cli/window_module.hpp"
 #endif
 
 int main(int argc, char** argv) {
@@ -13,6 +15,9 @@ int main(int argc, char** argv) {
 #ifdef LOTTO_WINDOW
   frontends.play = &window::play;
   frontends.shot = &window::shot;
+#elif defined(LOTTO_WINDOW_MODULE)
+  frontends.play = &cli::module_play;
+  frontends.shot = &cli::module_shot;
 #endif
   const std::vector<std::string> args(argv, argv + argc);
   // The last word on anything the commands did not foresee (memory running out, above all): a

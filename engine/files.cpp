@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace engine {
 
@@ -45,8 +46,8 @@ struct Descriptor {
 
 }  // namespace
 
-ReadResult read_file(const std::string& path, std::size_t cap) {
-  ReadResult result;
+OpenedFile open_regular(const std::string& path, std::size_t cap) {
+  OpenedFile result;
   // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for
   // one; the type check below then refuses it.
   Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
@@ -71,7 +72,20 @@ ReadResult read_file(const std::string& path, std::size_t cap) {
     result.error = "is larger than " + mebibytes(cap);
     return result;
   }
-  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  result.size = static_cast<std::size_t>(info.st_size);
+  result.fd = std::exchange(file.fd, -1);
+  return result;
+}
+
+ReadResult read_file(const std::string& path, std::size_t cap) {
+  ReadResult result;
+  auto opened = open_regular(path, cap);
+  if (opened.fd < 0) {
+    result.error = std::move(opened.error);
+    return result;
+  }
+  Descriptor file{opened.fd};
+  std::string bytes(opened.size, '\0');
   std::size_t have = 0;
   // The file may change while it is read: read to its end, but never past the cap.
   for (;;) {

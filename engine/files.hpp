@@ -26,6 +26,15 @@ struct ReadResult {
   std::string error;
 };
 
+// A regular file of at most `cap` bytes opened for reading, without blocking on a FIFO or a
+// device: its descriptor (the caller's to close) and size, or a descriptor of -1 and why.
+struct OpenedFile {
+  int fd = -1;
+  std::size_t size = 0;
+  std::string error;  // as ReadResult's
+};
+OpenedFile open_regular(const std::string& path, std::size_t cap);
+
 // Reads a whole regular file of at most `cap` bytes. Never blocks on a FIFO or a device.
 ReadResult read_file(const std::string& path, std::size_t cap = kTextFileCap);
 

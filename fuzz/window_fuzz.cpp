@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app.hpp"
 #include "app/builtin_types.hpp"
@@ -49,6 +50,10 @@ constexpr int kSizes[][2] = {{360, 640}, {640, 360}, {9, 16}, {3, 700}, {1024, 7
 void paint(app::App& app, window::Fonts& fonts) {
   window::Layout layout;
   window::build_layout(app.engine(), app.ads(), layout);
+  std::vector<window::Box> boxes;
+  for (const auto& item : layout.items) {
+    boxes.push_back(item.box);
+  }
   for (const auto& [width, height] : kSizes) {
     window::Owned<SDL_Surface> surface(
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
@@ -59,6 +64,8 @@ void paint(app::App& app, window::Fonts& fonts) {
     }
     window::Painter painter(renderer.get(), fonts);
     painter.paint(layout, window::PressTracker{});
+    // And a partial frame over the one just drawn, clipped to every item's box.
+    painter.paint(layout, window::PressTracker{}, boxes);
     SDL_RenderFlush(renderer.get());
   }
   // Hit-testing reads the same layout.
