@@ -9,11 +9,24 @@ Service::Service(Options options) : options_(options), fills_(options.seed) {}
 
 void Service::record(Record r) {
   if (recording_) {
+    if (records_.size() == kKeptRecords) {
+      records_.pop_front();
+      ++records_dropped_;
+    }
     records_.push_back(std::move(r));
   }
 }
 
-std::vector<Record> Service::take_records() { return std::exchange(records_, {}); }
+std::vector<Record> Service::take_records(std::uint64_t* dropped) {
+  std::vector<Record> records(std::make_move_iterator(records_.begin()),
+                              std::make_move_iterator(records_.end()));
+  records_.clear();
+  if (dropped != nullptr) {
+    *dropped = records_dropped_;
+  }
+  records_dropped_ = 0;
+  return records;
+}
 
 Service::Ad* Service::find(host::AdHandle handle, Kind kind) {
   const auto it = ads_.find(handle);

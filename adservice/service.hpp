@@ -5,6 +5,7 @@
 // the script driver and tells a frontend what to draw.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <random>
@@ -87,7 +88,10 @@ class Service final : public engine::AdBackend {
   // Calls and events are kept only while recording, for the script driver; a window session
   // would otherwise collect them without end.
   void set_recording(bool on) { recording_ = on; }
-  std::vector<Record> take_records();
+  // The last kKeptRecords calls and events since the last call, so a long run that never dumps
+  // keeps bounded memory; `dropped`, if given, gets how many older ones were let go.
+  std::vector<Record> take_records(std::uint64_t* dropped = nullptr);
+  static constexpr std::size_t kKeptRecords = 10000;
 
   [[nodiscard]] std::size_t live_adverts() const { return ads_.size(); }
   [[nodiscard]] int initializations() const { return initializations_; }
@@ -122,7 +126,8 @@ class Service final : public engine::AdBackend {
   bool loading_ = false;
   int initializations_ = 0;
   bool recording_ = false;
-  std::vector<Record> records_;
+  std::deque<Record> records_;
+  std::uint64_t records_dropped_ = 0;
 };
 
 }  // namespace adservice

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <random>
@@ -11,18 +10,18 @@
 
 #include "ads/settings.hpp"
 #include "app/builtin_types.hpp"
+#include "engine/duplicate_keys.hpp"
+#include "engine/files.hpp"
 
 namespace app {
 
 std::optional<AdsConfig> load_ads_config(const std::string& file, engine::Problems& problems) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    problems.push_back({file, "", "cannot be read; expected the advertising settings"});
+  const auto text = engine::read_file(file);
+  if (!text.bytes) {
+    problems.push_back({file, "", text.error + "; expected the advertising settings"});
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_ads_config(text.str(), file, problems);
+  return parse_ads_config(*text.bytes, file, problems);
 }
 
 std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::string& file,
@@ -34,13 +33,14 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
     problems.push_back({file, "", std::string("invalid JSON: ") + e.what()});
     return std::nullopt;
   }
+  const std::size_t before = problems.size();
+  engine::find_duplicate_keys(text, file, problems);
   if (!root.is_object()) {
     problems.push_back(
         {file, "",
          "expected an object with app_id, banner_unit, interstitial_unit and test_device"});
     return std::nullopt;
   }
-  const std::size_t before = problems.size();
   AdsConfig config;
   ads::GivenSettings given;
   const std::tuple<const char*, std::string*, bool*> fields[] = {

@@ -1,12 +1,12 @@
 #include "cli/commands.hpp"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
 #include "app/app.hpp"
 #include "app/builtin_types.hpp"
+#include "engine/files.hpp"
 #include "engine/screen_data.hpp"
 #include "engine/screen_schema.hpp"
 
@@ -65,11 +65,13 @@ int run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
   if (options.script.empty() || options.script == "-") {
     return script::run(options.run, in, "<stdin>", out, err);
   }
-  std::ifstream file(options.script);
-  if (!file) {
-    err << "lotto run: cannot read the script \"" << options.script << "\"\n";
+  auto text = engine::read_file(options.script);
+  if (!text.bytes) {
+    err << "lotto run: cannot read the script \"" << options.script << "\", which " << text.error
+        << "\n";
     return script::kBadCommand;
   }
+  std::istringstream file(std::move(*text.bytes));
   return script::run(options.run, file, options.script, out, err);
 }
 

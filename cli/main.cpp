@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,16 @@ int main(int argc, char** argv) {
   frontends.play = &cli::module_play;
   frontends.shot = &cli::module_shot;
 #endif
-  return cli::main_entry(std::vector<std::string>(argv, argv + argc), std::cin, std::cout,
-                         std::cerr, frontends);
+  const std::vector<std::string> args(argv, argv + argc);
+  // The last word on anything the commands did not foresee (memory running out, above all): a
+  // line naming the command and exit 1, never an abort with a core dump.
+  try {
+    return cli::main_entry(args, std::cin, std::cout, std::cerr, frontends);
+  } catch (const std::exception& e) {
+    const std::string command = args.size() > 1 && args[1].rfind('-', 0) != 0 ? args[1] : "play";
+    std::cerr << "lotto " << command << ": failed: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "lotto: failed with an unexpected error\n";
+  }
+  return 1;
 }

@@ -1,8 +1,9 @@
 #include "cli/values.hpp"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
+
+#include "engine/files.hpp"
 
 namespace cli {
 
@@ -29,13 +30,12 @@ std::vector<std::int32_t> read_random_values(const std::string& argument) {
   std::string text = argument;
   std::string source = "--random-values";
   if (!argument.empty() && argument[0] == '@') {
-    std::ifstream in(argument.substr(1));
-    if (!in) {
-      throw BadValue("--random-values: cannot read the file \"" + argument.substr(1) + "\"");
+    auto file = engine::read_file(argument.substr(1));
+    if (!file.bytes) {
+      throw BadValue("--random-values: cannot read the file \"" + argument.substr(1) +
+                     "\", which " + file.error);
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
+    text = std::move(*file.bytes);
     source = argument.substr(1);
   }
   for (char& c : text) {

@@ -304,7 +304,16 @@ Engine::Route Engine::invoke(std::string_view type, std::string_view operation) 
   return Route::Called;
 }
 
-std::vector<std::string> Engine::take_log() { return std::exchange(log_, {}); }
+std::vector<std::string> Engine::take_log(std::uint64_t* dropped) {
+  std::vector<std::string> lines(std::make_move_iterator(log_.begin()),
+                                 std::make_move_iterator(log_.end()));
+  log_.clear();
+  if (dropped != nullptr) {
+    *dropped = log_dropped_;
+  }
+  log_dropped_ = 0;
+  return lines;
+}
 
 std::int32_t Engine::random_range(std::int32_t low, std::int32_t high) {
   return random_->draw(low, high);
@@ -314,6 +323,10 @@ void Engine::debug_log(std::string_view line) {
   if (log_stream_ != nullptr) {
     *log_stream_ << line << '\n';
   } else {
+    if (log_.size() == kKeptLogLines) {
+      log_.pop_front();
+      ++log_dropped_;
+    }
     log_.emplace_back(line);
   }
 }

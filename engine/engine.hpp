@@ -4,6 +4,7 @@
 // screen switching, the frame loop, button routing, the random source and the debug log.
 
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -93,8 +94,11 @@ class Engine final : public host::Context {
   // the one it was showing.
   [[nodiscard]] std::uint64_t screen_loads() const { return loads_; }
   [[nodiscard]] std::optional<int> exit_code() const { return exit_code_; }
-  // The debug log lines written since the last call.
-  std::vector<std::string> take_log();
+  // The debug log lines written since the last call: the last kKeptLogLines of them, so a long
+  // headless run that never dumps keeps bounded memory. `dropped`, if given, gets how many
+  // older lines were let go.
+  std::vector<std::string> take_log(std::uint64_t* dropped = nullptr);
+  static constexpr std::size_t kKeptLogLines = 10000;
   // A session that never takes its log (the window) writes each line to a stream instead of
   // keeping it.
   void set_log_stream(std::ostream* stream) { log_stream_ = stream; }
@@ -138,7 +142,8 @@ class Engine final : public host::Context {
   std::uint64_t frames_ = 0;
   std::uint64_t loads_ = 0;
   std::optional<int> exit_code_;
-  std::vector<std::string> log_;
+  std::deque<std::string> log_;
+  std::uint64_t log_dropped_ = 0;
   std::ostream* log_stream_ = nullptr;
   AdBackend* ads_;
   host::AdSettings ad_settings_;

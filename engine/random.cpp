@@ -12,17 +12,8 @@ std::int32_t TwisterSource::draw(std::int32_t low, std::int32_t high) {
     return low;
   }
   const std::uint32_t range = static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
-  std::uint64_t product = static_cast<std::uint64_t>(generator_()) * range;
-  auto fraction = static_cast<std::uint32_t>(product);
-  if (fraction < range) {
-    const std::uint32_t threshold = (0u - range) % range;
-    while (fraction < threshold) {
-      product = static_cast<std::uint64_t>(generator_()) * range;
-      fraction = static_cast<std::uint32_t>(product);
-    }
-  }
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) +
-                                   static_cast<std::uint32_t>(product >> 32));
+  const auto word = [this] { return static_cast<std::uint32_t>(generator_()); };
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + bounded_below(range, word));
 }
 
 std::int32_t ScriptedSource::draw(std::int32_t low, std::int32_t high) {

@@ -18,6 +18,24 @@ class RandomSource {
   virtual std::int32_t draw(std::int32_t low, std::int32_t high) = 0;
 };
 
+// A value below `range` (at least 1) from 32-bit words of `next`, without bias: the word times
+// the range, whose high half is the value, unless its low half falls in the short zone that
+// some values would get one more word of than others; such a word is refused and another drawn.
+// Apart from its generator so that a test can feed it words in the refused zone.
+template <class Next>
+std::uint32_t bounded_below(std::uint32_t range, Next&& next) {
+  std::uint64_t product = static_cast<std::uint64_t>(next()) * range;
+  auto fraction = static_cast<std::uint32_t>(product);
+  if (fraction < range) {
+    const std::uint32_t threshold = (0u - range) % range;
+    while (fraction < threshold) {
+      product = static_cast<std::uint64_t>(next()) * range;
+      fraction = static_cast<std::uint32_t>(product);
+    }
+  }
+  return static_cast<std::uint32_t>(product >> 32);
+}
+
 // Mersenne twister with an unbiased bounded draw of our own (multiply, then reject the short
 // tail), so a seed gives the same numbers with every standard library.
 class TwisterSource final : public RandomSource {

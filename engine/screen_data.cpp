@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "engine/duplicate_keys.hpp"
+#include "engine/files.hpp"
+#include "engine/limits.hpp"
 #include "engine/screen_format.hpp"
 
 namespace engine {
@@ -75,25 +77,26 @@ class ScreenParser {
   ScreenParser(const std::string& file, const Registry& registry, Problems& problems)
       : file_(file), registry_(registry), problems_(problems) {}
 
-  std::optional<ScreenData> parse(std::string_view text, std::string name) {
+  // Fills `screen` with as much as it understood and says whether the screen validated.
+  bool parse(std::string_view text, std::string name, ScreenData& screen) {
     const std::size_t before = problems_.size();
     json root;
     try {
       root = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
       problem(where(text, e.byte), std::string("invalid JSON: ") + reason(e.what()));
-      return std::nullopt;
+      return false;
     } catch (const json::exception& e) {
       // A number too large for any type is refused by the parser without a position.
       problem("", std::string("invalid JSON: ") + reason(e.what()));
-      return std::nullopt;
+      return false;
     }
-    ScreenData screen;
+    find_duplicate_keys(text, file_, problems_);
     screen.name = std::move(name);
     screen.file = file_;
     if (!root.is_object()) {
       problem("", "expected a JSON object with the key \"objects\", found " + describe(root));
-      return std::nullopt;
+      return false;
     }
     only_keys(root, "", format::kScreen);
     if (root.contains("$schema") && !root["$schema"].is_string()) {
@@ -113,16 +116,11 @@ class ScreenParser {
         parse_object(objects[i], "objects[" + std::to_string(i) + "]", -1, screen);
       }
     }
-    if (problems_.size() == before) {
-      resolve(screen);
-    }
-    if (problems_.size() == before) {
-      check_components(screen);
-    }
-    if (problems_.size() != before) {
-      return std::nullopt;
-    }
-    return screen;
+    // Every stage runs whatever the one before found, so one check lists all of a file's
+    // problems; each stage looks only at what the stages before it did take in.
+    resolve(screen);
+    check_components(screen);
+    return problems_.size() == before;
   }
 
  private:
@@ -211,6 +209,22 @@ class ScreenParser {
     return out;
   }
 
+  // A number the window can draw: within [low, high], else a problem naming the bounds.
+  bool within(float value, float low, float high, const std::string& path, const char* what) {
+    if (value >= low && value <= high) {
+      return true;
+    }
+    problem(path, std::string("expected ") + what + " from " + shown(low) + " to " + shown(high) +
+                      ", found " + shown(value));
+    return false;
+  }
+
+  static std::string shown(float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+  }
+
   void parse_camera(const json& value, Camera& camera) {
     if (!value.is_object()) {
       problem("camera",
@@ -221,6 +235,10 @@ class ScreenParser {
     if (value.contains("center")) {
       if (auto c =
               numbers(value["center"], "camera.center", 2, 2, "a list of two numbers [x, y]")) {
+        for (std::size_t i = 0; i < 2; ++i) {
+          within((*c)[i], -limits::kCameraCenter, limits::kCameraCenter,
+                 "camera.center[" + std::to_string(i) + "]", "a coordinate in world units");
+        }
         camera.center_x = (*c)[0];
         camera.center_y = (*c)[1];
       }
@@ -230,7 +248,8 @@ class ScreenParser {
         if (*h <= 0.0f) {
           problem("camera.height",
                   "expected a positive number of world units, found " + describe(value["height"]));
-        } else {
+        } else if (within(*h, limits::kCameraHeightMin, limits::kCameraHeightMax, "camera.height",
+                          "a height in world units")) {
           camera.height = *h;
         }
       }
@@ -262,6 +281,11 @@ class ScreenParser {
     if (value.contains("position")) {
       if (auto p = numbers(value["position"], key_path(path, "position"), 2, 3,
                            "a list of two or three numbers [x, y] or [x, y, z]")) {
+        for (std::size_t i = 0; i < p->size(); ++i) {
+          within((*p)[i], -limits::kPosition, limits::kPosition,
+                 key_path(path, "position") + "[" + std::to_string(i) + "]",
+                 "a coordinate in world units");
+        }
         object.position = host::Vec3{(*p)[0], (*p)[1], p->size() > 2 ? (*p)[2] : 0.0f};
       }
     }
@@ -277,7 +301,14 @@ class ScreenParser {
                            "a list of four numbers [x, y, width, height] in canvas pixels")) {
         if ((*r)[2] <= 0.0f || (*r)[3] <= 0.0f) {
           problem(rp, "expected a positive width and height");
+        } else {
+          within((*r)[2], 0.0f, limits::kRectExtent, rp + "[2]", "a width in canvas pixels");
+          within((*r)[3], 0.0f, limits::kRectExtent, rp + "[3]", "a height in canvas pixels");
         }
+        within((*r)[0], -limits::kRectPlace, limits::kRectPlace, rp + "[0]",
+               "an x in canvas pixels");
+        within((*r)[1], -limits::kRectPlace, limits::kRectPlace, rp + "[1]",
+               "a y in canvas pixels");
         object.rect = Rect{(*r)[0], (*r)[1], (*r)[2], (*r)[3]};
       }
     }
@@ -332,6 +363,16 @@ class ScreenParser {
         problem(key_path(path, "text"), "expected a string, found " + describe(value["text"]));
       } else {
         label.text = value["text"].get<std::string>();
+        // Counted in characters (code points), as the schema's maxLength counts them: every
+        // byte of UTF-8 but its continuation bytes starts one.
+        const auto characters = std::count_if(label.text.begin(), label.text.end(), [](char c) {
+          return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
+        });
+        if (characters > limits::kLabelTextCharacters) {
+          problem(key_path(path, "text"), "expected a text of at most " +
+                                              std::to_string(limits::kLabelTextCharacters) +
+                                              " characters, found " + std::to_string(characters));
+        }
       }
     }
     if (value.contains("size")) {
@@ -339,6 +380,9 @@ class ScreenParser {
         if (*s <= 0.0f) {
           problem(key_path(path, "size"),
                   "expected a positive text height, found " + describe(value["size"]));
+        } else {
+          within(*s, 0.0f, limits::kLabelSize, key_path(path, "size"),
+                 "a text height in canvas pixels");
         }
         label.size = *s;
       }
@@ -679,22 +723,16 @@ class ScreenParser {
   static constexpr std::size_t kMaxRollingText = 64;
 };
 
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 std::optional<ScreenData> parse_screen(std::string_view text, const std::string& file,
                                        std::string name, const Registry& registry,
                                        Problems& problems) {
-  return ScreenParser(file, registry, problems).parse(text, std::move(name));
+  ScreenData screen;
+  if (!ScreenParser(file, registry, problems).parse(text, std::move(name), screen)) {
+    return std::nullopt;
+  }
+  return screen;
 }
 
 BuildData load_build(const std::string& folder, const Registry& registry) {
@@ -702,18 +740,19 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
   BuildData build;
   const std::string list_file = (fs::path(folder) / "build.json").string();
   const auto text = read_file(list_file);
-  if (!text) {
+  if (!text.bytes) {
     build.problems.push_back(
-        {list_file, "", "cannot be read; expected the build list of the screens"});
+        {list_file, "", text.error + "; expected the build list of the screens"});
     return build;
   }
   json list;
   try {
-    list = json::parse(*text);
+    list = json::parse(*text.bytes);
   } catch (const json::exception& e) {
     build.problems.push_back({list_file, "", std::string("invalid JSON: ") + e.what()});
     return build;
   }
+  find_duplicate_keys(*text.bytes, list_file, build.problems);
   if (!list.is_object() || !list.contains("screens") || !list["screens"].is_array() ||
       list.size() != 1) {
     build.problems.push_back(
@@ -726,6 +765,7 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
         {list_file, "screens", "expected at least the home screen at index 0"});
   }
   std::set<std::string> listed;
+  std::vector<ScreenData> refused;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string place = "screens[" + std::to_string(i) + "]";
     if (!names[i].is_string() || !is_screen_name(names[i].get<std::string>())) {
@@ -741,13 +781,18 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
     }
     const std::string file = (fs::path(folder) / (name + ".json")).string();
     const auto screen_text = read_file(file);
-    if (!screen_text) {
+    if (!screen_text.bytes) {
       build.problems.push_back(
-          {file, "", "cannot be read; the build list names screen \"" + name + "\""});
+          {file, "", screen_text.error + "; the build list names screen \"" + name + "\""});
       continue;
     }
-    if (auto screen = parse_screen(*screen_text, file, name, registry, build.problems)) {
-      build.screens.push_back(std::move(*screen));
+    // A screen that does not validate still has its navigation checked below, so that one
+    // check lists every problem.
+    ScreenData screen;
+    if (ScreenParser(file, registry, build.problems).parse(*screen_text.bytes, name, screen)) {
+      build.screens.push_back(std::move(screen));
+    } else {
+      refused.push_back(std::move(screen));
     }
   }
   std::error_code ec;
@@ -761,7 +806,8 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
     }
   }
   // A build may leave out screens that navigation names; their loads are refused when pressed.
-  for (const auto& screen : build.screens) {
+  // A screen that did not validate is looked at too, so that one check lists everything.
+  const auto check_opens = [&](const ScreenData& screen) {
     for (const auto& object : screen.objects) {
       for (const auto& component : object.components) {
         for (const auto& target : component.type->opens) {
@@ -774,6 +820,12 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
         }
       }
     }
+  };
+  for (const auto& screen : build.screens) {
+    check_opens(screen);
+  }
+  for (const auto& screen : refused) {
+    check_opens(screen);
   }
   std::sort(stray.begin(), stray.end());
   for (const auto& file : stray) {

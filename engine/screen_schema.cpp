@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/limits.hpp"
 #include "engine/screen_format.hpp"
 
 namespace engine {
@@ -146,6 +147,35 @@ ordered_json kind_schema(std::span<const format::Key> keys, const Registry& regi
   return s;
 }
 
+// A float limit as the shortest decimal that reads back as it, not its double's digits.
+ordered_json limit(float value) {
+  char text[32];
+  const auto r = std::to_chars(text, text + sizeof text, value);
+  return std::stod(std::string(text, r.ptr));
+}
+
+ordered_json bounded_number(float low, float high) {
+  return {{"type", "number"}, {"minimum", limit(low)}, {"maximum", limit(high)}};
+}
+
+// The bounds the checker sets so that what passes can be drawn (engine/limits.hpp), stated in
+// the schema too, from the same constants.
+void add_limits(ordered_json& definitions) {
+  auto& camera = definitions["camera"]["properties"];
+  camera["center"]["items"] = bounded_number(-limits::kCameraCenter, limits::kCameraCenter);
+  camera["height"]["minimum"] = limit(limits::kCameraHeightMin);
+  camera["height"]["maximum"] = limit(limits::kCameraHeightMax);
+  auto& object = definitions["object"]["properties"];
+  object["position"]["items"] = bounded_number(-limits::kPosition, limits::kPosition);
+  const ordered_json place = bounded_number(-limits::kRectPlace, limits::kRectPlace);
+  const ordered_json extent = {
+      {"type", "number"}, {"exclusiveMinimum", 0}, {"maximum", limit(limits::kRectExtent)}};
+  object["rect"]["items"] = {place, place, extent, extent};
+  auto& label = definitions["label"]["properties"];
+  label["text"]["maxLength"] = limits::kLabelTextCharacters;
+  label["size"]["maximum"] = limit(limits::kLabelSize);
+}
+
 }  // namespace
 
 ordered_json screen_schema(const Registry& registry) {
@@ -163,6 +193,7 @@ ordered_json screen_schema(const Registry& registry) {
     described.update(s);
     definitions[std::string(kind.name)] = std::move(described);
   }
+  add_limits(definitions);
   // The type picks the rest: each type's own schema applies under its name, so a validator
   // or an editor names the unknown type or the unknown field itself.
   ordered_json names = ordered_json::array();

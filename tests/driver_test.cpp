@@ -174,6 +174,8 @@ TEST(ScriptDriver, BadLinesStopWithTheirLineNumberAndExitCode) {
       {"seed 4294967296\n", 2, "expected \"seed N\", N a whole number from 0 to 4294967295"},
       {"frames 1\nseed 3\n", 2, "test.txt:2: seed must come before every other command"},
       {"seed 3\nseed 3\n", 2, "test.txt:2: seed must come before every other command"},
+      // Refused once it passes the cap, as a device on standard input would never end a line.
+      {"dump\n" + std::string(70000, 'a'), 2, "test.txt:2: a line of more than 65536 bytes"},
   };
   for (const auto& c : cases) {
     const auto r = run(c.script);

@@ -103,4 +103,37 @@ TEST(Fairness, TimedDrawRevealsAreUniformOverTheirRange) {
   EXPECT_LT(chi_square(first), chi_square_bound(46));
 }
 
+// The chi-square tests cannot see the bias that dropping the refusal would leave (about 1e-8 for
+// the screens' ranges), so the refusal is tested on its own, with words chosen in and at the
+// edge of the refused zone.
+TEST(Fairness, AWordInTheRefusedZoneIsDrawnAgain) {
+  // 3 * 2^30: a quarter of all words (those that are multiples of 4) fall in the refused zone.
+  constexpr std::uint32_t kWide = 3u << 30;
+  struct Case {
+    const char* name;
+    std::uint32_t range;
+    std::vector<std::uint32_t> words;
+    std::uint32_t value;
+    std::size_t used;
+  };
+  const Case cases[] = {
+      {"refused, then taken", kWide, {4, 5}, 3, 2},
+      {"refused three times in a row", kWide, {8, 12, 0, 1}, 0, 4},
+      {"taken at once", kWide, {5}, 3, 1},
+      {"range 6: zero is refused", 6, {0, 0xffffffffu}, 5, 2},
+      {"range 6: a low half of 2 is refused", 6, {715827883u, 1431655766u}, 2, 2},
+      {"range 6: a low half at the threshold is taken", 6, {1431655766u}, 2, 1},
+      {"a power of two refuses nothing", 1u << 31, {0}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    std::size_t used = 0;
+    const auto next = [&] {
+      EXPECT_LT(used, c.words.size()) << c.name << ": asked for more words than needed";
+      return used < c.words.size() ? c.words[used++] : 0u;
+    };
+    EXPECT_EQ(engine::bounded_below(c.range, next), c.value) << c.name;
+    EXPECT_EQ(used, c.used) << c.name;
+  }
+}
+
 }  // namespace

@@ -164,6 +164,28 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
            "\"max\": 46, \"maxjp\": 46",
            R"({"name": "C", "button": {"object": "Draw", "call": "Hienso9sovietlott.ButtonClick", "role": "enter"}},)"),
        "objects[8].button.role", "\"primary\", \"home\" or \"replay\""},
+      // What passes must be drawable at any window size: the bounds of what the window draws.
+      {"label size past the limit",
+       R"({"objects": [{"name": "A", "rect": [0, 0, 10, 10], "label": {"text": "x", "size": 20000}}]})",
+       "objects[0].label.size", "from 0 to 400, found 20000"},
+      {"label text past the limit",
+       R"({"objects": [{"name": "A", "label": {"text": ")" + std::string(257, 'x') + R"("}}]})",
+       "objects[0].label.text", "at most 256 characters, found 257"},
+      {"rect placed far outside", R"({"objects": [{"name": "A", "rect": [-3e38, 0, 10, 10]}]})",
+       "objects[0].rect[0]", "from -10000 to 10000"},
+      {"rect too wide", R"({"objects": [{"name": "A", "rect": [0, 0, 3e38, 10]}]})",
+       "objects[0].rect[2]", "a width in canvas pixels from 0 to 10000"},
+      {"position far away", R"({"objects": [{"name": "A", "position": [0, 0, -1e9]}]})",
+       "objects[0].position[2]", "from -100000 to 100000, found -1e+09"},
+      {"camera height too small", R"({"camera": {"height": 1e-9}, "objects": []})", "camera.height",
+       "from 0.001 to 100000"},
+      {"camera centre far away", R"({"camera": {"center": [0, 1e7]}, "objects": []})",
+       "camera.center[1]", "from -100000 to 100000"},
+      // A key named twice would otherwise let its last value win without a word.
+      {"duplicate key", timed(R"("max": 3, "max": 48, "maxjp": 46)"),
+       "objects[8].components[0].values", "duplicate key \"max\""},
+      {"duplicate key at the top", R"({"objects": [], "objects": []})", "",
+       "duplicate key \"objects\""},
   };
   for (const auto& c : cases) {
     const auto problems = problems_of(c.text);
@@ -212,9 +234,23 @@ TEST(ScreenData, TheFastestDigitWalkSpeedIsTheLastFloatBelowSix) {
 
 TEST(ScreenData, OneRunListsEveryProblemOfAFile) {
   const auto problems = problems_of(timed(R"("max": 2, "maxjp": 2, "speed": 1)"));
-  EXPECT_EQ(problems.size(), 1u);  // an unknown field stops the checks that need a whole screen
+  // An unknown field does not hide the bound checks: all three are listed.
+  EXPECT_EQ(problems.size(), 3u);
   const auto bounds = problems_of(timed(R"("max": 2, "maxjp": 2)"));
   EXPECT_EQ(bounds.size(), 2u);
+  // One fault from each stage: reading the values, resolving names, the type's own check.
+  const auto stages = problems_of(timed(
+      R"("max": 2, "maxjp": 46, "speed": 1)",
+      R"({"name": "C", "button": {"object": "Nobody", "call": "Hienso9sovietlott.ButtonClick"}},)"));
+  std::string all;
+  for (const auto& p : stages) {
+    all += p.place + ": " + p.message + "\n";
+  }
+  EXPECT_EQ(stages.size(), 3u) << all;
+  for (const char* expected :
+       {"no authored field \"speed\"", "no object named \"Nobody\"", "at least 7"}) {
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << " in " << all;
+  }
 }
 
 TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -731,6 +732,13 @@ TEST(WindowCommands, ShotWritesThePngOfTheScreenAfterItsScript) {
       {{"shot", "Home", "--out", png, "--size", "720by1280"}, 2, 0, 0, "WIDTHxHEIGHT"},
       {{"shot", "Home", "--out", png, "--script", bad_script}, 2, 0, 0, "bad.txt:2: unknown"},
       {{"shot", "Home", "--out", (dir / "none" / "x.png").string()}, 1, 0, 0, "cannot write"},
+      // A device is refused, not written into: /dev/full used to take the PNG and say exit 0.
+      {{"shot", "Home", "--out", "/dev/full"},
+       1,
+       0,
+       0,
+       "cannot write \"/dev/full\": is not a regular file"},
+      {{"shot", "Home", "--out", dir.string()}, 1, 0, 0, "is a directory"},
   };
   for (const auto& c : cases) {
     fs::remove(png);
@@ -759,6 +767,40 @@ TEST(WindowCommands, ShotWritesThePngOfTheScreenAfterItsScript) {
 }  // namespace
 
 namespace {
+
+TEST(WindowCommands, AShotIntoAReadOnlyFolderFailsAndLeavesNothing) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "permission bits do not stop root";
+  }
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("lotto_shot_ro_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  const auto r = lotto({"shot", "Home", "--out", (dir / "x.png").string()});
+  fs::permissions(dir, fs::perms::owner_all);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
+// Screen data at the edge of every limit the checker sets (largest labels and longest texts,
+// rects and positions at their bounds, the tightest camera) draws at every size up to 8K in
+// both orientations, under the sanitizers too.
+TEST(WindowCommands, ScreenDataAtTheLimitsDrawsAtEveryWindowSize) {
+  namespace fs = std::filesystem;
+  const std::string screens = std::string(LOTTO_TEST_DATA) + "/extreme";
+  const fs::path png =
+      fs::temp_directory_path() / ("lotto_extreme_" + std::to_string(getpid()) + ".png");
+  for (const char* size :
+       {"1x1", "9x16", "3x700", "720x1280", "1280x720", "4320x7680", "7680x4320"}) {
+    const auto r =
+        lotto({"shot", "Home", "--screens", screens, "--size", size, "--out", png.string()});
+    EXPECT_EQ(r.code, 0) << size << ": " << r.err;
+    EXPECT_TRUE(fs::is_regular_file(png)) << size;
+    fs::remove(png);
+  }
+}
 
 // The whole app by clicks alone, in a window of another shape than the canvas: from home through
 // each menu into every game, playing it, replaying it, back home, and out by the quit button.

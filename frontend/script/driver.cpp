@@ -88,7 +88,10 @@ class Runner {
       if (w.size() != 1) {
         return bad("dump takes no arguments");
       }
-      out_ << dump_line(engine_, engine_.take_log(), app_.ads().take_records()) << '\n';
+      Dropped dropped;
+      const auto log = engine_.take_log(&dropped.log);
+      const auto records = app_.ads().take_records(&dropped.ads);
+      out_ << dump_line(engine_, log, records, dropped) << '\n';
       return std::nullopt;
     }
     return bad("unknown command \"" + verb +
@@ -217,6 +220,33 @@ class Runner {
   std::size_t line_ = 0;
 };
 
+// No command is long: a longer line is refused once it passes this, before it fills memory
+// (standard input may be a device that never sends a newline).
+constexpr std::size_t kMaxLine = 65536;
+
+// std::getline, but it stops reading a line one byte past kMaxLine.
+bool read_line(std::istream& in, std::string& line) {
+  line.clear();
+  bool any = false;
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    any = true;
+    if (c == '\n') {
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+    if (line.size() > kMaxLine) {
+      return true;
+    }
+  }
+  return any;
+}
+
+int too_long(std::ostream& err, const std::string& source, std::size_t line_number) {
+  err << "lotto run: " << source << ":" << line_number << ": a line of more than " << kMaxLine
+      << " bytes; expected one command a line\n";
+  return kBadCommand;
+}
+
 // Runs the script's lines from where the reading stands; `first` is a line already read, if any.
 int run_lines(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
               std::ostream& err, const Limits& limits, std::optional<std::string> first,
@@ -230,8 +260,11 @@ int run_lines(app::App& app, std::istream& script, const std::string& source, st
         return *code;
       }
     }
-    for (std::string line; std::getline(script, line);) {
+    for (std::string line; read_line(script, line);) {
       ++line_number;
+      if (line.size() > kMaxLine) {
+        return too_long(err, source, line_number);
+      }
       if (const auto code = runner.command(line, line_number)) {
         return *code;
       }
@@ -256,8 +289,11 @@ int run(const Options& options, std::istream& script, const std::string& source,
   // seed, so it is read before the app exists.
   std::optional<std::string> first;
   std::size_t line_number = 0;
-  for (std::string line; std::getline(script, line);) {
+  for (std::string line; read_line(script, line);) {
     ++line_number;
+    if (line.size() > kMaxLine) {
+      return too_long(err, source, line_number);
+    }
     const auto w = words(line.substr(0, line.find('#')));
     if (w.empty()) {
       continue;

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <map>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 namespace script {
 
@@ -21,10 +21,17 @@ namespace {
 // and not as 0.10000000149011612.
 Json number(float value) { return Json(std::strtod(float_text(value).c_str(), nullptr)); }
 
+// Object names are unique on a screen, so entries go straight to the end of the ordered object:
+// its own insert looks for the key first, which made a dump quadratic in the number of objects.
+void append(Json& object, const std::string& key, Json value) {
+  auto& entries = object.get_ref<Json::object_t&>();
+  static_cast<Json::object_t::Container&>(entries).emplace_back(key, std::move(value));
+}
+
 }  // namespace
 
 std::string dump_line(const engine::Engine& engine, const std::vector<std::string>& log,
-                      const std::vector<adservice::Record>& ads) {
+                      const std::vector<adservice::Record>& ads, Dropped dropped) {
   Json out;
   const engine::LiveScreen* screen = engine.screen();
   out["screen"] = screen ? Json(screen->name()) : Json(nullptr);
@@ -33,19 +40,19 @@ std::string dump_line(const engine::Engine& engine, const std::vector<std::strin
   Json labels = Json::object();
   Json positions = Json::object();
   Json buttons = Json::object();
-  std::map<const void*, std::string> names;
+  std::unordered_map<const void*, const std::string*> names;
   if (screen) {
     for (const auto* object : screen->objects()) {
-      names[static_cast<const host::Object*>(object)] = object->name();
+      names[static_cast<const host::Object*>(object)] = &object->name();
       if (object->label) {
-        names[static_cast<const host::Label*>(&*object->label)] = object->name();
-        labels[object->name()] = std::string(object->label->text());
+        names[static_cast<const host::Label*>(&*object->label)] = &object->name();
+        append(labels, object->name(), std::string(object->label->text()));
       }
       const host::Vec3 p = object->world_position();
-      positions[object->name()] = Json::array({number(p.x), number(p.y), number(p.z)});
+      append(positions, object->name(), Json::array({number(p.x), number(p.y), number(p.z)}));
       if (object->button) {
-        buttons[object->name()] =
-            object->button->type->name + "." + object->button->operation->name;
+        append(buttons, object->name(),
+               object->button->type->name + "." + object->button->operation->name);
       }
     }
   }
@@ -81,6 +88,9 @@ std::string dump_line(const engine::Engine& engine, const std::vector<std::strin
     calls.push_back(std::move(entry));
   }
   out["ads"] = std::move(calls);
+  if (dropped.log != 0 || dropped.ads != 0) {
+    out["dropped"] = Json{{"log", dropped.log}, {"ads", dropped.ads}};
+  }
   out["buttons"] = std::move(buttons);
   Json components = Json::array();
   if (screen) {
@@ -105,7 +115,7 @@ std::string dump_line(const engine::Engine& engine, const std::vector<std::strin
                     ? static_cast<const void*>(host::field_ref<host::Label*>(component, field))
                     : static_cast<const void*>(host::field_ref<host::Object*>(component, field));
             const auto it = names.find(ref);
-            values[field.name] = it == names.end() ? Json(nullptr) : Json(it->second);
+            values[field.name] = it == names.end() ? Json(nullptr) : Json(*it->second);
             break;
           }
         }

@@ -1,12 +1,13 @@
 #include "frontend/sdl/commands.hpp"
 
 #include <charconv>
-#include <fstream>
+#include <filesystem>
 #include <future>
 #include <ostream>
 #include <sstream>
 
 #include "app/app.hpp"
+#include "engine/files.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/script/recorder.hpp"
 #include "frontend/sdl/painter.hpp"
@@ -19,7 +20,9 @@ namespace {
 
 // Where the bold face is missing, the regular one does its work too.
 WindowOptions with_default_fonts(WindowOptions window) {
-  if (window.bold_font == kDefaultBoldFont && !std::ifstream(window.bold_font)) {
+  std::error_code ec;
+  if (window.bold_font == kDefaultBoldFont &&
+      !std::filesystem::is_regular_file(window.bold_font, ec)) {
     window.bold_font = window.font;
   }
   return window;
@@ -50,15 +53,16 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const Show& sh
     painter.paint(layout, PressTracker{});
     SDL_RenderFlush(renderer.get());
   }
+  // Encoded in memory first, then written through the one file edge, which renames it into
+  // place only when every byte landed: a full disk or a device is an error, not a stub PNG.
   std::string png;
   std::string error;
   if (!encode_png(surface.get(), png, error)) {
     err << "lotto shot: cannot write \"" << file << "\": " << error << '\n';
     return script::kRuntimeError;
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out.write(png.data(), static_cast<std::streamsize>(png.size())) || !out.flush()) {
-    err << "lotto shot: cannot write \"" << file << "\": cannot open or fill it\n";
+  if (const auto failure = engine::write_file(file, png)) {
+    err << "lotto shot: cannot write \"" << file << "\": " << *failure << '\n';
     return script::kRuntimeError;
   }
   return script::kOk;
@@ -124,13 +128,15 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
-  std::ifstream script_file;
+  std::istringstream script_file;
   if (!options.script.empty()) {
-    script_file.open(options.script);
-    if (!script_file) {
-      err << "lotto shot: cannot read the script \"" << options.script << "\"\n";
+    auto text = engine::read_file(options.script);
+    if (!text.bytes) {
+      err << "lotto shot: cannot read the script \"" << options.script << "\", which " << text.error
+          << '\n';
       return script::kBadCommand;
     }
+    script_file.str(std::move(*text.bytes));
   }
   const WindowOptions window = with_default_fonts(options.window);
   std::string error;
@@ -170,7 +176,7 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
   engine.open(index);
   Show show;
   std::vector<Show::Ball> balls;
-  if (script_file.is_open()) {
+  if (!options.script.empty()) {
     // The script driver's own commands, over this app: a shot shows what `lotto run` would
     // dump at the end of the same script. Followed frame by frame as the window follows its frames,
     // so a settle, a highlight or a roll shows as it would there.

@@ -68,6 +68,31 @@ constexpr float kPressDrop = 4.0f;       // how far a held button sinks towards 
 constexpr float kButtonRound = 0.3f;     // corner radius per button height
 constexpr float kButtonPadding = 24.0f;  // canvas pixels kept clear either side of a button's text
 
+// What reaches SDL is clamped: screen data within the checker's limits, seen through a camera and
+// moved by the game, can still land far outside any output, and SDL's coordinates are ints.
+// A million pixels past any edge is as outside as infinity, and sums of two such values
+// still fit an int.
+constexpr float kFarOutside = 1048576.0f;
+// The largest disc mask and text face made, in output pixels: an 8K output's biggest label is
+// well inside, and one texture stays within a few tens of megabytes.
+constexpr float kMaxDiscRadius = 2048.0f;
+constexpr float kMaxTextPixels = 2048.0f;
+// Disc masks kept at once, in pixels: past this the cache starts again, so a screen of many
+// large discs of different sizes cannot pile up textures.
+constexpr long kMaskBudget = 32L << 20;
+
+// A float in output pixels as an int SDL can take, NaN as 0.
+int pixel(float value) {
+  if (!(value == value)) {
+    return 0;
+  }
+  return static_cast<int>(std::lround(std::clamp(value, -kFarOutside, kFarOutside)));
+}
+
+float clamped(float value) {
+  return value == value ? std::clamp(value, -kFarOutside, kFarOutside) : 0.0f;
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, Fonts& fonts)
@@ -86,6 +111,11 @@ SDL_Texture* Painter::disc_mask(int quarter_pixels) {
   // a disc for a GL renderer. One pixel of room beyond the radius holds the edge's outer half.
   const float radius = static_cast<float>(quarter_pixels) / 4.0f;
   const int size = 2 * static_cast<int>(std::ceil(radius)) + 2;
+  if (mask_pixels_ + static_cast<long>(size) * size > kMaskBudget) {
+    masks_.clear();
+    mask_pixels_ = 0;
+  }
+  mask_pixels_ += static_cast<long>(size) * size;
   Owned<SDL_Surface> surface(
       SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888));
   Owned<SDL_Texture>& mask = masks_[quarter_pixels];
@@ -123,6 +153,11 @@ SDL_Texture* Painter::face(std::span<const Layer> layers, std::uint32_t key, int
   if (const auto it = faces_.find(at); it != faces_.end()) {
     return it->second.get();
   }
+  if (face_pixels_ + static_cast<long>(size) * size > kMaskBudget) {
+    faces_.clear();
+    face_pixels_ = 0;
+  }
+  face_pixels_ += static_cast<long>(size) * size;
   Owned<SDL_Texture>& texture = faces_[at];
   Owned<SDL_Surface> surface(
       SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -169,7 +204,7 @@ SDL_Texture* Painter::face(std::span<const Layer> layers, std::uint32_t key, int
 
 void Painter::disc(Point canvas_center, float radius, SDL_Color color) {
   const Point c = viewport_.to_output(canvas_center);
-  const int quarter_pixels = static_cast<int>(std::lround(radius * viewport_.scale * 4.0f));
+  const int quarter_pixels = pixel(std::min(radius * viewport_.scale, kMaxDiscRadius) * 4.0f);
   if (quarter_pixels < 2) {
     return;
   }
@@ -180,9 +215,8 @@ void Painter::disc(Point canvas_center, float radius, SDL_Color color) {
   int size = 0;
   SDL_QueryTexture(mask, nullptr, nullptr, &size, nullptr);
   // On whole pixels, so the mask is copied texel for pixel and its edge stays as smooth as made.
-  const SDL_Rect dst{static_cast<int>(std::lround(c.x - static_cast<float>(size) / 2.0f)),
-                     static_cast<int>(std::lround(c.y - static_cast<float>(size) / 2.0f)), size,
-                     size};
+  const SDL_Rect dst{pixel(c.x - static_cast<float>(size) / 2.0f),
+                     pixel(c.y - static_cast<float>(size) / 2.0f), size, size};
   SDL_SetTextureColorMod(mask, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(mask, color.a);
   SDL_RenderCopy(renderer_, mask, nullptr, &dst);
@@ -193,17 +227,17 @@ void Painter::rounded(Box canvas, float radius, SDL_Color color) {
   // plain rectangle fills, which every renderer does fastest. Only the corners are round.
   const Point tl = viewport_.to_output({canvas.x, canvas.y});
   const Point br = viewport_.to_output({canvas.x + canvas.w, canvas.y + canvas.h});
-  const int x0 = static_cast<int>(std::lround(tl.x));
-  const int y0 = static_cast<int>(std::lround(tl.y));
-  const int x1 = static_cast<int>(std::lround(br.x));
-  const int y1 = static_cast<int>(std::lround(br.y));
+  const int x0 = pixel(tl.x);
+  const int y0 = pixel(tl.y);
+  const int x1 = pixel(br.x);
+  const int y1 = pixel(br.y);
   const int w = x1 - x0;
   const int h = y1 - y0;
   if (w < 1 || h < 1) {
     return;
   }
   const int r =
-      std::clamp(static_cast<int>(std::lround(radius * viewport_.scale)), 0, std::min(w, h) / 2);
+      std::clamp(pixel(std::min(radius * viewport_.scale, kMaxDiscRadius)), 0, std::min(w, h) / 2);
   const SDL_Rect inside[3] = {
       {x0, y0 + r, w, h - 2 * r}, {x0 + r, y0, w - 2 * r, r}, {x0 + r, y1 - r, w - 2 * r, r}};
   SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -298,14 +332,13 @@ Box Painter::ball(const Item& item, std::string_view slot) {
   const std::uint32_t key = (bonus ? 1u << 24 : 0u) | (static_cast<std::uint32_t>(base.r) << 16) |
                             (static_cast<std::uint32_t>(base.g) << 8) | base.b;
   const Point o = viewport_.to_output(c);
-  const int quarter_pixels = static_cast<int>(std::lround(r * viewport_.scale * 4.0f));
+  const int quarter_pixels = pixel(std::min(r * viewport_.scale, kMaxDiscRadius) * 4.0f);
   int face_size = 0;
   if (quarter_pixels >= 2) {
     if (SDL_Texture* made = face(layers, key, quarter_pixels, face_size)) {
       // On whole pixels, so the face is copied texel for pixel.
-      const SDL_Rect dst{static_cast<int>(std::lround(o.x - static_cast<float>(face_size) / 2.0f)),
-                         static_cast<int>(std::lround(o.y - static_cast<float>(face_size) / 2.0f)),
-                         face_size, face_size};
+      const SDL_Rect dst{pixel(o.x - static_cast<float>(face_size) / 2.0f),
+                         pixel(o.y - static_cast<float>(face_size) / 2.0f), face_size, face_size};
       SDL_RenderCopy(renderer_, made, nullptr, &dst);
     }
   }
@@ -325,12 +358,15 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
   if (item.text.empty()) {
     return {};
   }
-  const int pixels = static_cast<int>(std::lround(item.text_size * viewport_.scale));
+  const int pixels = pixel(std::min(item.text_size * viewport_.scale, kMaxTextPixels));
   if (pixels < 1) {
     return {};
   }
-  const int fit =
-      max_width > 0.0f ? std::max(1, static_cast<int>(std::floor(max_width * viewport_.scale))) : 0;
+  // Never wider than the canvas, which clips whatever lies beyond: a long text is made smaller
+  // rather than rasterised into a texture wider than any output.
+  const float room =
+      max_width > 0.0f ? std::min(max_width, engine::kCanvasWidth) : engine::kCanvasWidth;
+  const int fit = std::max(1, pixel(std::floor(room * viewport_.scale)));
   const TextCache::Entry& entry = text_.get(own, slot, item.text, pixels, fit, bold, color);
   if (!entry.texture) {
     return {};
@@ -339,10 +375,10 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
   // descenders would otherwise leave digits and capitals sitting high. Whole output pixels, so
   // the texture is copied texel for pixel.
   const Point c = viewport_.to_output(center);
-  SDL_Rect dst{static_cast<int>(std::lround(c.x - static_cast<float>(entry.width) * 0.5f)),
-               static_cast<int>(std::lround(c.y - static_cast<float>(entry.ascent) +
-                                            static_cast<float>(entry.cap_height) * 0.5f)),
-               entry.width, entry.height};
+  SDL_Rect dst{
+      pixel(c.x - static_cast<float>(entry.width) * 0.5f),
+      pixel(c.y - static_cast<float>(entry.ascent) + static_cast<float>(entry.cap_height) * 0.5f),
+      entry.width, entry.height};
   SDL_RenderCopy(renderer_, entry.texture.get(), nullptr, &dst);
   const Point top_left =
       viewport_.to_canvas({static_cast<float>(dst.x), static_cast<float>(dst.y)});
@@ -352,7 +388,8 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
 
 void Painter::fill(Box canvas, SDL_Color color) {
   const Point tl = viewport_.to_output({canvas.x, canvas.y});
-  const SDL_FRect r{tl.x, tl.y, canvas.w * viewport_.scale, canvas.h * viewport_.scale};
+  const SDL_FRect r{clamped(tl.x), clamped(tl.y), clamped(canvas.w * viewport_.scale),
+                    clamped(canvas.h * viewport_.scale)};
   SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRectF(renderer_, &r);
@@ -445,6 +482,8 @@ void Painter::paint(const Layout& layout, const PressTracker& presses, std::span
     fonts_.forget_sizes();
     masks_.clear();
     faces_.clear();
+    mask_pixels_ = 0;
+    face_pixels_ = 0;
   }
   // Only over an output that still holds the last frame at this scale, and only while the boxes
   // are few: past that, one whole pass is cheaper than many clipped ones.
@@ -467,9 +506,10 @@ void Painter::paint(const Layout& layout, const PressTracker& presses, std::span
       const Point a = viewport_.to_output({box.x - kDirtyMargin, box.y - kDirtyMargin});
       const Point b =
           viewport_.to_output({box.x + box.w + kDirtyMargin, box.y + box.h + kDirtyMargin});
-      const SDL_Rect grown{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
-                           static_cast<int>(std::ceil(b.x) - std::floor(a.x)),
-                           static_cast<int>(std::ceil(b.y) - std::floor(a.y))};
+      // Clamped as everything that reaches SDL: an item's box can lie anywhere in the world.
+      const int x0 = pixel(std::floor(a.x));
+      const int y0 = pixel(std::floor(a.y));
+      const SDL_Rect grown{x0, y0, pixel(std::ceil(b.x)) - x0, pixel(std::ceil(b.y)) - y0};
       SDL_Rect part{};
       if (SDL_IntersectRect(&grown, &clip, &part) == SDL_FALSE) {
         continue;

@@ -75,6 +75,8 @@ class Painter {
   std::vector<Drawn> drawn_;
   std::map<int, Owned<SDL_Texture>> masks_;
   std::map<std::uint64_t, Owned<SDL_Texture>> faces_;
+  long mask_pixels_ = 0;     // held by masks_
+  long face_pixels_ = 0;     // held by faces_
   std::vector<Box> merged_;  // the dirty boxes of a partial frame, merged
   std::optional<Box> pass_;  // the canvas box a partial pass draws again, if any
 };

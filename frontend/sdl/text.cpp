@@ -6,7 +6,9 @@
 #include <unistd.h>
 #include <algorithm>
 
-#include <fstream>
+#include <cstring>
+
+#include "engine/files.hpp"
 
 namespace window {
 
@@ -21,22 +23,27 @@ namespace {
 // The file mapped, not read: a face reads its tables from the pages it touches, where reading
 // the whole of a font (most of a megabyte) first took longer than opening every size the
 // screens use.
-bool map_file(const std::string& path, Fonts::Mapped& mapped) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+bool map_file(const std::string& path, Fonts::Mapped& mapped, std::string& error) {
+  // Through the file edge: a directory, FIFO or device is named as such, never waited on or
+  // mapped, and a font past the cap is refused.
+  const auto file = engine::open_regular(path, engine::kFontFileCap);
+  if (file.fd < 0) {
+    error = file.error;
     return false;
   }
-  struct stat st {};
   void* data = MAP_FAILED;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    data = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (file.size > 0) {
+    data = mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE, file.fd, 0);
   }
-  close(fd);
+  const int mapping_error = errno;
+  close(file.fd);
   if (data == MAP_FAILED) {
+    error = file.size == 0 ? "is empty"
+                           : "cannot be read: " + std::string(std::strerror(mapping_error));
     return false;
   }
   mapped.data = data;
-  mapped.size = static_cast<std::size_t>(st.st_size);
+  mapped.size = file.size;
   return true;
 }
 
@@ -50,8 +57,9 @@ std::unique_ptr<Fonts> Fonts::load(const std::string& regular, const std::string
     if (i == 1 && bold == regular) {
       break;  // one file for both faces (--font) is mapped once
     }
-    if (!map_file(*paths[i], fonts->files_[i])) {
-      error = "cannot read the font file \"" + *paths[i] + "\"";
+    std::string why;
+    if (!map_file(*paths[i], fonts->files_[i], why)) {
+      error = "cannot read the font file \"" + *paths[i] + "\", which " + why;
       return nullptr;
     }
   }
@@ -131,9 +139,7 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
   entry.pixels = pixels;
   entry.max_width = max_width;
   entry.bold = bold;
-  entry.texture.reset();
-  entry.width = 0;
-  entry.height = 0;
+  release(entry);
   const Fonts::Face* face = fonts_.at(pixels, bold);
   if (face == nullptr || text.empty()) {
     return entry;
@@ -147,7 +153,9 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
         width <= max_width) {
       break;
     }
-    size = std::max(1, std::min(size - 1, size * max_width / width));
+    // In 64 bits: a size times a width in pixels can pass an int's range for a huge text.
+    size = static_cast<int>(std::max<long long>(
+        1, std::min<long long>(size - 1, static_cast<long long>(size) * max_width / width)));
     const Fonts::Face* smaller = fonts_.at(size, bold);
     if (smaller == nullptr) {
       break;
@@ -165,13 +173,44 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
     ++created_;
     entry.width = surface->w;
     entry.height = surface->h;
+    pixels_ += static_cast<std::uint64_t>(entry.width) * static_cast<std::uint64_t>(entry.height);
+    keep_within_budget(entry);
   }
   return entry;
 }
 
+void TextCache::release(Entry& entry) {
+  pixels_ -= static_cast<std::uint64_t>(entry.width) * static_cast<std::uint64_t>(entry.height);
+  entry.texture.reset();
+  entry.width = 0;
+  entry.height = 0;
+}
+
+void TextCache::keep_within_budget(const Entry& keep) {
+  // Every texture is drawn as soon as it is got, so any other slot's may go, this frame's too.
+  for (Slots* slots : {&labels_, &own_}) {
+    for (auto& [name, entry] : *slots) {
+      if (pixels_ <= kPixelBudget) {
+        return;
+      }
+      if (&entry != &keep && entry.texture) {
+        release(entry);
+        entry.pixels = -1;  // made again when next asked for
+      }
+    }
+  }
+}
+
 void TextCache::sweep() {
   for (Slots* slots : {&labels_, &own_}) {
-    std::erase_if(*slots, [&](const auto& item) { return item.second.used != generation_; });
+    for (auto it = slots->begin(); it != slots->end();) {
+      if (it->second.used == generation_) {
+        ++it;
+      } else {
+        release(it->second);
+        it = slots->erase(it);
+      }
+    }
   }
   ++generation_;
 }

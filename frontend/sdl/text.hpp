@@ -92,6 +92,13 @@ class TextCache {
   Slots own_;
   std::uint64_t generation_ = 1;
   std::uint64_t created_ = 0;
+  std::uint64_t pixels_ = 0;  // in the textures held
+
+  // Texture pixels held at once. Past this, the other slots' textures are let go and made again
+  // when next drawn: many large labels on a large output stay within memory, only slower.
+  static constexpr std::uint64_t kPixelBudget = std::uint64_t{64} << 20;
+  void release(Entry& entry);
+  void keep_within_budget(const Entry& keep);
 };
 
 }  // namespace window

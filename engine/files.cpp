@@ -1,0 +1,176 @@
+#include "engine/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+std::string reason(int error) {
+  switch (error) {
+    case ENOENT:
+      return "cannot be read: no such file";
+    case EACCES:
+    case EPERM:
+      return "cannot be read: permission denied";
+    case EISDIR:
+      return "is a directory";
+    default: {
+      std::string text = std::strerror(error);
+      if (!text.empty()) {
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+      }
+      return "cannot be read: " + text;
+    }
+  }
+}
+
+std::string mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// Closes a descriptor on every path out.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+};
+
+}  // namespace
+
+OpenedFile open_regular(const std::string& path, std::size_t cap) {
+  OpenedFile result;
+  // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for
+  // one; the type check below then refuses it.
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (file.fd < 0) {
+    result.error = reason(errno);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) {
+    result.error = reason(errno);
+    return result;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    result.error = "is a directory";
+    return result;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    result.error = "is not a regular file";
+    return result;
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > cap) {
+    result.error = "is larger than " + mebibytes(cap);
+    return result;
+  }
+  result.size = static_cast<std::size_t>(info.st_size);
+  result.fd = std::exchange(file.fd, -1);
+  return result;
+}
+
+ReadResult read_file(const std::string& path, std::size_t cap) {
+  ReadResult result;
+  auto opened = open_regular(path, cap);
+  if (opened.fd < 0) {
+    result.error = std::move(opened.error);
+    return result;
+  }
+  Descriptor file{opened.fd};
+  std::string bytes(opened.size, '\0');
+  std::size_t have = 0;
+  // The file may change while it is read: read to its end, but never past the cap.
+  for (;;) {
+    if (have == bytes.size()) {
+      if (bytes.size() > cap) {
+        result.error = "is larger than " + mebibytes(cap);
+        return result;
+      }
+      bytes.resize(std::min(cap + 1, std::max<std::size_t>(bytes.size() * 2, 4096)));
+    }
+    const ssize_t n = ::read(file.fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      result.error = reason(errno);
+      return result;
+    }
+    if (n == 0) {
+      break;
+    }
+    have += static_cast<std::size_t>(n);
+  }
+  bytes.resize(have);
+  result.bytes = std::move(bytes);
+  return result;
+}
+
+std::optional<std::string> write_file(const std::string& path, std::string_view bytes) {
+  namespace fs = std::filesystem;
+  const auto failed = [](int error) { return std::string(std::strerror(error)); };
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      return std::string("is a directory");
+    }
+    if (!S_ISREG(info.st_mode)) {
+      // A device or a FIFO is not replaced by a file, nor written to as if it were one.
+      return std::string("is not a regular file");
+    }
+  }
+  const fs::path target(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  Descriptor file{::mkstemp(temp.data())};
+  if (file.fd < 0) {
+    return failed(errno);
+  }
+  const auto give_up = [&](int error) {
+    ::close(file.fd);
+    file.fd = -1;
+    ::unlink(temp.c_str());
+    return failed(error);
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return give_up(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(file.fd) != 0) {
+    return give_up(errno);
+  }
+  // mkstemp makes the file private; a picture is as readable as any file the user makes.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(file.fd, 0666 & ~mask);
+  const int fd = file.fd;
+  file.fd = -1;
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return failed(error);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return failed(error);
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+
+// What screen data may ask the window to draw. Every window from a watch face to 8K draws any
+// screen within these bounds without overflowing a pixel coordinate or asking for a texture
+// larger than memory; the checker refuses values beyond them, and the schema states them too.
+// Each bound is far beyond what a screen needs and far inside what the drawing code can take.
+
+namespace engine::limits {
+
+inline constexpr float kLabelSize = 400.0f;        // text height, canvas pixels (canvas: 720x1280)
+inline constexpr int kLabelTextCharacters = 256;   // a label's authored text, in code points
+inline constexpr float kRectPlace = 10000.0f;      // |x| and |y| of a rect, canvas pixels
+inline constexpr float kRectExtent = 10000.0f;     // width and height of a rect, canvas pixels
+inline constexpr float kPosition = 100000.0f;      // |x|, |y| and |z| of a position, world units
+inline constexpr float kCameraCenter = 100000.0f;  // |x| and |y| of the camera centre, world units
+inline constexpr float kCameraHeightMin = 0.001f;  // world units shown top to bottom
+inline constexpr float kCameraHeightMax = 100000.0f;
+
+}  // namespace engine::limits

@@ -1,0 +1,214 @@
+// The file edges: what the program reads must be a regular file under its cap, and is named
+// for what it is otherwise; what it writes lands whole or not at all. And what a headless run
+// keeps for its dumps stays bounded however long it runs.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "adservice/service.hpp"
+#include "cli/cli.hpp"
+#include "engine/engine.hpp"
+#include "engine/files.hpp"
+#include "script_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Cli {
+  int code;
+  std::string err;
+};
+
+Cli lotto(std::vector<std::string> args) {
+  args.insert(args.begin(), "lotto");
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = cli::main_entry(args, in, out, err);
+  return {code, err.str()};
+}
+
+// A fresh folder, removed again at the end of the test.
+struct Scratch {
+  fs::path dir;
+  explicit Scratch(const std::string& name) : dir(fs::temp_directory_path() / name) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, ec);
+    fs::remove_all(dir, ec);
+  }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir / name, std::ios::binary) << text;
+  }
+};
+
+// Permission bits do not stop root, so the unreadable case is only there for other users.
+bool is_root() { return ::geteuid() == 0; }
+
+TEST(FileEdges, EveryBadFileIsNamedForWhatItIsWithTheDocumentedExitCode) {
+  // How each case spoils what would otherwise be one good screen file, or one good script.
+  enum class Make { Directory, Fifo, Device, Oversize, Unreadable, Text };
+  struct Case {
+    const char* what;
+    bool script;  // the bad file is the script of `lotto run`, else Home.json of `lotto check`
+    Make make;
+    std::string text;  // for Make::Text
+    std::vector<std::string> messages;
+    int code;
+  };
+  const std::string nav = R"({"name": "Nav", "components": [{"type": "MNGMenuTonghop"}]})";
+  const Case cases[] = {
+      {"screen: a directory", false, Make::Directory, "", {"Home.json: is a directory"}, 3},
+      {"screen: a FIFO", false, Make::Fifo, "", {"Home.json: is not a regular file"}, 3},
+      {"screen: a device", false, Make::Device, "", {"Home.json: is not a regular file"}, 3},
+      {"screen: too large", false, Make::Oversize, "", {"Home.json: is larger than 16 MiB"}, 3},
+      {"screen: unreadable",
+       false,
+       Make::Unreadable,
+       "",
+       {"Home.json: cannot be read: permission denied"},
+       3},
+      {"screen: a key named twice",
+       false,
+       Make::Text,
+       R"({"objects": [{"name": "A", "rect": [0, 0, 1, 1], "rect": [0, 0, 2, 2]}]})",
+       {"Home.json: objects[0]: duplicate key \"rect\""},
+       3},
+      {"screen: faults of every stage at once",
+       false,
+       Make::Text,
+       R"({"colour": 1, "objects": [)" + nav +
+           R"(, {"name": "B", "button": {"object": "Nobody", "call": "MNGMenuTonghop.clickBT1"}}]})",
+       {"Home.json: colour: unknown key", "objects[1].button.object: no object named \"Nobody\"",
+        "opens the screen \"Menu\", which the build list"},
+       3},
+      {"script: a directory",
+       true,
+       Make::Directory,
+       "",
+       {"cannot read the script \"", "\", which is a directory"},
+       2},
+      {"script: a FIFO", true, Make::Fifo, "", {"\", which is not a regular file"}, 2},
+      {"script: a device", true, Make::Device, "", {"\", which is not a regular file"}, 2},
+      {"script: too large", true, Make::Oversize, "", {"\", which is larger than 16 MiB"}, 2},
+      {"script: unreadable",
+       true,
+       Make::Unreadable,
+       "",
+       {"\", which cannot be read: permission denied"},
+       2},
+  };
+  for (const auto& c : cases) {
+    if (c.make == Make::Unreadable && is_root()) {
+      continue;
+    }
+    Scratch scratch("lotto_file_edges_test");
+    scratch.write("build.json", R"({"screens": ["Home"]})");
+    scratch.write("Home.json", R"({"objects": []})");
+    const fs::path bad = scratch.dir / (c.script ? "script.txt" : "Home.json");
+    fs::remove(bad);
+    switch (c.make) {
+      case Make::Directory:
+        fs::create_directory(bad);
+        break;
+      case Make::Fifo:
+        ASSERT_EQ(::mkfifo(bad.c_str(), 0600), 0);
+        break;
+      case Make::Device:
+        fs::create_symlink("/dev/zero", bad);
+        break;
+      case Make::Oversize:
+        // Sparse: the size is what counts, not the bytes on disk.
+        std::ofstream(bad).close();
+        fs::resize_file(bad, engine::kTextFileCap + 1);
+        break;
+      case Make::Unreadable:
+        scratch.write(bad.filename().string(), "dump\n");
+        fs::permissions(bad, fs::perms::none);
+        break;
+      case Make::Text:
+        scratch.write(bad.filename().string(), c.text);
+        break;
+    }
+    const auto r = c.script ? lotto({"run", "--screens", scratch.dir.string(), bad.string()})
+                            : lotto({"check", scratch.dir.string()});
+    EXPECT_EQ(r.code, c.code) << c.what << ":\n" << r.err;
+    for (const auto& message : c.messages) {
+      EXPECT_NE(r.err.find(message), std::string::npos) << c.what << ": " << message << " in\n"
+                                                        << r.err;
+    }
+  }
+}
+
+TEST(FileEdges, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
+  Scratch scratch("lotto_write_test");
+  const fs::path target = scratch.dir / "out.png";
+  scratch.write("out.png", "old");
+  EXPECT_FALSE(engine::write_file(target.string(), "new"));
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+
+  // A disk that fills up mid-write, as a file size limit makes it (root is bound by it too).
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 1000;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const auto failure = engine::write_file(target.string(), std::string(5000, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->find("too large"), std::string::npos) << *failure;
+  std::ifstream again(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir), fs::directory_iterator()), 1);
+
+  // A device is not a file to replace.
+  EXPECT_EQ(engine::write_file("/dev/full", "x"), "is not a regular file");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(BoundedRecords, ALongRunWithoutDumpsKeepsTheLastOfEachAndCountsTheRest) {
+  // Each open of a play screen makes advert calls and log lines; then, back home, each press
+  // of a menu button writes a log line (its screen opens at the next frame, so home stays).
+  std::string script;
+  for (int i = 0; i < 4000; ++i) {
+    script += "open PlayScreenOZlotto\n";
+  }
+  script += "open Home\n";
+  for (std::size_t i = 0; i < engine::Engine::kKeptLogLines + 25; ++i) {
+    script += "invoke MNGMenuTonghop.clickBT1\n";
+  }
+  script += "dump\ndump\n";
+  const auto r = run_script(script, {});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 2u);
+  const auto& first = r.dumps[0];
+  EXPECT_EQ(first["log"].size(), engine::Engine::kKeptLogLines);
+  EXPECT_GE(first["dropped"]["log"], 25);
+  EXPECT_EQ(first["ads"].size(), adservice::Service::kKeptRecords);
+  EXPECT_GT(first["dropped"]["ads"], 0);
+  // The newest are the ones kept.
+  for (const auto& line : first["log"]) {
+    ASSERT_EQ(line, "ben1");
+  }
+  // Nothing is dropped twice, nor said to be.
+  EXPECT_TRUE(r.dumps[1]["log"].empty());
+  EXPECT_FALSE(r.dumps[1].contains("dropped"));
+}
+
+}  // namespace
