@@ -92,8 +92,16 @@ Sound::Sound(bool mute) : muted_(mute) {
 }
 
 void Sound::open() {
-  if (state_.load(std::memory_order_acquire) == kOpening && !opener_.joinable()) {
-    opener_ = std::thread([this] { open_device(); });
+  if (state_.load(std::memory_order_acquire) == kOpening && opener_ == nullptr) {
+    opener_ = SDL_CreateThread(
+        [](void* self) {
+          static_cast<Sound*>(self)->open_device();
+          return 0;
+        },
+        "lotto audio", this);
+    if (opener_ == nullptr) {
+      state_.store(kSilent, std::memory_order_release);
+    }
   }
 }
 
@@ -125,8 +133,8 @@ void Sound::open_device() {
 }
 
 Sound::~Sound() {
-  if (opener_.joinable()) {
-    opener_.join();
+  if (opener_ != nullptr) {
+    SDL_WaitThread(opener_, nullptr);
   }
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "frontend/sdl/sdl_ptr.hpp"
@@ -70,7 +69,9 @@ class Sound {
   SDL_AudioDeviceID device_ = 0;
   std::atomic<int> state_{kOpening};
   bool muted_ = false;
-  std::thread opener_;
+  // An SDL thread rather than a std::thread: SDL frees what it keeps for a thread (its error
+  // text) only for threads it started itself.
+  SDL_Thread* opener_ = nullptr;
 };
 
 }  // namespace window
