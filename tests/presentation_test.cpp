@@ -337,11 +337,13 @@ TEST(Keys, EachKeyDoesWhatTheHelpSays) {
   EXPECT_EQ(w.app->engine().screen()->index(), 0);
 }
 
-// The device opens only once the window has shown a frame, on a thread of its own; a window
-// closed while it is still opening waits for it and closes cleanly.
+// The device opens only once the window has shown a frame, on a thread of its own, whether
+// run() or another loop turns the window; a window closed while it is still opening waits for
+// it and closes cleanly.
 TEST(Sound, OpensAfterTheFirstPresentAndClosesWhileOpening) {
   {
     Windowed w(270, 480);
+    w.frames(1);  // the first present: not asked yet
     EXPECT_FALSE(w.window->sound().device_open());
     EXPECT_TRUE(w.window->sound().audible());  // shown on until known to be missing
     ASSERT_EQ(w.window->run(3, 0), 0);

@@ -100,7 +100,7 @@ void Sound::open() {
         },
         "lotto audio", this);
     if (opener_ == nullptr) {
-      state_.store(kSilent, std::memory_order_release);
+      open_device();  // where there are no threads (a browser's page), here and now
     }
   }
 }

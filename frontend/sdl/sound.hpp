@@ -49,7 +49,7 @@ class Sound {
   // Starts opening the default audio device, once; without one the sound stays silent. It opens
   // on a thread of its own, asked once the window has shown its first frame: finding an audio
   // server or card can take tens of milliseconds, more than the whole start of the window. A cue
-  // played before it is open is not heard.
+  // played before it is open is not heard. Cheap once asked: a turn of the loop asks each time.
   void open();
   void play(Cue cue);
   void toggle_mute() { muted_ = !muted_; }

@@ -263,6 +263,11 @@ void Window::draw() {
 
 std::optional<int> Window::step(int engine_frames) {
   engine::Engine& engine = app_.engine();
+  if (shown_) {
+    // From the turn after the first present, whichever loop drives the window: asked sooner, the
+    // device's opening would hold up the first frame, or the end of a one-frame session.
+    sound_->open();
+  }
   for (SDL_Event event; SDL_PollEvent(&event);) {
     handle(event);
     if (closed_) {
@@ -293,6 +298,7 @@ std::optional<int> Window::step(int engine_frames) {
                     partial ? std::span<const Box>(dirty_) : std::span<const Box>());
     SDL_RenderPresent(renderer_.get());
     picture_.presented(layout_, presses_, width, height);
+    shown_ = true;
   }
   return std::nullopt;
 }
@@ -341,9 +347,6 @@ int Window::run(std::optional<std::uint64_t> presents, int fps) {
     }
     if (presents && --*presents == 0) {
       return 0;
-    }
-    if (presented_) {
-      sound_->open();  // after the first frame is shown, not before
     }
     const double done = seconds_since(start);
     const double spent = done - now;

@@ -122,6 +122,7 @@ class Window {
   Picture picture_;
   std::vector<Box> dirty_;
   bool presented_ = false;
+  bool shown_ = false;  // a frame has been presented
 };
 
 }  // namespace window
