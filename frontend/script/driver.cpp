@@ -168,7 +168,7 @@ class Runner {
     }
     float dt = 1.0f / 60.0f;
     if (w.size() == 3) {
-      const auto parsed = parse_number<float>(w[2]);
+      const auto parsed = parse_float(w[2]);
       if (!parsed || !std::isfinite(*parsed) || *parsed < 0.0f) {
         return bad("frame duration \"" + w[2] + "\" is not a number of seconds of at least 0");
       }

@@ -1,6 +1,5 @@
 #include "frontend/script/dump.hpp"
 
-#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -8,12 +7,6 @@
 namespace script {
 
 using Json = nlohmann::ordered_json;
-
-std::string float_text(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "adservice/service.hpp"
 #include "engine/engine.hpp"
+#include "frontend/script/float_chars.hpp"
 
 namespace script {
 
@@ -12,8 +13,5 @@ namespace script {
 // debug log lines and advertising calls given, components with their authored values, exit code.
 std::string dump_line(const engine::Engine& engine, const std::vector<std::string>& log,
                       const std::vector<adservice::Record>& ads);
-
-// The shortest decimal text that reads back as the same float.
-std::string float_text(float value);
 
 }  // namespace script
