@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/cli.hpp"
 #include "frontend/script/driver.hpp"
 
 namespace {
@@ -188,49 +187,6 @@ TEST(ScriptDriver, BadScreenDataExitsWithThree) {
   EXPECT_NE(r.err.find("Home.json: objects[0].name: expected the object's name"), std::string::npos)
       << r.err;
   fs::remove_all(dir);
-}
-
-Result cli(std::vector<std::string> args, const std::string& input = "") {
-  args.insert(args.begin(), "lotto");
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = app::main_entry(args, in, out, err);
-  return {code, out.str(), err.str()};
-}
-
-TEST(CommandLine, BadOptionsAreUsageErrors) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const Case cases[] = {
-      {{"run", "--seed", "x1"}, "--seed \"x1\": expected a whole number"},
-      {{"run", "--seed"}, "--seed needs a value"},
-      {{"run", "--random-values", "1,x,3"}, "value 2 (\"x\") is not a 32-bit integer"},
-      {{"run", "--random-values", "@/nonexistent/values"}, "cannot read the file"},
-      {{"run", "--seed", "1", "--random-values", "1"}, "cannot be used together"},
-      {{"run", "--fast"}, "unknown option \"--fast\""},
-      {{"run", "a.txt", "b.txt"}, "at most one script"},
-      {{"fly"}, "unknown command \"fly\""},
-      {{"check", "a", "b"}, "at most one folder"},
-  };
-  for (const auto& c : cases) {
-    const auto r = cli(c.args);
-    EXPECT_EQ(r.code, 2) << c.args[0];
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-  }
-}
-
-TEST(CommandLine, RunReadsStandardInputAndCheckValidatesTheShippedScreens) {
-  const auto r = cli({"run", "--seed", "3"}, "open PlayScreen9dayso\ndump\n");
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(last_dump(r.out)["screen"], "PlayScreen9dayso");
-  const auto check = cli({"check", LOTTO_SCREENS_DIR});
-  EXPECT_EQ(check.code, 0) << check.err;
-  const auto demo = cli({"demo", "--seed", "7"});
-  EXPECT_EQ(demo.code, 0) << demo.err;
-  EXPECT_NE(demo.out.find("Title: Oz Lotto 7/47"), std::string::npos) << demo.out;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli.hpp"
 #include "digitwalk/controller.hpp"
 #include "frontend/sdl/commands.hpp"
 #include "frontend/sdl/window.hpp"
@@ -394,9 +395,9 @@ Command lotto(std::vector<std::string> args) {
   args.insert(args.begin(), "lotto");
   std::ostringstream out;
   std::ostringstream err;
-  const auto code = window::command(args, out, err);
-  EXPECT_TRUE(code) << "not taken as a window command";
-  return {code.value_or(-1), out.str(), err.str()};
+  std::istringstream in;
+  const int code = cli::main_entry(args, in, out, err, {&window::play, &window::shot});
+  return {code, out.str(), err.str()};
 }
 
 TEST(WindowCommands, MissingFontsAndDisplaysEndWithCodeOneAndNameTheFix) {

@@ -7,7 +7,6 @@
 #include <ostream>
 
 #include "app/app.hpp"
-#include "app/usage.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/window.hpp"
@@ -16,102 +15,12 @@ namespace window {
 
 namespace {
 
-const std::string kUsage =
-    std::string(app::kWindowSynopsis) +
-    "\n"
-    "  play   the app in a window, from the home screen (closing the window quits)\n"
-    "  shot   open SCREEN (a name or a build index), run the script's commands (those of\n"
-    "         `lotto run`) and draw the result offscreen into a PNG file\n";
-
-struct Parsed {
-  app::Setup setup;
-  WindowOptions window;
-  std::string out;
-  std::string script;
-  std::vector<std::string> rest;
-  std::optional<std::uint64_t> frames;  // play: stop after this many frames
-};
-
-bool parse_size(const std::string& text, int& width, int& height) {
-  const auto x = text.find('x');
-  if (x == std::string::npos) {
-    return false;
-  }
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  const auto w = std::from_chars(begin, begin + x, width);
-  const auto h = std::from_chars(begin + x + 1, end, height);
-  return w.ec == std::errc() && w.ptr == begin + x && h.ec == std::errc() && h.ptr == end &&
-         width >= 1 && height >= 1 && width <= 16384 && height <= 16384;
-}
-
-bool parse(const std::vector<std::string>& args, std::size_t from, bool shot, Parsed& parsed,
-           std::string& error) {
-  for (std::size_t i = from; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool takes_value = a == "--seed" || a == "--screens" || a == "--ads-config" ||
-                             a == "--font" || a == "--size" || (!shot && a == "--frames") ||
-                             (shot && (a == "--out" || a == "--script"));
-    if (!takes_value) {
-      if (a.size() > 1 && a[0] == '-') {
-        error = "unknown option \"" + a + "\"";
-        return false;
-      }
-      parsed.rest.push_back(a);
-      continue;
-    }
-    if (i + 1 >= args.size()) {
-      error = a + " needs a value";
-      return false;
-    }
-    const std::string& v = args[++i];
-    if (a == "--seed") {
-      std::uint32_t seed{};
-      const auto r = std::from_chars(v.data(), v.data() + v.size(), seed);
-      if (r.ec != std::errc() || r.ptr != v.data() + v.size()) {
-        error = "--seed \"" + v + "\": expected a whole number from 0 to 4294967295";
-        return false;
-      }
-      parsed.setup.seed = seed;
-    } else if (a == "--screens") {
-      parsed.setup.screens = v;
-    } else if (a == "--ads-config") {
-      parsed.setup.ads_config = v;
-    } else if (a == "--font") {
-      parsed.window.font = v;
-      parsed.window.bold_font = v;
-    } else if (a == "--size") {
-      if (!parse_size(v, parsed.window.width, parsed.window.height)) {
-        error = "--size \"" + v + "\": expected WIDTHxHEIGHT in pixels, such as 720x1280";
-        return false;
-      }
-    } else if (a == "--frames") {
-      std::uint64_t n = 0;
-      const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (r.ec != std::errc() || r.ptr != v.data() + v.size() || n == 0) {
-        error = "--frames \"" + v + "\": expected a whole number of frames, at least 1";
-        return false;
-      }
-      parsed.frames = n;
-    } else if (a == "--out") {
-      parsed.out = v;
-    } else {
-      parsed.script = v;
-    }
-  }
-  return true;
-}
-
-int usage_error(std::ostream& err, const std::string& message) {
-  err << "lotto: " << message << "\n" << kUsage;
-  return script::kBadCommand;
-}
-
 // Where the bold face is missing, the regular one does its work too.
-void default_font(Parsed& parsed) {
-  if (parsed.window.bold_font == kDefaultBoldFont && !std::ifstream(parsed.window.bold_font)) {
-    parsed.window.bold_font = parsed.window.font;
+WindowOptions with_default_fonts(WindowOptions window) {
+  if (window.bold_font == kDefaultBoldFont && !std::ifstream(window.bold_font)) {
+    window.bold_font = window.font;
   }
+  return window;
 }
 
 // Draws the app's current state on a software renderer over a plain surface: no display, no
@@ -142,68 +51,45 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const std::str
 
 }  // namespace
 
-int play(const std::vector<std::string>& args, std::size_t from, std::ostream& out,
-         std::ostream& err) {
-  Parsed parsed;
-  std::string error;
-  if (!parse(args, from, false, parsed, error)) {
-    return usage_error(err, error);
-  }
-  if (!parsed.rest.empty()) {
-    return usage_error(err, "play takes no arguments, only options");
-  }
-  default_font(parsed);
-  const auto app = app::App::create(parsed.setup, err, "lotto play");
+int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+  const auto app = app::App::create(options.setup, err, "lotto play");
   if (!app) {
     return script::kBadScreens;
   }
   // Nobody takes a window session's debug log: its lines go out as they are written.
   app->engine().set_log_stream(&out);
   app->engine().open(0);
-  const auto window = Window::open(*app, parsed.window, err, "lotto play");
+  const auto window = Window::open(*app, with_default_fonts(options.window), err, "lotto play");
   if (!window) {
     return script::kRuntimeError;
   }
-  return window->run(parsed.frames);
+  return window->run(options.frames);
 }
 
-int shot(const std::vector<std::string>& args, std::size_t from, std::ostream& out,
-         std::ostream& err) {
-  Parsed parsed;
-  parsed.window.width = static_cast<int>(engine::kCanvasWidth);
-  parsed.window.height = static_cast<int>(engine::kCanvasHeight);
-  std::string error;
-  if (!parse(args, from, true, parsed, error)) {
-    return usage_error(err, error);
-  }
-  if (parsed.rest.size() != 1) {
-    return usage_error(err, "shot takes one screen, by name or build index");
-  }
-  if (parsed.out.empty()) {
-    return usage_error(err, "shot needs --out FILE.png");
-  }
+int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
   std::ifstream script_file;
-  if (!parsed.script.empty()) {
-    script_file.open(parsed.script);
+  if (!options.script.empty()) {
+    script_file.open(options.script);
     if (!script_file) {
-      err << "lotto shot: cannot read the script \"" << parsed.script << "\"\n";
+      err << "lotto shot: cannot read the script \"" << options.script << "\"\n";
       return script::kBadCommand;
     }
   }
-  default_font(parsed);
-  const auto fonts = Fonts::load(parsed.window.font, parsed.window.bold_font, error);
+  const WindowOptions window = with_default_fonts(options.window);
+  std::string error;
+  const auto fonts = Fonts::load(window.font, window.bold_font, error);
   if (!fonts) {
     err << "lotto shot: " << error
         << "; install fonts-dejavu-core or name a font with --font FILE\n";
     return script::kRuntimeError;
   }
-  const auto app = app::App::create(parsed.setup, err, "lotto shot");
+  const auto app = app::App::create(options.setup, err, "lotto shot");
   if (!app) {
     return script::kBadScreens;
   }
   engine::Engine& engine = app->engine();
   engine.open(0);  // as the app starts, so a seeded shot matches `lotto run` with the same seed
-  const std::string& screen = parsed.rest[0];
+  const std::string& screen = options.screen;
   int index = engine.find_screen(screen);
   if (index < 0) {
     int number = -1;
@@ -219,40 +105,21 @@ int shot(const std::vector<std::string>& args, std::size_t from, std::ostream& o
       names += names.empty() ? "" : ", ";
       names += s.name;
     }
-    return usage_error(err, "no screen \"" + screen + "\" in the build list; expected one of: " +
-                                names + " (or a build index)");
+    // A usage error, though only the build list could tell: the same two lines as the others.
+    err << "lotto: no screen \"" << screen << "\" in the build list; expected one of: " << names
+        << " (or a build index)\ntry 'lotto shot --help'\n";
+    return script::kBadCommand;
   }
   engine.open(index);
   if (script_file.is_open()) {
     // The script driver's own commands, over this app: a shot shows what `lotto run` would
     // dump at the end of the same script.
-    if (const int code = script::run_on(*app, script_file, parsed.script, out, err);
+    if (const int code = script::run_on(*app, script_file, options.script, out, err);
         code != script::kOk) {
       return code;
     }
   }
-  return write_png(*app, *fonts, parsed.window.width, parsed.window.height, parsed.out, err);
-}
-
-std::optional<int> command(const std::vector<std::string>& args, std::ostream& out,
-                           std::ostream& err) {
-  if (args.size() <= 1) {
-    return play(args, 1, out, err);
-  }
-  const std::string& first = args[1];
-  if (first == "play" || first == "shot") {
-    for (std::size_t i = 2; i < args.size(); ++i) {
-      if (args[i] == "--help" || args[i] == "-h") {
-        out << kUsage;
-        return script::kOk;
-      }
-    }
-    return first == "play" ? play(args, 2, out, err) : shot(args, 2, out, err);
-  }
-  if (first.rfind('-', 0) == 0 && first != "--help" && first != "-h") {
-    return play(args, 1, out, err);  // options with no command word are play's
-  }
-  return std::nullopt;
+  return write_png(*app, *fonts, window.width, window.height, options.out, err);
 }
 
 }  // namespace window

@@ -16,12 +16,6 @@
 
 namespace window {
 
-// The fonts the window uses unless --font names one for everything: DejaVu Sans for labels,
-// whose rects are laid out for it, and its bold face for buttons, board points and adverts.
-inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* kDefaultBoldFont =
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
 class Fonts {
  public:
   // Reads a TrueType or OpenType file for the regular and one for the bold face (the same file

@@ -12,19 +12,13 @@
 
 #include "app/app.hpp"
 #include "frontend/sdl/layout.hpp"
+#include "frontend/sdl/options.hpp"
 #include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/press.hpp"
 #include "frontend/sdl/sdl_ptr.hpp"
 #include "frontend/sdl/text.hpp"
 
 namespace window {
-
-struct WindowOptions {
-  std::string font = kDefaultFont;           // labels
-  std::string bold_font = kDefaultBoldFont;  // buttons, board points, adverts
-  int width = 0;  // window size in screen coordinates; 0 fits the window to the display
-  int height = 0;
-};
 
 // The video subsystem, held while a window or its events are in use.
 class VideoSubsystem {

@@ -1,0 +1,61 @@
+#include "cli/commands.hpp"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "app/app.hpp"
+#include "app/builtin_types.hpp"
+#include "engine/screen_data.hpp"
+
+namespace cli {
+
+int check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+  auto build = engine::load_build(options.screens, app::builtin_types());
+  app::load_ads_config(options.ads_config, build.problems);
+  for (const auto& p : build.problems) {
+    err << p.str() << '\n';
+  }
+  if (!build.problems.empty()) {
+    err << "lotto check: " << build.problems.size() << " problem"
+        << (build.problems.size() == 1 ? "" : "s") << " in " << options.screens << '\n';
+    return script::kBadScreens;
+  }
+  out << "lotto check: " << options.screens << ": " << build.screens.size() << " screens and "
+      << options.ads_config << ", no problems\n";
+  return script::kOk;
+}
+
+int demo(const script::Options& options, std::ostream& out, std::ostream& err) {
+  std::istringstream text(
+      "open PlayScreenOZlotto\n"
+      "press DrawButton\n"
+      "frames 301\n"
+      "dump\n");
+  std::ostringstream dump;
+  const int code = script::run(options, text, "demo", dump, err);
+  if (code != script::kOk) {
+    return code;
+  }
+  out << "PlayScreenOZlotto after five seconds of rolling:\n";
+  const auto state = nlohmann::ordered_json::parse(dump.str());
+  for (const auto& [object, label] : state["labels"].items()) {
+    out << "  " << object << ": " << label.get<std::string>() << '\n';
+  }
+  return script::kOk;
+}
+
+int run(const RunOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  if (options.script.empty() || options.script == "-") {
+    return script::run(options.run, in, "<stdin>", out, err);
+  }
+  std::ifstream file(options.script);
+  if (!file) {
+    err << "lotto run: cannot read the script \"" << options.script << "\"\n";
+    return script::kBadCommand;
+  }
+  return script::run(options.run, file, options.script, out, err);
+}
+
+}  // namespace cli

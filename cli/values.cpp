@@ -1,0 +1,82 @@
+#include "cli/values.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace cli {
+
+namespace {
+
+template <class T>
+bool whole(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, value);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+}  // namespace
+
+std::uint32_t read_seed(const std::string& text) {
+  std::uint32_t seed{};
+  if (!whole(text, seed)) {
+    throw BadValue("--seed \"" + text + "\": expected a whole number from 0 to 4294967295");
+  }
+  return seed;
+}
+
+std::vector<std::int32_t> read_random_values(const std::string& argument) {
+  std::string text = argument;
+  std::string source = "--random-values";
+  if (!argument.empty() && argument[0] == '@') {
+    std::ifstream in(argument.substr(1));
+    if (!in) {
+      throw BadValue("--random-values: cannot read the file \"" + argument.substr(1) + "\"");
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    source = argument.substr(1);
+  }
+  for (char& c : text) {
+    if (c == ',' || c == '\n' || c == '\r' || c == '\t') {
+      c = ' ';
+    }
+  }
+  std::vector<std::int32_t> values;
+  std::istringstream in(text);
+  for (std::string item; in >> item;) {
+    std::int32_t v{};
+    if (!whole(item, v)) {
+      throw BadValue(source + ": value " + std::to_string(values.size() + 1) + " (\"" + item +
+                     "\") is not a 32-bit integer; expected integers separated by commas");
+    }
+    values.push_back(v);
+  }
+  if (values.empty()) {
+    throw BadValue(source + ": no values; expected integers separated by commas");
+  }
+  return values;
+}
+
+void read_size(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  int w = 0;
+  int h = 0;
+  if (x == std::string::npos || !whole(text.substr(0, x), w) || !whole(text.substr(x + 1), h) ||
+      w < 1 || h < 1 || w > 16384 || h > 16384) {
+    throw BadValue("--size \"" + text + "\": expected WIDTHxHEIGHT in pixels, such as 720x1280");
+  }
+  width = w;
+  height = h;
+}
+
+std::uint64_t read_frames(const std::string& text) {
+  std::uint64_t n = 0;
+  if (!whole(text, n) || n == 0) {
+    throw BadValue("--frames \"" + text + "\": expected a whole number of frames, at least 1");
+  }
+  return n;
+}
+
+}  // namespace cli

@@ -1,0 +1,43 @@
+#pragma once
+
+// What `lotto play` and `lotto shot` are asked to do. No SDL here: the command line fills these
+// in, and it is built and tested without the window frontend's libraries.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/app.hpp"
+
+namespace window {
+
+// The fonts the window uses unless --font names one for everything: DejaVu Sans for labels,
+// whose rects are laid out for it, and its bold face for buttons, board points and adverts.
+inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kDefaultBoldFont =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct WindowOptions {
+  std::string font = kDefaultFont;           // labels
+  std::string bold_font = kDefaultBoldFont;  // buttons, board points, adverts
+  int width = 0;  // window size in screen coordinates; 0 fits the window to the display
+  int height = 0;
+};
+
+// `lotto play`: the app in a window, from the home screen.
+struct PlayOptions {
+  app::Setup setup;
+  WindowOptions window;
+  std::optional<std::uint64_t> frames;  // stop after this many frames
+};
+
+// `lotto shot`: one screen, after an optional script, drawn offscreen into a PNG file.
+struct ShotOptions {
+  app::Setup setup;
+  WindowOptions window{kDefaultFont, kDefaultBoldFont, 720, 1280};  // the canvas, by default
+  std::string screen;                                               // a name or a build index
+  std::string out;                                                  // the PNG file
+  std::string script;  // the commands of `lotto run`, or none
+};
+
+}  // namespace window

@@ -1,0 +1,165 @@
+// The `lotto` command line: every command's help, both spellings of an option's value, usage
+// errors of one line, and the messages that name a bad value.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.hpp"
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Result lotto(std::vector<std::string> args, const std::string& input = "") {
+  args.insert(args.begin(), "lotto");
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = cli::main_entry(args, in, out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+    const char* help;  // the command whose help the second line names, "" for lotto's own
+  };
+  const Case cases[] = {
+      {{"run", "--seed", "x1"},
+       "--seed \"x1\": expected a whole number from 0 to 4294967295",
+       "run"},
+      {{"run", "--seed=-1"}, "--seed \"-1\": expected a whole number", "run"},
+      {{"run", "--seed"}, "--seed needs a value", "run"},
+      {{"run", "--random-values", "1,x,3"}, "value 2 (\"x\") is not a 32-bit integer", "run"},
+      {{"run", "--random-values=,"}, "--random-values: no values", "run"},
+      {{"run", "--random-values", "@/nonexistent/values"},
+       "--random-values: cannot read the file \"/nonexistent/values\"",
+       "run"},
+      {{"run", "--seed", "1", "--random-values", "1"}, "cannot be used together", "run"},
+      {{"run", "--fast"}, "unknown option \"--fast\"", "run"},
+      {{"run", "a.txt", "b.txt"}, "at most one script", "run"},
+      {{"fly"}, "unknown command \"fly\"", ""},
+      {{"check", "a", "b"}, "at most one folder", "check"},
+      {{"check", "--seed", "1"}, "unknown option \"--seed\"", "check"},
+      {{"check", "a", "--screens", "b"}, "DIR or --screens DIR, not both", "check"},
+      {{"demo", "extra"}, "demo takes no arguments", "demo"},
+      {{"--size", "720by1280"}, "--size \"720by1280\": expected WIDTHxHEIGHT", "play"},
+      {{"play", "--frames", "0"}, "--frames \"0\": expected a whole number of frames", "play"},
+      {{"shot", "Home", "--size=0x5", "--out", "x.png"}, "--size \"0x5\"", "shot"},
+      {{"shot", "Home"}, "shot needs --out FILE.png", "shot"},
+      {{"shot", "--out", "x.png"}, "shot takes one screen", "shot"},
+  };
+  for (const auto& c : cases) {
+    const auto r = lotto(c.args);
+    EXPECT_EQ(r.code, 2) << c.args[0] << " " << r.err;
+    const auto said = lines(r.err);
+    ASSERT_EQ(said.size(), 2u) << r.err;
+    EXPECT_NE(said[0].find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(said[0].rfind("lotto: ", 0), 0u) << r.err;
+    EXPECT_EQ(said[1], std::string("try 'lotto ") + c.help + (*c.help ? " " : "") + "--help'");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
+  struct Case {
+    const char* command;
+    std::vector<const char*> options;  // each must be in its help, and nobody else's
+  };
+  const Case cases[] = {
+      {"play", {"--frames", "--font", "--size", "--seed", "--screens", "--ads-config"}},
+      {"shot", {"SCREEN", "--out", "--script", "--font", "--size", "--seed", "--screens"}},
+      {"demo", {"--seed", "--screens"}},
+      {"run", {"SCRIPT", "--random-values", "--seed", "--screens", "--ads-config"}},
+      {"check", {"DIR", "--screens", "--ads-config"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* flag : {"--help", "-h"}) {
+      const auto r = lotto({c.command, flag});
+      EXPECT_EQ(r.code, 0) << c.command << " " << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_NE(r.out.find(std::string("lotto ") + c.command), std::string::npos) << r.out;
+      for (const char* option : c.options) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << c.command << " lacks " << option;
+      }
+    }
+  }
+  // Options that belong to one command only stay out of the others' help.
+  EXPECT_EQ(lotto({"check", "--help"}).out.find("--seed"), std::string::npos);
+  EXPECT_EQ(lotto({"demo", "--help"}).out.find("--random-values"), std::string::npos);
+
+  for (const auto& args : {std::vector<std::string>{"--help"}, {"help"}, {"-h"}}) {
+    const auto top = lotto(args);
+    EXPECT_EQ(top.code, 0);
+    for (const char* command : {"play", "shot", "demo", "run", "check"}) {
+      EXPECT_NE(top.out.find(command), std::string::npos) << top.out;
+    }
+    EXPECT_NE(top.out.find(LOTTO_VERSION), std::string::npos) << top.out;
+  }
+  const auto version = lotto({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, std::string("lotto ") + LOTTO_VERSION + "\n");
+}
+
+TEST(CommandLine, AnOptionsValueMayFollowAnEqualsSignOrComeNext) {
+  const std::string script = "open PlayScreenOZlotto\npress DrawButton\nframes 301\ndump\n";
+  const auto spaced = lotto({"run", "--seed", "11", "--screens", LOTTO_SCREENS_DIR}, script);
+  const auto joined = lotto({"run", "--seed=11", "--screens=" LOTTO_SCREENS_DIR}, script);
+  ASSERT_EQ(spaced.code, 0) << spaced.err;
+  ASSERT_EQ(joined.code, 0) << joined.err;
+  EXPECT_EQ(spaced.out, joined.out);
+  // Negative values are values, not options.
+  const auto negative = lotto({"run", "--random-values", "-1,2", "-"}, "dump\n");
+  EXPECT_EQ(negative.code, 0) << negative.err;
+}
+
+TEST(CommandLine, RunReadsStandardInputAndCheckValidatesTheShippedScreens) {
+  const auto r = lotto({"run", "--seed", "3"}, "open PlayScreen9dayso\ndump\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["screen"], "PlayScreen9dayso");
+  for (const auto& args : {std::vector<std::string>{"check", LOTTO_SCREENS_DIR},
+                           {"check", "--screens", LOTTO_SCREENS_DIR},
+                           {"check"}}) {
+    const auto check = lotto(args);
+    EXPECT_EQ(check.code, 0) << check.err;
+    EXPECT_NE(check.out.find("no problems"), std::string::npos) << check.out;
+  }
+  const auto demo = lotto({"demo", "--seed", "7"});
+  EXPECT_EQ(demo.code, 0) << demo.err;
+  EXPECT_NE(demo.out.find("Title: Oz Lotto 7/47"), std::string::npos) << demo.out;
+  const auto missing = lotto({"run", "/nonexistent/script.txt"});
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_NE(missing.err.find("cannot read the script \"/nonexistent/script.txt\""),
+            std::string::npos);
+}
+
+TEST(CommandLine, WithoutTheWindowFrontendItsCommandsSaySo) {
+  for (const auto& args : {std::vector<std::string>{},
+                           {"play"},
+                           {"--seed", "4"},
+                           {"shot", "Home", "--out", "x.png"}}) {
+    const auto r = lotto(args);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("built without the window frontend"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix, moves the install away, and runs it from there: it
+# must find its data folder beside itself, and a binary on its own must not fall back on the
+# source tree it was built from (which is still on this machine, so reaching it would pass).
+set -euo pipefail
+cmake=$1 build=$2 source=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+unset LOTTO_DATA_DIR
+fail() { echo "install test: $*" >&2; exit 1; }
+
+"$cmake" --install "$build" --prefix "$scratch/first" > /dev/null
+mv "$scratch/first" "$scratch/moved"
+lotto=$scratch/moved/bin/lotto
+data=$scratch/moved/share/lotto
+
+out=$("$lotto" check) || fail "check of the moved install failed: $out"
+[[ $out == *"$data/screens"* ]] || fail "check did not use the installed screens: $out"
+"$lotto" demo --seed 7 | grep -q "Title: Oz Lotto 7/47" || fail "demo of the moved install"
+"$lotto" run --seed 7 "$data/examples/timed_draw.txt" | grep -q '"screen"' || fail "run of an example"
+"$lotto" --version | grep -qx "lotto [0-9]*\.[0-9]*\.[0-9]*" || fail "--version"
+
+# The binary alone, outside its build tree: no data beside it, so it says where it looked.
+mkdir -p "$scratch/lonely/bin"
+cp "$lotto" "$scratch/lonely/bin/"
+set +e
+err=$("$scratch/lonely/bin/lotto" check 2>&1)
+code=$?
+set -e
+[[ $code -eq 3 ]] || fail "a binary without data exited $code: $err"
+[[ $err == *"$scratch/lonely/share/lotto"* ]] || fail "the message does not say where it looked: $err"
+[[ $err != *"$source"* ]] || fail "a copied binary looked in the source tree: $err"
+[[ $(wc -l <<< "$err") -eq 1 ]] || fail "more than one line: $err"
+
+# The environment variable finds the data for it, and once set must be right.
+LOTTO_DATA_DIR=$data "$scratch/lonely/bin/lotto" check > /dev/null || fail "LOTTO_DATA_DIR"
+mkdir -p "$scratch/nolist/screens"
+set +e
+err=$(LOTTO_DATA_DIR=$scratch/nolist "$lotto" check 2>&1)
+code=$?
+set -e
+[[ $code -eq 3 && $err == *"$scratch/nolist"*"no screens/build.json"* ]] ||
+  fail "a data folder without its build list: $code $err"
+echo "install test: ok"
