@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -287,7 +288,10 @@ TEST(AdSettings, EachSettingMustHaveItsForm) {
 
 TEST(AdSettings, ABadSettingsFileStopsTheRunNamingTheField) {
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / "lotto_bad_ads.json";
+  // A name of its own: other runs of the suite (another build, another checkout) share the
+  // temporary folder, and a process id is the same for every run under node.
+  const fs::path file = fs::temp_directory_path() /
+                        ("lotto_bad_ads_" + std::to_string(std::random_device{}()) + ".json");
   std::ofstream(file) << R"({"app_id": "x", "banner_unit": "sim-ad-pub-3940256099942544/6300978111",
     "interstitial_unit": "sim-ad-pub-3940256099942544/1033173712", "test_device": 7, "colour": 1,
     "service": {"fill_rate": 2}})";

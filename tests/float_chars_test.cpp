@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -16,6 +16,19 @@ namespace {
 
 using script::portable::float_text;
 using script::portable::parse_float;
+
+// std::bit_cast, which the web build's library lacks.
+std::uint32_t bits_of(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+float from_bits(std::uint32_t bits) {
+  float value = 0.0f;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 TEST(FloatChars, WritesTheShortestTextInTheStandardForm) {
   const struct {
@@ -82,8 +95,7 @@ TEST(FloatChars, ReadsTheStandardFormsAndNothingElse) {
     for (const auto& parsed : {parse_float(c.text), script::parse_float(c.text)}) {
       ASSERT_EQ(parsed.has_value(), c.value.has_value()) << '"' << c.text << '"';
       if (c.value) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(*parsed), std::bit_cast<std::uint32_t>(*c.value))
-            << c.text;
+        EXPECT_EQ(bits_of(*parsed), bits_of(*c.value)) << c.text;
       }
     }
   }
@@ -103,11 +115,11 @@ TEST(FloatChars, AgreesWithTheLibraryAcrossTheFloats) {
                                  std::nextafter(p, std::numeric_limits<float>::infinity())});
   }
   for (std::uint32_t bits = 1; bits < 4096; ++bits) {
-    values.push_back(std::bit_cast<float>(bits));
+    values.push_back(from_bits(bits));
   }
   std::mt19937 random(20261223);
   while (values.size() < 60000) {
-    const float v = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    const float v = from_bits(static_cast<std::uint32_t>(random()));
     if (std::isfinite(v)) {
       values.push_back(v);
     }
@@ -116,11 +128,10 @@ TEST(FloatChars, AgreesWithTheLibraryAcrossTheFloats) {
   for (const float v : values) {
     const std::string text = float_text(v);
     const auto back = parse_float(text);
-    const bool same = text == script::float_text(v) && back &&
-                      std::bit_cast<std::uint32_t>(*back) == std::bit_cast<std::uint32_t>(v);
+    const bool same = text == script::float_text(v) && back && bits_of(*back) == bits_of(v);
     if (!same && ++mismatches <= 10) {
-      ADD_FAILURE() << std::bit_cast<std::uint32_t>(v) << ": portable \"" << text
-                    << "\", library \"" << script::float_text(v) << '"';
+      ADD_FAILURE() << bits_of(v) << ": portable \"" << text << "\", library \""
+                    << script::float_text(v) << '"';
     }
   }
   EXPECT_EQ(mismatches, 0);

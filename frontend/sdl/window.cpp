@@ -226,6 +226,11 @@ void Window::draw() {
   painter_->paint(layout_, presses_);
 }
 
+void Window::present() {
+  draw();
+  SDL_RenderPresent(renderer_.get());
+}
+
 std::optional<int> Window::step(float seconds) {
   engine::Engine& engine = app_.engine();
   for (SDL_Event event; SDL_PollEvent(&event);) {

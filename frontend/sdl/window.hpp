@@ -50,6 +50,9 @@ class Window {
   // One turn of the loop: handle the waiting events (presses land between frames), run an engine
   // frame of `seconds`, draw and present. Gives the exit code once the app has ended.
   std::optional<int> step(float seconds);
+  // Draws the current state and presents it, with no engine frame: for a loop that runs its
+  // engine frames itself (the browser page's).
+  void present();
   // Handles one event as the loop would.
   void handle(const SDL_Event& event);
   // Draws the current state without presenting it, and reads it back.
