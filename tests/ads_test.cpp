@@ -288,10 +288,12 @@ TEST(AdSettings, EachSettingMustHaveItsForm) {
 
 TEST(AdSettings, ABadSettingsFileStopsTheRunNamingTheField) {
   namespace fs = std::filesystem;
-  // A name of its own: other runs of the suite (another build, another checkout) share the
+  // A folder of its own: other runs of the suite (another build, another checkout) share the
   // temporary folder, and a process id is the same for every run under node.
-  const fs::path file = fs::temp_directory_path() /
-                        ("lotto_bad_ads_" + std::to_string(std::random_device{}()) + ".json");
+  const fs::path dir =
+      fs::temp_directory_path() / ("lotto_ads_test_" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "lotto_bad_ads.json";
   std::ofstream(file) << R"({"app_id": "x", "banner_unit": "sim-ad-pub-3940256099942544/6300978111",
     "interstitial_unit": "sim-ad-pub-3940256099942544/1033173712", "test_device": 7, "colour": 1,
     "service": {"fill_rate": 2}})";
@@ -312,7 +314,7 @@ TEST(AdSettings, ABadSettingsFileStopsTheRunNamingTheField) {
   EXPECT_NE(overflow[0].message.find("number overflow"), std::string::npos) << overflow[0].str();
   EXPECT_EQ(id.code, 3);
   EXPECT_NE(id.err.find("app_id: expected 38 characters"), std::string::npos) << id.err;
-  fs::remove(file);
+  fs::remove_all(dir);
 }
 
 }  // namespace
