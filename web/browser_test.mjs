@@ -165,17 +165,30 @@ describe("the page on a phone", () => {
     await cdp.send("Network.enable");
     await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
     let transferred = 0;
-    const files = {};
-    cdp.on("Network.responseReceived", (e) => { files[e.requestId] = e.response.url; });
+    const urls = {};
+    const files = [];
+    cdp.on("Network.requestWillBeSent", (e) => {
+      urls[e.requestId] = `${e.request.method} ${path.basename(new URL(e.request.url).pathname)}`;
+    });
     cdp.on("Network.loadingFinished", (e) => {
       transferred += e.encodedDataLength;
-      files[e.requestId] = `${path.basename(files[e.requestId] || "?")} ${e.encodedDataLength}`;
+      files.push(`${urls[e.requestId]} ${e.encodedDataLength}`);
     });
     await page.goto(`${origin}/lotto.html`);
     await waitReady(page);
     const firstTap = await page.evaluate(() => window.lottoFirstFrame);
+    // The canvas covers the viewport at the device's pixel ratio, and the page does not scroll.
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, css: [r.width, r.height],
+               scrolls: document.documentElement.scrollHeight > window.innerHeight };
+    });
+    assert.deepEqual(canvas, { width: phone.width * phone.deviceScaleFactor,
+                               height: phone.height * phone.deviceScaleFactor,
+                               css: [phone.width, phone.height], scrolls: false });
     await new Promise((r) => setTimeout(r, 200));  // the last loadingFinished events
-    console.log(`page transfer: ${transferred} bytes compressed (${Object.values(files).join(", ")})`);
+    console.log(`page transfer: ${transferred} bytes compressed (${files.join(", ")})`);
     console.log(`first tap possible ${firstTap.toFixed(0)} ms after opening the page`);
     assert.ok(transferred <= kMaxTransfer, `${transferred} bytes is more than ${kMaxTransfer}`);
     assert.ok(firstTap <= kMaxFirstTap, `${firstTap} ms is more than ${kMaxFirstTap}`);
@@ -273,15 +286,27 @@ describe("the page on a phone", () => {
   });
 });
 
+// The message a page shows in place of the game.
+async function message(page) {
+  await page.waitForFunction(() => document.getElementById("status").className === "failed",
+                             { timeout: 10000 });
+  return page.evaluate(() => ({
+    text: document.getElementById("status-text").textContent,
+    canvasHidden: document.getElementById("canvas").style.visibility === "hidden",
+  }));
+}
+
 describe("a page that cannot play says why", () => {
-  const message = async (page) => {
-    await page.waitForFunction(() => document.getElementById("status").className === "failed",
-                               { timeout: 10000 });
-    return page.evaluate(() => ({
-      text: document.getElementById("status-text").textContent,
-      canvasHidden: document.getElementById("canvas").style.visibility === "hidden",
-    }));
-  };
+  it("the app quit by its own button", async () => {
+    const page = await openPage(`${origin}/lotto.html`);
+    await waitReady(page);
+    const box = (await page.evaluate(() => Module.targets())).QuitButton;
+    await page.touchscreen.tap(box[0] + box[2] / 2, box[1] + box[3] / 2);
+    const shown = await message(page);
+    assert.match(shown.text, /has ended/);
+    await page.browserContext().close();
+  });
+
   const cases = [
     { what: "opened from a file", url: () => `file://${site}/lotto.html`, says: /served over HTTP/ },
     { what: "its data file missing", url: () => `${origin}/no-data/lotto.html`,
@@ -294,6 +319,7 @@ describe("a page that cannot play says why", () => {
     it(c.what, async () => {
       const page = await openPage(c.url(), { before: c.before });
       const shown = await message(page);
+      await shot(page, `message-${c.what.replace(/\W+/g, "-")}.png`);
       assert.match(shown.text, c.says);
       assert.ok(shown.canvasHidden, "the canvas is still shown");
       await page.browserContext().close();
