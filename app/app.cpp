@@ -113,14 +113,18 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
     }
     return nullptr;
   }
+  for (const auto& p : build.warnings) {
+    err << who << ": warning: " << p.str() << '\n';
+  }
+  const std::uint32_t seed = setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device();
   std::unique_ptr<engine::RandomSource> random;
   if (setup.random_values) {
     random = std::make_unique<engine::ScriptedSource>(*setup.random_values);
   } else {
-    random = std::make_unique<engine::TwisterSource>(
-        setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device());
+    random = std::make_unique<engine::TwisterSource>(seed);
   }
   auto app = assemble(std::move(build.screens), *config, std::move(random));
+  app->seed_ = seed;
   app->engine_->set_error_stream(err);
   return app;
 }

@@ -47,9 +47,13 @@ class App {
 
   engine::Engine& engine() { return *engine_; }
   adservice::Service& ads() { return *ads_; }
+  // The session's seed: the setup's, or the one drawn at launch, so that a session can always
+  // be replayed. A scripted stream, where there is one, stands in for the draws it seeds.
+  [[nodiscard]] std::uint32_t seed() const { return seed_; }
 
  private:
   App() = default;
+  std::uint32_t seed_ = 0;
   std::unique_ptr<adservice::Service> ads_;
   std::unique_ptr<engine::Engine> engine_;
 };

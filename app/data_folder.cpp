@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace app {
 
@@ -55,6 +56,7 @@ DataPlaces this_program() {
     places.executable = self.string();
   }
   places.installed_from_bin = LOTTO_DATA_FROM_BIN;
+  places.configured_install = LOTTO_INSTALLED_DATA;
   places.build_dir = LOTTO_BUILD_DIR;
   places.source_dir = LOTTO_SOURCE_DIR;
   return places;
@@ -70,22 +72,29 @@ std::optional<DataFolder> find_data_folder(const DataPlaces& places, std::string
             *problem;
     return std::nullopt;
   }
-  std::string looked;
+  std::vector<fs::path> candidates;
   if (!places.executable.empty()) {
-    const fs::path installed =
-        (fs::path(places.executable).parent_path() / places.installed_from_bin).lexically_normal();
-    if (!unfit(installed)) {
-      return folder_of(installed);
+    candidates.push_back(
+        (fs::path(places.executable).parent_path() / places.installed_from_bin).lexically_normal());
+  }
+  // A program still in its build tree is a developer's: the source tree is the data it goes
+  // with, whatever an older install left in the configured prefix. Any other program may have
+  // been copied out of an install there.
+  if (!places.executable.empty() && inside(places.executable, places.build_dir)) {
+    candidates.emplace_back(places.source_dir);
+  } else if (!places.configured_install.empty()) {
+    candidates.emplace_back(places.configured_install);
+  }
+  std::string looked;
+  for (const auto& folder : candidates) {
+    if (!unfit(folder)) {
+      return folder_of(folder);
     }
-    looked = "\"" + installed.string() + "\"";
-    if (inside(places.executable, places.build_dir)) {
-      if (!unfit(places.source_dir)) {
-        return folder_of(places.source_dir);
-      }
-      looked += " and the source tree \"" + places.source_dir + "\"";
-    }
-  } else {
-    looked = "nowhere beside the program, whose own path is unknown,";
+    looked += (looked.empty() ? "\"" : ", \"") + folder.string() + "\"";
+  }
+  if (places.executable.empty()) {
+    looked += looked.empty() ? "" : ", but ";
+    looked += "not beside the program, whose own path is unknown,";
   }
   error = std::string("no data folder (screens/build.json): looked in ") + looked + "; set " +
           kEnvironment + " or name the files with --screens DIR and --ads-config FILE";

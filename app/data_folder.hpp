@@ -16,6 +16,7 @@ struct DataPlaces {
   std::optional<std::string> environment;  // LOTTO_DATA_DIR, when set
   std::string executable;                  // the running program's own path, when known
   std::string installed_from_bin;          // the data folder relative to the binary's folder
+  std::string configured_install;          // the data folder of the prefix it was built for
   std::string build_dir;                   // the tree this program was built in
   std::string source_dir;                  // and the source tree it was built from
 };
@@ -29,8 +30,9 @@ struct DataFolder {
 };
 
 // The first of: the environment variable (which, once set, must be right), the installed data
-// folder beside the binary's prefix, then the source tree, but only for a program that still
-// lies inside the build tree it was made in. On failure, `error` says where it looked.
+// folder beside the binary's prefix, then the source tree for a program that still lies inside
+// the build tree it was made in, or else the data folder of the prefix it was built for. On
+// failure, `error` says where it looked.
 std::optional<DataFolder> find_data_folder(const DataPlaces& places, std::string& error);
 
 }  // namespace app

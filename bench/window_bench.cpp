@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr const char* kScreen = "PlayScreen9dayso";  // board, token, banner and 43 labels
 
 // A present does not wait for a GL driver to finish drawing; reading a pixel back does, so each
@@ -57,7 +56,7 @@ Bench open_bench(benchmark::State& state) {
     std::abort();
   }
   b.app->ads().fill_pending();
-  b.window->step(kFrame);
+  b.window->step();
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(b.window->painter().renderer(), &info);
   state.SetLabel(std::string(info.name) + (b.window->vsync() ? ", vsync asked" : ""));
@@ -80,7 +79,7 @@ void BM_SteadyFrame(benchmark::State& state) {
   auto b = open_bench(state);
   const std::uint64_t before = b.window->painter().text_textures_created();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(b.window->step(kFrame));
+    benchmark::DoNotOptimize(b.window->step());
     finish(b.window->painter().renderer());
   }
   if (b.window->painter().text_textures_created() != before) {
@@ -107,7 +106,7 @@ void BM_EveryLabelChanges(benchmark::State& state) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
       labels[i]->set_text(texts[turn][i]);
     }
-    benchmark::DoNotOptimize(b.window->step(kFrame));
+    benchmark::DoNotOptimize(b.window->step());
     finish(b.window->painter().renderer());
   }
   state.counters["labels"] = static_cast<double>(labels.size());

@@ -33,6 +33,10 @@ std::string plain(const CLI::ParseError& e) {
       what.compare(what.size() - 8, 8, " missing") == 0) {
     return what.substr(0, colon) + " needs a value";
   }
+  if (e.get_name() == "ArgumentMismatch" && colon != std::string::npos &&
+      what.find(": At Most 1 required", colon) == colon) {
+    return what.substr(0, colon) + " is given more than once";
+  }
   return what;
 }
 
@@ -123,8 +127,19 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
   play_command
       ->add_option_function<std::string>(
           "--frames", [&play](const std::string& v) { play.frames = read_frames(v); },
-          "end the session with code 0 after N frames")
+          "end the session with code 0 after N frames shown")
       ->type_name("N");
+  play_command
+      ->add_option_function<std::string>(
+          "--fps", [&play](const std::string& v) { play.fps = read_fps(v); },
+          "show at most N frames a second (battery saving, or to try a slow display); the game "
+          "runs at the same pace")
+      ->type_name("N");
+  play_command
+      ->add_option("--record", play.record,
+                   "write the session to FILE as a script of `lotto run` commands, which "
+                   "`lotto run FILE` replays exactly")
+      ->type_name("FILE");
 
   window::ShotOptions shot;
   shot.setup.screens.clear();
@@ -173,6 +188,11 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
   screens_option(*check_command, check.screens);
   ads_config_option(*check_command, check.ads_config);
 
+  CLI::App* schema_command =
+      command("schema",
+              "print the JSON Schema of screen files (screens/schema.json), for editors and "
+              "validators");
+
   // Plain `lotto`, and options with no command word before them, are play's.
   std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
   if (words.empty() || (is_option(words[0]) && words[0] != "--help" && words[0] != "-h" &&
@@ -188,7 +208,9 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     const auto commands = lotto.get_subcommands({});
     if (std::none_of(commands.begin(), commands.end(),
                      [&](const CLI::App* c) { return c->get_name() == words[0]; })) {
-      return usage_error(err, "", "unknown command \"" + words[0] + "\"");
+      // Not a command at all: one line, which says where the commands are listed.
+      err << "lotto: unknown command \"" << words[0] << "\"; try 'lotto --help'\n";
+      return script::kBadCommand;
     }
     name = words[0];
   }
@@ -263,6 +285,12 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
       return script::kBadScreens;
     }
     return cli::run(run, in, out, err);
+  }
+  if (chosen == schema_command) {
+    if (!extras.empty()) {
+      return usage_error(err, name, "schema takes no arguments");
+    }
+    return cli::schema(out);
   }
   if (!extras.empty()) {
     return usage_error(err, name, "check takes at most one folder");

@@ -8,6 +8,7 @@
 #include "app/app.hpp"
 #include "app/builtin_types.hpp"
 #include "engine/screen_data.hpp"
+#include "engine/screen_schema.hpp"
 
 namespace cli {
 
@@ -15,15 +16,24 @@ int check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   auto build = engine::load_build(options.screens, app::builtin_types());
   app::load_ads_config(options.ads_config, build.problems);
   for (const auto& p : build.problems) {
-    err << p.str() << '\n';
+    err << "error: " << p.str() << '\n';
   }
+  for (const auto& p : build.warnings) {
+    err << "warning: " << p.str() << '\n';
+  }
+  const auto count = [](std::size_t n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  // Errors stop the app from starting; warnings do not.
   if (!build.problems.empty()) {
-    err << "lotto check: " << build.problems.size() << " problem"
-        << (build.problems.size() == 1 ? "" : "s") << " in " << options.screens << '\n';
+    err << "lotto check: " << count(build.problems.size(), "error") << " and "
+        << count(build.warnings.size(), "warning") << " in " << options.screens << '\n';
     return script::kBadScreens;
   }
   out << "lotto check: " << options.screens << ": " << build.screens.size() << " screens and "
-      << options.ads_config << ", no problems\n";
+      << options.ads_config << ", no errors"
+      << (build.warnings.empty() ? std::string() : ", " + count(build.warnings.size(), "warning"))
+      << '\n';
   return script::kOk;
 }
 
@@ -56,6 +66,11 @@ int run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
     return script::kBadCommand;
   }
   return script::run(options.run, file, options.script, out, err);
+}
+
+int schema(std::ostream& out) {
+  out << engine::screen_schema(app::builtin_types()).dump(2) << '\n';
+  return script::kOk;
 }
 
 }  // namespace cli

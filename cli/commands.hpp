@@ -27,4 +27,7 @@ struct RunOptions {
 };
 int run(const RunOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 
+// `lotto schema`: the JSON Schema of screen files, made from the component registry.
+int schema(std::ostream& out);
+
 }  // namespace cli

@@ -79,4 +79,13 @@ std::uint64_t read_frames(const std::string& text) {
   return n;
 }
 
+int read_fps(const std::string& text) {
+  std::uint64_t n = 0;
+  if (!whole(text, n) || n < 1 || n > 1000) {
+    throw BadValue("--fps \"" + text +
+                   "\": expected presents a second, a whole number from 1 to 1000");
+  }
+  return static_cast<int>(n);
+}
+
 }  // namespace cli

@@ -21,5 +21,7 @@ std::vector<std::int32_t> read_random_values(const std::string& argument);
 void read_size(const std::string& text, int& width, int& height);
 // "--frames": a whole number, at least 1.
 std::uint64_t read_frames(const std::string& text);
+// "--fps": presents a second, a whole number from 1 to 1000.
+int read_fps(const std::string& text);
 
 }  // namespace cli

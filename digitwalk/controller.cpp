@@ -1,10 +1,15 @@
 #include "digitwalk/controller.hpp"
 
+#include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "digitwalk/steering.hpp"
 #include "digitwalk/waypoints.hpp"
 #include "draw/pool.hpp"
+#include "host/float_text.hpp"
+#include "host/frame.hpp"
 
 namespace digitwalk {
 
@@ -133,12 +138,31 @@ void DigitWalk::clickLo(host::Context&) {
 void DigitWalk::update(host::Context& context) {
   recompute();
   const float dt = context.frame_duration();
+  // A row with nothing to walk to passes in this frame without moving the token: steering once
+  // more toward the point it has just reached would only swing it about that point. Known before
+  // either block runs, since in the second sequence the ended block steers first.
+  const bool still =
+      running && ((cldc && unwalked(soht, table_->dc)) || (cllo && unwalked(soht1, table_->lo)));
   if (cldc && running) {
-    steer_once(step(soht, table_->dc, Sequence::DC), dt);
+    const auto chosen = step(soht, table_->dc, Sequence::DC);
+    if (!still) {
+      steer_once(chosen, dt);
+    }
   }
   if (cllo && running) {
-    steer_once(step(soht1, table_->lo, Sequence::Lo), dt);
+    const auto chosen = step(soht1, table_->lo, Sequence::Lo);
+    if (!still) {
+      steer_once(chosen, dt);
+    }
   }
+}
+
+bool DigitWalk::unwalked(std::int32_t counter, std::span<const StepRow> rows) const {
+  if (counter < 1 || counter > static_cast<std::int32_t>(rows.size())) {
+    return false;
+  }
+  const auto field = static_cast<std::size_t>(rows[static_cast<std::size_t>(counter - 1)].digit);
+  return !present_[field] || !has_board_point(hs[field]);
 }
 
 void DigitWalk::recompute() {
@@ -248,6 +272,41 @@ host::TypeDecl declare(std::string name) {
   return d.done();
 }
 
+// One steering step along an axis at the host's fixed frame, computed as a frame step does.
+float fixed_step_width(float speed) {
+  return std::fabs(steering_offset({}, {1.0f, 0.0f, 0.0f}, speed, host::kFixedFrame).x);
+}
+
+std::string number(float value) { return host::float_text(value); }
+
+// The arrival test is made once a frame and holds only within kc of the point on each axis. A
+// token that moves more than kc a frame can step over that square every time and swing about
+// its point for ever; the second sequence steers twice a frame, so one step must be at most kc.
+void check_speed(host::CheckView& view) {
+  const float speed = view.float_value("speed");
+  // The lowest speed too fast, found on the float steps themselves so the message is exact.
+  float too_fast = kTolerance / (kSteeringMultiplier * host::kFixedFrame);
+  while (fixed_step_width(too_fast) <= kTolerance) {
+    too_fast = std::nextafter(too_fast, std::numeric_limits<float>::infinity());
+  }
+  while (fixed_step_width(std::nextafter(too_fast, 0.0f)) > kTolerance) {
+    too_fast = std::nextafter(too_fast, 0.0f);
+  }
+  const std::string expected =
+      "expected a speed above 0 and below " + number(too_fast) + " world units a second";
+  if (!(speed > 0.0f)) {
+    view.problem("speed",
+                 "is " + number(speed) + ": the token would never reach a point; " + expected);
+  } else if (fixed_step_width(speed) > kTolerance) {
+    view.problem("speed", "is " + number(speed) + ": one steering step at the fixed frame of 1/" +
+                              std::to_string(std::lround(1.0f / host::kFixedFrame)) + " s is " +
+                              number(fixed_step_width(speed)) +
+                              " world units, wider than the arrival tolerance of " +
+                              number(kTolerance) +
+                              ", so the token could swing about a point for ever; " + expected);
+  }
+}
+
 void check_walk(host::CheckView& view, const WalkTable& table) {
   for (const auto rows : {table.dc, table.lo}) {
     for (const StepRow& row : rows) {
@@ -282,6 +341,7 @@ void check_walk(host::CheckView& view, const WalkTable& table) {
                           ? "; expected maxjp at least minjp + 2 (two different bonus numbers)"
                           : "; expected maxjp above minjp (a non-empty bonus range)"));
   }
+  check_speed(view);
   const auto board = view.last_carrier_children("Waypoints");
   if (!board) {
     view.problem("",

@@ -62,6 +62,8 @@ class DigitWalk : public host::Component {
   std::shared_ptr<host::Object> step(std::int32_t& counter, std::span<const StepRow> rows,
                                      Sequence sequence);
   void finish(Sequence sequence);
+  // Whether the row the counter stands on passes at once, its position or its point missing.
+  [[nodiscard]] bool unwalked(std::int32_t counter, std::span<const StepRow> rows) const;
   void steer_once(const std::shared_ptr<host::Object>& chosen, float frame_duration);
 
   const WalkTable* table_;

@@ -19,6 +19,11 @@ std::shared_ptr<host::Object> board_point(int digit) {
   return Waypoints::points[static_cast<std::size_t>(digit)].lock();
 }
 
+bool has_board_point(int digit) {
+  return digit >= 0 && static_cast<std::size_t>(digit) < Waypoints::points.size() &&
+         !Waypoints::points[static_cast<std::size_t>(digit)].expired();
+}
+
 const host::TypeDecl& waypoints_type() {
   static const host::TypeDecl decl = host::Declare<Waypoints>("Waypoints").done();
   return decl;

@@ -22,6 +22,8 @@ class Waypoints final : public host::Component {
 
 // The point of digit d, or empty when the table has no live point for it.
 std::shared_ptr<host::Object> board_point(int digit);
+// Whether board_point(digit) would give a point, without taking a reference to it.
+bool has_board_point(int digit);
 
 const host::TypeDecl& waypoints_type();
 

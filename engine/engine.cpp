@@ -72,43 +72,88 @@ int Engine::find_screen(std::string_view name) const {
   return -1;
 }
 
-std::optional<int> Engine::resolve(std::string_view name) {
+std::optional<int> Engine::resolve(std::string_view name, std::string& why) const {
   const int index = find_screen(name);
   if (index < 0) {
-    *errors_ << "lotto: no screen named \"" << name << "\" in the build list; staying on "
-             << (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen")) << "\n";
+    why = "no screen named \"" + std::string(name) + "\" in the build list";
     return std::nullopt;
   }
   return index;
 }
 
-std::optional<int> Engine::resolve(int build_index) {
+std::optional<int> Engine::resolve(int build_index, std::string& why) const {
   if (build_index < 0 || static_cast<std::size_t>(build_index) >= build_.size()) {
-    *errors_ << "lotto: no screen at build index " << build_index << " (the build list has "
-             << build_.size() << "); staying on "
-             << (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen")) << "\n";
+    why = "no screen at build index " + std::to_string(build_index) + " (the build list has " +
+          std::to_string(build_.size()) + ")";
     return std::nullopt;
   }
   return build_index;
 }
 
+std::string Engine::staying_on() const {
+  return "staying on " + (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen"));
+}
+
 bool Engine::open(std::string_view name) {
-  const auto index = resolve(name);
-  if (index) {
-    switch_to(*index);
+  std::string why;
+  const auto index = resolve(name, why);
+  if (!index) {
+    *errors_ << "lotto: " << why << "; " << staying_on() << "\n";
+    return false;
   }
-  return index.has_value();
+  switch_to(*index);
+  return true;
 }
 
 bool Engine::open(int build_index) {
-  const auto index = resolve(build_index);
-  if (index) {
-    switch_to(*index);
+  std::string why;
+  const auto index = resolve(build_index, why);
+  if (!index) {
+    *errors_ << "lotto: " << why << "; " << staying_on() << "\n";
+    return false;
   }
-  return index.has_value();
+  switch_to(*index);
+  return true;
+}
+
+void Engine::request(std::optional<int> index, std::string why) {
+  const std::optional<int> cancelled = pending_   ? pending_
+                                       : refused_ ? refused_->cancelled
+                                                  : std::nullopt;
+  superseded();
+  if (index) {
+    pending_ = index;
+    return;
+  }
+  // The last load asked for wins, a refused one too: it cancels a load asked for before it, and
+  // the screen stays as it is. Said when the next frame comes, since a later load may still
+  // take its place.
+  refused_ = Refused{std::move(why), cancelled};
+  pending_.reset();
+}
+
+void Engine::superseded() {
+  if (refused_) {
+    *errors_ << "lotto: " << refused_->why << "; a later load takes its place\n";
+    refused_.reset();
+  }
+}
+
+void Engine::report_refused() {
+  if (!refused_) {
+    return;
+  }
+  *errors_ << "lotto: " << refused_->why << "; " << staying_on();
+  if (refused_->cancelled) {
+    *errors_ << " (the load of \"" << build_[static_cast<std::size_t>(*refused_->cancelled)].name
+             << "\" asked for before it is cancelled)";
+  }
+  *errors_ << "\n";
+  refused_.reset();
 }
 
 void Engine::switch_to(int build_index) {
+  superseded();
   pending_.reset();
   if (screen_) {
     // Single mode: the open screen and all of its components are gone before the new one exists.
@@ -210,6 +255,7 @@ void Engine::frame(float frame_duration) {
   if (exit_code_) {
     return;
   }
+  report_refused();
   if (pending_) {
     switch_to(*pending_);
   }
@@ -272,17 +318,20 @@ void Engine::debug_log(std::string_view line) {
 }
 
 void Engine::load_screen(std::string_view name) {
-  if (const auto index = resolve(name)) {
-    pending_ = index;
-  }
+  std::string why;
+  const auto index = resolve(name, why);
+  request(index, std::move(why));
 }
 
 void Engine::load_screen(int build_index) {
-  if (const auto index = resolve(build_index)) {
-    pending_ = index;
-  }
+  std::string why;
+  const auto index = resolve(build_index, why);
+  request(index, std::move(why));
 }
 
-void Engine::quit(int exit_code) { exit_code_ = exit_code; }
+void Engine::quit(int exit_code) {
+  report_refused();  // the app ends on the screen it stayed on
+  exit_code_ = exit_code;
+}
 
 }  // namespace engine

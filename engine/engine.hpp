@@ -70,7 +70,9 @@ class Engine final : public host::Context {
   void set_error_stream(std::ostream& errors) { errors_ = &errors; }
 
   // Opens a screen now, in single mode. A name or index the build list lacks writes an error and
-  // leaves the open screen as it is; the result says whether the screen opened.
+  // leaves the open screen as it is; the result says whether the screen opened. (A component's
+  // load_screen waits for the next frame, and the last one asked for wins: one the build list
+  // lacks cancels those before it, and the screen stays.)
   bool open(std::string_view name);
   bool open(int build_index);
 
@@ -105,9 +107,16 @@ class Engine final : public host::Context {
   [[nodiscard]] const host::AdSettings& ad_settings() const override { return ad_settings_; }
 
  private:
-  // The build index of a screen to load, or empty after writing why there is none.
-  std::optional<int> resolve(std::string_view name);
-  std::optional<int> resolve(int build_index);
+  // The build index of a screen to load, or empty with why there is none.
+  std::optional<int> resolve(std::string_view name, std::string& why) const;
+  std::optional<int> resolve(int build_index, std::string& why) const;
+  [[nodiscard]] std::string staying_on() const;
+  // A load asked for by a component: the build index, or empty with why it is refused.
+  void request(std::optional<int> index, std::string why);
+  // A refused load that a later one replaces is reported as replaced.
+  void superseded();
+  // A refused load that was the last asked for is reported when the next frame comes.
+  void report_refused();
   void switch_to(int build_index);
   std::unique_ptr<LiveScreen> instantiate(int build_index);
 
@@ -117,6 +126,11 @@ class Engine final : public host::Context {
   std::ostream* errors_;
   std::unique_ptr<LiveScreen> screen_;
   std::optional<int> pending_;
+  struct Refused {
+    std::string why;
+    std::optional<int> cancelled;  // the load it cancelled, asked for before it
+  };
+  std::optional<Refused> refused_;
   float frame_duration_ = 0.0f;
   std::uint64_t frames_ = 0;
   std::optional<int> exit_code_;

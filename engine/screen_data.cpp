@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/screen_format.hpp"
+
 namespace engine {
 
 using nlohmann::json;
@@ -93,7 +95,11 @@ class ScreenParser {
       problem("", "expected a JSON object with the key \"objects\", found " + describe(root));
       return std::nullopt;
     }
-    only_keys(root, "", {"objects", "camera"});
+    only_keys(root, "", format::kScreen);
+    if (root.contains("$schema") && !root["$schema"].is_string()) {
+      problem("$schema",
+              "expected the schema's file name or URL, found " + describe(root["$schema"]));
+    }
     if (root.contains("camera")) {
       parse_camera(root["camera"], screen.camera);
     }
@@ -157,12 +163,15 @@ class ScreenParser {
     return path.empty() ? key : path + "." + key;
   }
 
-  void only_keys(const json& object, const std::string& path,
-                 std::initializer_list<const char*> keys) {
+  void only_keys(const json& object, const std::string& path, std::span<const format::Key> keys) {
     for (const auto& item : object.items()) {
       const std::string& key = item.key();
-      if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
-        std::vector<std::string> names(keys.begin(), keys.end());
+      if (std::none_of(keys.begin(), keys.end(),
+                       [&](const format::Key& k) { return key == k.name; })) {
+        std::vector<std::string> names;
+        for (const auto& k : keys) {
+          names.emplace_back(k.name);
+        }
         problem(key_path(path, key), "unknown key; expected one of: " + join(names));
       }
     }
@@ -208,7 +217,7 @@ class ScreenParser {
               "expected an object with \"center\" and \"height\", found " + describe(value));
       return;
     }
-    only_keys(value, "camera", {"center", "height"});
+    only_keys(value, "camera", format::kCamera);
     if (value.contains("center")) {
       if (auto c =
               numbers(value["center"], "camera.center", 2, 2, "a list of two numbers [x, y]")) {
@@ -233,9 +242,7 @@ class ScreenParser {
       problem(path, "expected an object with at least a \"name\", found " + describe(value));
       return;
     }
-    only_keys(
-        value, path,
-        {"name", "position", "rotation", "rect", "label", "button", "components", "children"});
+    only_keys(value, path, format::kObject);
     const int index = static_cast<int>(screen.objects.size());
     screen.objects.emplace_back();
     ObjectData object;
@@ -317,7 +324,7 @@ class ScreenParser {
       problem(path, "expected an object with \"text\", found " + describe(value));
       return std::nullopt;
     }
-    only_keys(value, path, {"text", "size"});
+    only_keys(value, path, format::kLabel);
     LabelData label;
     if (value.contains("text")) {
       if (!value["text"].is_string()) {
@@ -343,7 +350,7 @@ class ScreenParser {
       problem(path, "expected an object with \"object\" and \"call\", found " + describe(value));
       return;
     }
-    only_keys(value, path, {"object", "call"});
+    only_keys(value, path, format::kButton);
     ButtonData button;
     if (!value.contains("object") || !value["object"].is_string()) {
       problem(key_path(path, "object"),
@@ -390,7 +397,7 @@ class ScreenParser {
       problem(path, "expected an object with \"type\" and \"values\", found " + describe(value));
       return;
     }
-    only_keys(value, path, {"type", "values"});
+    only_keys(value, path, format::kComponent);
     if (!value.contains("type") || !value["type"].is_string()) {
       problem(key_path(path, "type"),
               "expected the component type's name, found " +
@@ -509,19 +516,26 @@ class ScreenParser {
         : parser_(parser), screen_(screen), component_(component), path_(std::move(path)) {}
 
     [[nodiscard]] std::int32_t int_value(std::string_view field) const override {
+      return value<std::int32_t>(field);
+    }
+    [[nodiscard]] float float_value(std::string_view field) const override {
+      return value<float>(field);
+    }
+    template <class T>
+    [[nodiscard]] T value(std::string_view field) const {
       for (const auto& v : component_.values) {
         if (v.field->name == field) {
-          if (const auto* i = std::get_if<std::int32_t>(&v.value)) {
+          if (const auto* i = std::get_if<T>(&v.value)) {
             return *i;
           }
         }
       }
       if (const auto* decl = component_.type->field(field)) {
-        if (const auto* i = std::get_if<std::int32_t>(&decl->initial)) {
+        if (const auto* i = std::get_if<T>(&decl->initial)) {
           return *i;
         }
       }
-      return 0;
+      return T{};
     }
     [[nodiscard]] bool is_set(std::string_view field) const override {
       return std::any_of(component_.values.begin(), component_.values.end(),
@@ -651,20 +665,22 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
   std::vector<std::string> stray;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const auto& p = entry.path();
+    // The schema that editors read lives beside the screens and is none of them.
     if (p.extension() == ".json" && p.filename() != "build.json" &&
-        !listed.count(p.stem().string())) {
+        p.filename() != format::kSchemaFile && !listed.count(p.stem().string())) {
       stray.push_back(p.string());
     }
   }
-  // Screens that navigation opens by name must exist.
+  // A build may leave out screens that navigation names; their loads are refused when pressed.
   for (const auto& screen : build.screens) {
     for (const auto& object : screen.objects) {
       for (const auto& component : object.components) {
         for (const auto& target : component.type->opens) {
           if (!listed.count(target)) {
-            build.problems.push_back({screen.file, component.path,
+            build.warnings.push_back({screen.file, component.path,
                                       component.type->name + " opens the screen \"" + target +
-                                          "\", which the build list " + list_file + " lacks"});
+                                          "\", which the build list " + list_file +
+                                          " lacks; that load is refused and the screen stays"});
           }
         }
       }

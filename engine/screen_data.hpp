@@ -89,7 +89,10 @@ std::optional<ScreenData> parse_screen(std::string_view text, const std::string&
 // names in build order (index 0 is the home screen) and each screen lives in NAME.json beside it.
 struct BuildData {
   std::vector<ScreenData> screens;
-  Problems problems;
+  Problems problems;  // errors: the build does not load
+  // What loads and runs but a screen author should know: a navigation route to a screen the
+  // build list lacks (a smaller build), whose load is refused at run time.
+  Problems warnings;
 };
 
 BuildData load_build(const std::string& folder, const Registry& registry);

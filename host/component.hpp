@@ -66,6 +66,7 @@ class CheckView {
 
   // The value the field will hold before the creation step: authored, else initialiser, else 0.
   [[nodiscard]] virtual std::int32_t int_value(std::string_view field) const = 0;
+  [[nodiscard]] virtual float float_value(std::string_view field) const = 0;
   // Whether the screen data gives the field a value.
   [[nodiscard]] virtual bool is_set(std::string_view field) const = 0;
   // Child count of the last object on the screen that carries a component of this type (the one

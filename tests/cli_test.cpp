@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -40,7 +42,7 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
   struct Case {
     std::vector<std::string> args;
     const char* message;
-    const char* help;  // the command whose help the second line names, "" for lotto's own
+    const char* help;  // the command whose help the second line names
   };
   const Case cases[] = {
       {{"run", "--seed", "x1"},
@@ -48,6 +50,8 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
        "run"},
       {{"run", "--seed=-1"}, "--seed \"-1\": expected a whole number", "run"},
       {{"run", "--seed"}, "--seed needs a value", "run"},
+      {{"run", "--screens="}, "--screens needs a value", "run"},
+      {{"run", "--seed", "1", "--seed=2"}, "--seed is given more than once", "run"},
       {{"run", "--random-values", "1,x,3"}, "value 2 (\"x\") is not a 32-bit integer", "run"},
       {{"run", "--random-values=,"}, "--random-values: no values", "run"},
       {{"run", "--random-values", "@/nonexistent/values"},
@@ -56,7 +60,6 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
       {{"run", "--seed", "1", "--random-values", "1"}, "cannot be used together", "run"},
       {{"run", "--fast"}, "unknown option \"--fast\"", "run"},
       {{"run", "a.txt", "b.txt"}, "at most one script", "run"},
-      {{"fly"}, "unknown command \"fly\"", ""},
       {{"check", "a", "b"}, "at most one folder", "check"},
       {{"check", "--seed", "1"}, "unknown option \"--seed\"", "check"},
       {{"check", "a", "--screens", "b"}, "DIR or --screens DIR, not both", "check"},
@@ -74,9 +77,15 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
     ASSERT_EQ(said.size(), 2u) << r.err;
     EXPECT_NE(said[0].find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(said[0].rfind("lotto: ", 0), 0u) << r.err;
-    EXPECT_EQ(said[1], std::string("try 'lotto ") + c.help + (*c.help ? " " : "") + "--help'");
+    EXPECT_EQ(said[1], std::string("try 'lotto ") + c.help + " --help'");
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST(CommandLine, AnUnknownCommandIsOneLine) {
+  const auto r = lotto({"fly", "--seed", "3"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "lotto: unknown command \"fly\"; try 'lotto --help'\n");
 }
 
 TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
@@ -90,6 +99,7 @@ TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
       {"demo", {"--seed", "--screens"}},
       {"run", {"SCRIPT", "--random-values", "--seed", "--screens", "--ads-config"}},
       {"check", {"DIR", "--screens", "--ads-config"}},
+      {"schema", {}},
   };
   for (const auto& c : cases) {
     for (const char* flag : {"--help", "-h"}) {
@@ -109,7 +119,7 @@ TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
   for (const auto& args : {std::vector<std::string>{"--help"}, {"help"}, {"-h"}}) {
     const auto top = lotto(args);
     EXPECT_EQ(top.code, 0);
-    for (const char* command : {"play", "shot", "demo", "run", "check"}) {
+    for (const char* command : {"play", "shot", "demo", "run", "check", "schema"}) {
       EXPECT_NE(top.out.find(command), std::string::npos) << top.out;
     }
     EXPECT_NE(top.out.find(LOTTO_VERSION), std::string::npos) << top.out;
@@ -140,7 +150,7 @@ TEST(CommandLine, RunReadsStandardInputAndCheckValidatesTheShippedScreens) {
                            {"check"}}) {
     const auto check = lotto(args);
     EXPECT_EQ(check.code, 0) << check.err;
-    EXPECT_NE(check.out.find("no problems"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("no errors"), std::string::npos) << check.out;
   }
   const auto demo = lotto({"demo", "--seed", "7"});
   EXPECT_EQ(demo.code, 0) << demo.err;
@@ -149,6 +159,50 @@ TEST(CommandLine, RunReadsStandardInputAndCheckValidatesTheShippedScreens) {
   EXPECT_EQ(missing.code, 2);
   EXPECT_NE(missing.err.find("cannot read the script \"/nonexistent/script.txt\""),
             std::string::npos);
+}
+
+// A smaller build whose home screen's menu routes lead to screens it leaves out.
+TEST(CommandLine, RoutesToScreensTheBuildLacksAreWarningsAndTheirLoadsStayPut) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "lotto_smaller_build";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "build.json") << R"({"screens": ["Home"]})";
+  std::ofstream(dir / "Home.json") << R"({"objects": [
+    {"name": "Nav", "components": [{"type": "MNGMenuTonghop"}]},
+    {"name": "MenuButton", "button": {"object": "Nav", "call": "MNGMenuTonghop.clickBT1"}}]})";
+
+  const auto warned = lotto({"check", dir.string()});
+  EXPECT_EQ(warned.code, 0) << warned.err;
+  EXPECT_NE(warned.err.find("warning: " + (dir / "Home.json").string() +
+                            ": objects[0].components[0]: MNGMenuTonghop opens the screen \"Menu\""),
+            std::string::npos)
+      << warned.err;
+  EXPECT_EQ(warned.err.find("error: "), std::string::npos) << warned.err;
+  EXPECT_NE(warned.out.find("no errors, 2 warnings"), std::string::npos) << warned.out;
+
+  // It starts, warns, and a press of the route stays on the home screen.
+  const auto r = lotto({"run", "--screens", dir.string()}, "press MenuButton\nframes 1\ndump\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto dump = nlohmann::json::parse(r.out);
+  EXPECT_EQ(dump["screen"], "Home");
+  EXPECT_EQ(dump["log"], nlohmann::json::array({"ben1"}));
+  EXPECT_NE(r.err.find("lotto run: warning: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("lotto: no screen named \"Menu\" in the build list; staying on \"Home\"\n"),
+            std::string::npos)
+      << r.err;
+
+  // With an error as well, check fails with 3 and tells the two apart.
+  std::ofstream(dir / "Stray.json") << R"({"objects": []})";
+  const auto failed = lotto({"check", dir.string()});
+  EXPECT_EQ(failed.code, 3);
+  EXPECT_NE(failed.err.find("error: " + (dir / "Stray.json").string() + ": is not in the build"),
+            std::string::npos)
+      << failed.err;
+  EXPECT_NE(failed.err.find("warning: "), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("lotto check: 1 error and 2 warnings in "), std::string::npos)
+      << failed.err;
+  fs::remove_all(dir);
 }
 
 TEST(CommandLine, WithoutTheWindowFrontendItsCommandsSaySo) {

@@ -82,7 +82,8 @@ struct Pass {
   int frame;
   Seq seq;
   int row;
-  int point;  // board child index of the target, -1 for none
+  int point;   // board child index of the target, -1 for none
+  bool moved;  // the token moved in that frame
 };
 
 // A digit-walk screen: the board is woken before the controller's creation step, as the host
@@ -137,13 +138,15 @@ struct Screen {
   void frame() {
     const std::int32_t dc = walk->soht;
     const std::int32_t lo = walk->soht1;
+    const host::Vec3 was = token.position;
     walk->update(ctx);
     ++frames;
+    const bool moved = !(token.position == was);
     if (walk->soht != dc) {
-      passes.push_back({frames, Seq::DC, dc, point_of(walk->target())});
+      passes.push_back({frames, Seq::DC, dc, point_of(walk->target()), moved});
     }
     if (walk->soht1 != lo) {
-      passes.push_back({frames, Seq::Lo, lo, point_of(walk->target())});
+      passes.push_back({frames, Seq::Lo, lo, point_of(walk->target()), moved});
     }
     for (std::size_t n = 0; n < text.size(); ++n) {
       if (text[n]->changes > 0) {
@@ -407,14 +410,17 @@ struct MissingPointCase {
   std::vector<std::size_t> destroyed;  // children destroyed before the press
   bool table_never_filled;
   std::string live;  // digits with a live point
+  bool dc_second;    // the DC sequence runs after a whole Lo sequence, steering twice a frame
 };
 
 TEST_F(DigitWalkSequence, RowWhoseDigitHasNoLivePointShowsAtOnceWithoutWalking) {
   const MissingPointCase cases[] = {
-      {"point 7 destroyed", 10, {7}, false, "012345689"},
-      {"board of five points", 5, {}, false, "01234"},
-      {"whole board destroyed", 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false, ""},
-      {"no board woken", 10, {}, true, ""},
+      {"point 7 destroyed", 10, {7}, false, "012345689", false},
+      {"point 7 destroyed, DC second", 10, {7}, false, "012345689", true},
+      {"board of five points", 5, {}, false, "01234", false},
+      {"board of five points, DC second", 5, {}, false, "01234", true},
+      {"whole board destroyed", 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false, "", false},
+      {"no board woken", 10, {}, true, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -425,17 +431,28 @@ TEST_F(DigitWalkSequence, RowWhoseDigitHasNoLivePointShowsAtOnceWithoutWalking) 
     if (c.table_never_filled) {
       digitwalk::Waypoints::points.clear();
     }
+    if (c.dc_second) {
+      s.press(Seq::Lo);
+      ASSERT_TRUE(s.run_to_end());
+      s.passes.clear();
+    }
+    const int before = s.frames;
     s.press(Seq::DC);
     ASSERT_TRUE(s.run_to_end());
-    EXPECT_EQ(s.labels(), shows(kDCDigits.substr(0, 12) + dots(16)));
+    EXPECT_EQ(s.labels(), shows(kDCDigits.substr(0, 12) +
+                                (c.dc_second ? kLoDigits.substr(0, 12) + dots(4) : dots(16))));
     ASSERT_EQ(s.passes.size(), 12u);
-    int frame = 0;
-    int point = -1;
+    int frame = before;
+    int point = c.dc_second ? s.passes.front().point : -1;
     for (const Pass& p : s.passes) {
       const char digit = kDCDigits[static_cast<std::size_t>(p.row - 1)];
       if (c.live.find(digit) == std::string::npos) {
         EXPECT_EQ(p.frame, frame + 1) << "row " << p.row << " waited";
-        EXPECT_EQ(p.point, point) << "row " << p.row << " changed the target";
+        if (p.row > 1) {
+          EXPECT_EQ(p.point, point) << "row " << p.row << " changed the target";
+        }
+        // Nor does the token steer again toward the point it has already reached.
+        EXPECT_FALSE(p.moved) << "row " << p.row << " moved the token";
       } else {
         EXPECT_EQ(p.point, digit - '0') << "row " << p.row;
       }
@@ -497,9 +514,10 @@ TEST_F(DigitWalkSequence, PositionTheDistinctSequenceLacksShowsADash) {
     ASSERT_EQ(s.passes.size(), c.shown.size());
     for (std::size_t i = 1; i < s.passes.size(); ++i) {
       if (c.shown[i] == '-') {
-        // Written at once, and the token stays with the last point it walked to.
+        // Written at once, and the token stays where it is, with the last point it walked to.
         EXPECT_EQ(s.passes[i].frame, s.passes[i - 1].frame + 1) << "row " << i + 1;
         EXPECT_EQ(s.passes[i].point, s.passes[i - 1].point) << "row " << i + 1;
+        EXPECT_FALSE(s.passes[i].moved) << "row " << i + 1;
       }
     }
   }

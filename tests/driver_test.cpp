@@ -102,6 +102,26 @@ TEST(ScriptDriver, ASeededDrawShowsDifferentNumbersAndRepeatsExactly) {
   EXPECT_TRUE(dump["exit"].is_null());
 }
 
+TEST(ScriptDriver, AScriptThatBeginsWithItsSeedRunsAsThatSeedDoes) {
+  const std::string script = "open PlayScreen9dayso\npress DCButton\nframes 300\ndump\n";
+  script::Options seven;
+  seven.seed = 7;
+  const auto by_option = run(script, seven);
+  ASSERT_EQ(by_option.code, 0) << by_option.err;
+  const auto by_script = run("# recorded\n\nseed 7  # the session's\n" + script);
+  ASSERT_EQ(by_script.code, 0) << by_script.err;
+  EXPECT_EQ(by_script.out, by_option.out);
+  // The same seed given both ways agrees; any other does not.
+  EXPECT_EQ(run("seed 7\n" + script, seven).out, by_option.out);
+  script::Options eight;
+  eight.seed = 8;
+  const auto clash = run("seed 7\n" + script, eight);
+  EXPECT_EQ(clash.code, 2);
+  EXPECT_NE(clash.err.find("test.txt:1: the script starts from seed 7, but --seed gives 8"),
+            std::string::npos)
+      << clash.err;
+}
+
 TEST(ScriptDriver, AReplayDrawsFreshPools) {
   // The second opening takes the next twenty values of the stream, so its reveal differs.
   std::vector<std::int32_t> values = kWorkedPools;
@@ -149,6 +169,11 @@ TEST(ScriptDriver, BadLinesStopWithTheirLineNumberAndExitCode) {
       {"frames 2 nan\n", 2, "frame duration \"nan\""},
       {"dump now\n", 2, "dump takes no arguments"},
       {"ads maybe\n", 2, "expected \"ads fill\""},
+      {"seed seven\n", 2, "test.txt:1: expected \"seed N\""},
+      {"seed 1 2\n", 2, "test.txt:1: expected \"seed N\""},
+      {"seed 4294967296\n", 2, "expected \"seed N\", N a whole number from 0 to 4294967295"},
+      {"frames 1\nseed 3\n", 2, "test.txt:2: seed must come before every other command"},
+      {"seed 3\nseed 3\n", 2, "test.txt:2: seed must come before every other command"},
   };
   for (const auto& c : cases) {
     const auto r = run(c.script);

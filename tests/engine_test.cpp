@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/builtin_types.hpp"
@@ -107,20 +108,97 @@ TEST_F(EngineTest, ALoadFromAnOperationFinishesOnTheOldScreenAndSwitchesByTheNex
   EXPECT_EQ(events, (std::vector<std::string>{"awake 8/3", "start 8/3", "update 8/3 dt=0.500000"}));
 }
 
-TEST_F(EngineTest, TheLastOfTwoLoadsWinsAndAnUnknownNameStaysPut) {
+// Loads a component asks for before the next frame, from the screen "First": the last one wins,
+// and one the build list lacks cancels those before it and stays on "First". Every message says
+// what happened.
+TEST_F(EngineTest, LoadsAskedForBeforeTheNextFrame) {
+  using Load = std::variant<const char*, int>;
+  struct Case {
+    const char* name;
+    std::vector<Load> loads;
+    bool quit;           // the app ends before the next frame
+    const char* screen;  // open after the next frame
+    bool reopened;       // with fresh components
+    const char* errors;
+  };
+  const Case cases[] = {
+      {"one load", {"Second"}, false, "Second", true, ""},
+      {"the last of two loads wins", {"Second", 0}, false, "First", true, ""},
+      {"an unknown name",
+       {"Nowhere"},
+       false,
+       "First",
+       false,
+       "lotto: no screen named \"Nowhere\" in the build list; staying on \"First\"\n"},
+      {"an index past the build list",
+       {7},
+       false,
+       "First",
+       false,
+       "lotto: no screen at build index 7 (the build list has 2); staying on \"First\"\n"},
+      {"an unknown name after a load cancels it",
+       {"Second", "Nowhere"},
+       false,
+       "First",
+       false,
+       "lotto: no screen named \"Nowhere\" in the build list; staying on \"First\" (the load of "
+       "\"Second\" asked for before it is cancelled)\n"},
+      {"a load after an unknown name takes its place",
+       {"Nowhere", "Second"},
+       false,
+       "Second",
+       true,
+       "lotto: no screen named \"Nowhere\" in the build list; a later load takes its place\n"},
+      {"two refused after a load",
+       {"Second", "Nowhere", 9},
+       false,
+       "First",
+       false,
+       "lotto: no screen named \"Nowhere\" in the build list; a later load takes its place\n"
+       "lotto: no screen at build index 9 (the build list has 2); staying on \"First\" (the load "
+       "of \"Second\" asked for before it is cancelled)\n"},
+      {"the app ends after a refused load",
+       {"Second", "Nowhere"},
+       true,
+       "First",
+       false,
+       "lotto: no screen named \"Nowhere\" in the build list; staying on \"First\" (the load of "
+       "\"Second\" asked for before it is cancelled)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto e = make();
+    std::ostringstream errors;
+    e.set_error_stream(errors);
+    e.open("First");
+    events.clear();
+    for (const Load& load : c.loads) {
+      std::visit([&](auto target) { e.load_screen(target); }, load);
+    }
+    if (c.quit) {
+      e.quit(0);
+      EXPECT_EQ(errors.str(), c.errors);
+    }
+    e.frame(0.1f);
+    EXPECT_EQ(e.screen()->name(), c.screen);
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const std::string& ev) { return ev.rfind("start", 0) == 0; }) > 0,
+              c.reopened);
+    EXPECT_EQ(errors.str(), c.errors);
+  }
+}
+
+TEST_F(EngineTest, OpeningANameOrIndexTheBuildListLacksStaysPut) {
   auto e = make();
   std::ostringstream errors;
   e.set_error_stream(errors);
   e.open("First");
-  e.load_screen("Second");
-  e.load_screen(0);
-  e.load_screen("Nowhere");
-  EXPECT_NE(errors.str().find("no screen named \"Nowhere\""), std::string::npos) << errors.str();
-  e.frame(0.1f);
-  EXPECT_EQ(e.screen()->name(), "First");
   EXPECT_FALSE(e.open("Nowhere"));
   EXPECT_FALSE(e.open(7));
   EXPECT_EQ(e.screen()->name(), "First");
+  EXPECT_EQ(errors.str(),
+            "lotto: no screen named \"Nowhere\" in the build list; staying on \"First\"\n"
+            "lotto: no screen at build index 7 (the build list has 2); staying on \"First\"\n");
 }
 
 TEST_F(EngineTest, ReopeningAScreenMakesFreshComponents) {

@@ -3,7 +3,7 @@
 # must find its data folder beside itself, and a binary on its own must not fall back on the
 # source tree it was built from (which is still on this machine, so reaching it would pass).
 set -euo pipefail
-cmake=$1 build=$2 source=$3
+cmake=$1 build=$2 source=$3 configured=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 unset LOTTO_DATA_DIR
@@ -20,15 +20,22 @@ out=$("$lotto" check) || fail "check of the moved install failed: $out"
 "$lotto" run --seed 7 "$data/examples/timed_draw.txt" | grep -q '"screen"' || fail "run of an example"
 "$lotto" --version | grep -qx "lotto [0-9]*\.[0-9]*\.[0-9]*" || fail "--version"
 
-# The binary alone, outside its build tree: no data beside it, so it says where it looked.
+# The binary alone, outside its build tree: no data beside it, so it says where it looked (unless
+# this machine has an install in the prefix the build was made for, which it would find).
 mkdir -p "$scratch/lonely/bin"
 cp "$lotto" "$scratch/lonely/bin/"
+if [[ -e $configured/screens/build.json ]]; then
+  echo "install test: $configured is installed here; a lone binary would find it, not checked"
+  echo "install test: ok"
+  exit 0
+fi
 set +e
 err=$("$scratch/lonely/bin/lotto" check 2>&1)
 code=$?
 set -e
 [[ $code -eq 3 ]] || fail "a binary without data exited $code: $err"
-[[ $err == *"$scratch/lonely/share/lotto"* ]] || fail "the message does not say where it looked: $err"
+[[ $err == *"$scratch/lonely/share/lotto"*"$configured"* ]] ||
+  fail "the message does not say where it looked: $err"
 [[ $err != *"$source"* ]] || fail "a copied binary looked in the source tree: $err"
 [[ $(wc -l <<< "$err") -eq 1 ]] || fail "more than one line: $err"
 

@@ -60,7 +60,8 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
       {"syntax", "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}", "line 3, column 14",
        "invalid JSON"},
       {"not an object", "[1, 2]", "", "expected a JSON object"},
-      {"number too large for any type", R"({"objects": [], "x": 394650e099942544})", "", "number overflow"},
+      {"number too large for any type", R"({"objects": [], "x": 394650e099942544})", "",
+       "number overflow"},
       {"no objects", "{}", "", "missing \"objects\""},
       {"unknown key", R"({"objects": [], "colour": 3})", "colour", "unknown key"},
       {"unknown type",
@@ -111,6 +112,19 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
            R"({"name": "T", "components": [{"type": "Conquay", "values": {)" + walk_refs +
            R"("max": 46, "minjp": 5, "maxjp": 6}}]}]})",
        "values.maxjp", "at least minjp + 2"},
+      {"digit-walk speed whose steering step is wider than the tolerance",
+       R"({"objects": [)" + walk_labels + board +
+           R"({"name": "T", "components": [{"type": "Conquay1", "values": {)" + walk_refs +
+           R"("max": 46, "minjp": 1, "maxjp": 5, "speed": 7}}]}]})",
+       "values.speed",
+       "is 7: one steering step at the fixed frame of 1/60 s is 0.09333334 world units, wider "
+       "than the arrival tolerance of 0.08, so the token could swing about a point for ever; "
+       "expected a speed above 0 and below 6 world units a second"},
+      {"digit-walk speed of 0",
+       R"({"objects": [)" + walk_labels + board +
+           R"({"name": "T", "components": [{"type": "Conquay1", "values": {)" + walk_refs +
+           R"("max": 46, "minjp": 1, "maxjp": 5, "speed": 0}}]}]})",
+       "values.speed", "is 0: the token would never reach a point"},
   };
   for (const auto& c : cases) {
     const auto problems = problems_of(c.text);
@@ -131,6 +145,32 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
   }
 }
 
+// A steering step of 0.8 x speed x 1/60 s, in float, is no wider than 0.08 for every speed below
+// 6, and 6 itself is just too fast.
+TEST(ScreenData, TheFastestDigitWalkSpeedIsTheLastFloatBelowSix) {
+  std::string labels;
+  std::string refs;
+  for (int n = 0; n < 24; ++n) {
+    labels += R"({"name": "D)" + std::to_string(n) + R"(", "label": {"text": "?"}},)";
+    refs += R"("text)" + std::to_string(n) + R"(": "D)" + std::to_string(n) + R"(", )";
+  }
+  std::string points;
+  for (int n = 0; n < 10; ++n) {
+    points += std::string(n == 0 ? "" : ", ") + R"({"name": "P)" + std::to_string(n) + R"("})";
+  }
+  const auto walk = [&](const char* speed) {
+    return R"({"objects": [)" + labels +
+           R"({"name": "Board", "components": [{"type": "Waypoints"}], "children": [)" + points +
+           R"(]}, {"name": "T", "components": [{"type": "Conquay1", "values": {)" + refs +
+           R"("max": 46, "minjp": 1, "maxjp": 5, "speed": )" + speed + "}}]}]}";
+  };
+  EXPECT_TRUE(problems_of(walk("5.9999995")).empty());
+  EXPECT_TRUE(problems_of(walk("0.0001")).empty());
+  const auto six = problems_of(walk("6"));
+  ASSERT_EQ(six.size(), 1u);
+  EXPECT_NE(six[0].message.find("is 0.080000006 world units"), std::string::npos) << six[0].str();
+}
+
 TEST(ScreenData, OneRunListsEveryProblemOfAFile) {
   const auto problems = problems_of(timed(R"("max": 2, "maxjp": 2, "speed": 1)"));
   EXPECT_EQ(problems.size(), 1u);  // an unknown field stops the checks that need a whole screen
@@ -146,7 +186,9 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
   const auto write = [&](const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
   };
-  write("build.json", R"({"screens": ["Home", "../etc", "Missing", "Home", "/etc/passwd", "Ho\u0000me", "a/b"]})");
+  write(
+      "build.json",
+      R"({"screens": ["Home", "../etc", "Missing", "Home", "/etc/passwd", "Ho\u0000me", "a/b"]})");
   write("Home.json",
         R"({"objects": [{"name": "Nav", "components": [{"type": "MNGMenuTonghop"}]}]})");
   write("Stray.json", R"({"objects": []})");
@@ -160,16 +202,22 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
   EXPECT_NE(all.find("Missing.json: cannot be read"), std::string::npos) << all;
   EXPECT_NE(all.find("screens[3]: screen \"Home\" is listed twice"), std::string::npos) << all;
   // A name is never a path: none of these opens a file, inside the folder or out of it.
-  for (const char* place : {"screens[4]: expected a screen name", "screens[5]: expected a screen name",
-                            "screens[6]: expected a screen name"}) {
+  for (const char* place :
+       {"screens[4]: expected a screen name", "screens[5]: expected a screen name",
+        "screens[6]: expected a screen name"}) {
     EXPECT_NE(all.find(place), std::string::npos) << place << " in " << all;
   }
   EXPECT_NE(all.find("Stray.json: is not in the build list"), std::string::npos) << all;
-  EXPECT_NE(
-      all.find("Home.json: objects[0].components[0]: MNGMenuTonghop opens the screen \"Menu\", "
-               "which the build list"),
-      std::string::npos)
-      << all;
+  // A route to a screen the build lacks is a warning, not an error.
+  EXPECT_EQ(all.find("opens the screen"), std::string::npos) << all;
+  std::string warnings;
+  for (const auto& p : build.warnings) {
+    warnings += p.str() + "\n";
+  }
+  EXPECT_NE(warnings.find("Home.json: objects[0].components[0]: MNGMenuTonghop opens the screen "
+                          "\"Menu\", which the build list"),
+            std::string::npos)
+      << warnings;
   fs::remove_all(dir);
 }
 

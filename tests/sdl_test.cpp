@@ -36,8 +36,6 @@ class Offscreen : public ::testing::Environment {
 };
 [[maybe_unused]] const auto* const kOffscreen = ::testing::AddGlobalTestEnvironment(new Offscreen);
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 struct Session {
   std::unique_ptr<app::App> app;
   std::unique_ptr<window::Window> window;
@@ -45,7 +43,7 @@ struct Session {
   std::string label(const char* object) {
     return std::string(engine().screen()->find(object)->label->text());
   }
-  std::optional<int> step() { return window->step(kFrame); }
+  std::optional<int> step() { return window->step(); }
 };
 
 Session open_window(int width, int height) {

@@ -10,6 +10,8 @@
 #include "app/builtin_types.hpp"
 #include "engine/engine.hpp"
 #include "frontend/script/dump.hpp"
+#include "host/float_text.hpp"
+#include "host/frame.hpp"
 
 namespace script {
 
@@ -80,6 +82,9 @@ class Runner {
     if (verb == "ads") {
       return ads(w);
     }
+    if (verb == "seed") {
+      return bad("seed must come before every other command: it starts the session");
+    }
     if (verb == "dump") {
       if (w.size() != 1) {
         return bad("dump takes no arguments");
@@ -88,7 +93,7 @@ class Runner {
       return std::nullopt;
     }
     return bad("unknown command \"" + verb +
-               "\"; expected open, press, invoke, frames, ads or dump");
+               "\"; expected seed, open, press, invoke, frames, ads or dump");
   }
 
  private:
@@ -166,9 +171,10 @@ class Runner {
     if (!n || *n < 0) {
       return bad("frame count \"" + w[1] + "\" is not a whole number of at least 0");
     }
-    float dt = 1.0f / 60.0f;
+    // The interactive frontends' fixed frame, so a recorded session replays with plain `frames N`.
+    float dt = host::kFixedFrame;
     if (w.size() == 3) {
-      const auto parsed = parse_float(w[2]);
+      const auto parsed = host::parse_float(w[2]);
       if (!parsed || !std::isfinite(*parsed) || *parsed < 0.0f) {
         return bad("frame duration \"" + w[2] + "\" is not a number of seconds of at least 0");
       }
@@ -209,35 +215,19 @@ class Runner {
   std::size_t line_ = 0;
 };
 
-}  // namespace
-
-int run(const Options& options, std::istream& script, const std::string& source, std::ostream& out,
-        std::ostream& err) {
-  app::Setup setup;
-  setup.screens = options.screens.empty() ? setup.screens : options.screens;
-  setup.ads_config = options.ads_config.empty() ? setup.ads_config : options.ads_config;
-  setup.seed = options.seed;
-  setup.random_values = options.random_values;
-  const auto app = app::App::create(setup, err, "lotto run");
-  if (!app) {
-    return kBadScreens;
-  }
-  try {
-    app->engine().open(0);
-  } catch (const engine::RandomStreamError& e) {
-    err << "lotto run: opening the home screen: " << e.what() << '\n';
-    return kRuntimeError;
-  }
-  return run_on(*app, script, source, out, err);
-}
-
-int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
-           std::ostream& err, const Limits& limits) {
+// Runs the script's lines from where the reading stands; `first` is a line already read, if any.
+int run_lines(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
+              std::ostream& err, const Limits& limits, std::optional<std::string> first,
+              std::size_t line_number) {
   app.ads().set_recording(true);
   engine::Engine& engine = app.engine();
   Runner runner(app, source, out, err, limits);
-  std::size_t line_number = 0;
   try {
+    if (first) {
+      if (const auto code = runner.command(*first, line_number)) {
+        return *code;
+      }
+    }
     for (std::string line; std::getline(script, line);) {
       ++line_number;
       if (const auto code = runner.command(line, line_number)) {
@@ -249,6 +239,65 @@ int run_on(app::App& app, std::istream& script, const std::string& source, std::
     return kRuntimeError;
   }
   return engine.exit_code().value_or(kOk);
+}
+
+}  // namespace
+
+int run(const Options& options, std::istream& script, const std::string& source, std::ostream& out,
+        std::ostream& err) {
+  app::Setup setup;
+  setup.screens = options.screens.empty() ? setup.screens : options.screens;
+  setup.ads_config = options.ads_config.empty() ? setup.ads_config : options.ads_config;
+  setup.seed = options.seed;
+  setup.random_values = options.random_values;
+  // A script may begin with `seed N`, as a recorded session does: it starts the app from that
+  // seed, so it is read before the app exists.
+  std::optional<std::string> first;
+  std::size_t line_number = 0;
+  for (std::string line; std::getline(script, line);) {
+    ++line_number;
+    const auto w = words(line.substr(0, line.find('#')));
+    if (w.empty()) {
+      continue;
+    }
+    if (w[0] != "seed") {
+      first = line;
+      break;
+    }
+    const auto fail = [&](const std::string& message) {
+      err << "lotto run: " << source << ":" << line_number << ": " << message << '\n';
+      return kBadCommand;
+    };
+    const auto seed = w.size() == 2 ? parse_number<std::uint32_t>(w[1]) : std::nullopt;
+    if (!seed) {
+      return fail("expected \"seed N\", N a whole number from 0 to 4294967295");
+    }
+    if (options.random_values) {
+      return fail("the script names its seed; --random-values cannot stand in for it");
+    }
+    if (options.seed && *options.seed != *seed) {
+      return fail("the script starts from seed " + w[1] + ", but --seed gives " +
+                  std::to_string(*options.seed));
+    }
+    setup.seed = *seed;
+    break;
+  }
+  const auto app = app::App::create(setup, err, "lotto run");
+  if (!app) {
+    return kBadScreens;
+  }
+  try {
+    app->engine().open(0);
+  } catch (const engine::RandomStreamError& e) {
+    err << "lotto run: opening the home screen: " << e.what() << '\n';
+    return kRuntimeError;
+  }
+  return run_lines(*app, script, source, out, err, {}, std::move(first), line_number);
+}
+
+int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
+           std::ostream& err, const Limits& limits) {
+  return run_lines(app, script, source, out, err, limits, std::nullopt, 0);
 }
 
 }  // namespace script

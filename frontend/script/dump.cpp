@@ -4,6 +4,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "host/float_text.hpp"
+
 namespace script {
 
 using Json = nlohmann::ordered_json;
@@ -12,7 +14,7 @@ namespace {
 
 // Floats go into the JSON as the double nearest their shortest text, so that 0.1f prints as 0.1
 // and not as 0.10000000149011612.
-Json number(float value) { return Json(std::strtod(float_text(value).c_str(), nullptr)); }
+Json number(float value) { return Json(std::strtod(host::float_text(value).c_str(), nullptr)); }
 
 }  // namespace
 

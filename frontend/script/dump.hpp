@@ -5,7 +5,6 @@
 
 #include "adservice/service.hpp"
 #include "engine/engine.hpp"
-#include "frontend/script/float_chars.hpp"
 
 namespace script {
 

@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "frontend/script/driver.hpp"
+#include "frontend/script/recorder.hpp"
 #include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/window.hpp"
 
@@ -59,11 +60,31 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   // Nobody takes a window session's debug log: its lines go out as they are written.
   app->engine().set_log_stream(&out);
   app->engine().open(0);
+  std::unique_ptr<script::Recorder> recorder;
+  std::string error;
+  if (!options.record.empty()) {
+    // Before the window opens, so a player does not find out at the end of a session.
+    recorder = script::Recorder::open(options.record, error);
+    if (!recorder) {
+      err << "lotto play: --record: " << error << '\n';
+      return script::kBadCommand;
+    }
+    recorder->start(*app, options.setup);
+  }
   const auto window = Window::open(*app, with_default_fonts(options.window), err, "lotto play");
   if (!window) {
+    if (recorder) {
+      recorder->discard();
+    }
     return script::kRuntimeError;
   }
-  return window->run(options.frames);
+  window->set_recorder(recorder.get());
+  const int code = window->run(options.frames, options.fps);
+  if (recorder && !recorder->finish(app->engine().frame_count(), error)) {
+    err << "lotto play: --record: " << error << '\n';
+    return code == script::kOk ? script::kRuntimeError : code;
+  }
+  return code;
 }
 
 int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {

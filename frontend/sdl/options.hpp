@@ -28,7 +28,9 @@ struct WindowOptions {
 struct PlayOptions {
   app::Setup setup;
   WindowOptions window;
-  std::optional<std::uint64_t> frames;  // stop after this many frames
+  std::optional<std::uint64_t> frames;  // stop after this many presents
+  int fps = 0;                          // presents a second at most; 0 for the display's own rate
+  std::string record;                   // write the session to this file as a script, or not
 };
 
 // `lotto shot`: one screen, after an optional script, drawn offscreen into a PNG file.

@@ -4,15 +4,11 @@
 #include <ostream>
 #include <string_view>
 
+#include "frontend/loop/fixed_step.hpp"
+
 namespace window {
 
 namespace {
-
-// A frame longer than this is capped to it. After a stall (the window dragged, the app sent to
-// the background, a debugger stop) the game carries on where it was instead of leaping: a whole
-// five-second roll would pass in one frame, and a digit-walk token, which moves by speed times
-// frame duration, would be carried past its point and swing about it.
-constexpr double kLongestFrame = 0.1;
 
 // Presents that come back this much sooner than a refresh period, this many frames running, are
 // not waiting for the display (a renderer without vsync, or a driver that ignores it): from then
@@ -160,8 +156,11 @@ void Window::pointer(int phase, Point canvas, PressTracker::PointerId id) {
     presses_.move(layout_, canvas, id);
   } else if (const auto target = presses_.up(layout_, screen, canvas, id)) {
     if (target->kind == Item::Kind::Close) {
-      app_.ads().close_interstitial();
+      close_interstitial();
     } else {
+      if (recorder_ != nullptr) {
+        recorder_->press(app_.engine().frame_count(), target->object);
+      }
       app_.engine().press(target->object);
     }
   }
@@ -208,7 +207,7 @@ void Window::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
       // Escape, or Back on a phone, closes a shown interstitial as its close control does.
       if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
-        app_.ads().close_interstitial();
+        close_interstitial();
       }
       break;
     case SDL_WINDOWEVENT:
@@ -221,17 +220,18 @@ void Window::handle(const SDL_Event& event) {
   }
 }
 
+void Window::close_interstitial() {
+  if (app_.ads().close_interstitial() && recorder_ != nullptr) {
+    recorder_->ads_close(app_.engine().frame_count());
+  }
+}
+
 void Window::draw() {
   build_layout(app_.engine(), app_.ads(), layout_);
   painter_->paint(layout_, presses_);
 }
 
-void Window::present() {
-  draw();
-  SDL_RenderPresent(renderer_.get());
-}
-
-std::optional<int> Window::step(float seconds) {
+std::optional<int> Window::step(int engine_frames) {
   engine::Engine& engine = app_.engine();
   for (SDL_Event event; SDL_PollEvent(&event);) {
     handle(event);
@@ -242,43 +242,63 @@ std::optional<int> Window::step(float seconds) {
       return engine.exit_code();
     }
   }
-  engine.frame(seconds);
-  if (engine.exit_code()) {
-    return engine.exit_code();
+  for (int i = 0; i < engine_frames; ++i) {
+    engine.frame(loop::FixedStep::step());
+    if (engine.exit_code()) {
+      return engine.exit_code();
+    }
+  }
+  if (recorder_ != nullptr) {
+    recorder_->tick(engine.frame_count());
   }
   draw();
   SDL_RenderPresent(renderer_.get());
   return std::nullopt;
 }
 
-int Window::run(std::optional<std::uint64_t> frames) {
+int Window::run(std::optional<std::uint64_t> presents, int fps) {
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+  const auto seconds_since = [ticks](std::uint64_t then) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - then) / ticks;
+  };
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_.get());
   const double period =
       display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
           ? 1.0 / mode.refresh_rate
           : 1.0 / 60.0;
+  const double fps_interval = fps > 0 ? 1.0 / fps : 0.0;
+  loop::FixedStep policy;
   bool paced = !vsync_;
   int quick = 0;
-  std::uint64_t last = SDL_GetPerformanceCounter();
+  const std::uint64_t start = SDL_GetPerformanceCounter();
+  double last = 0.0;
+  double next_due = 0.0;  // when the next present may come, under --fps
   for (;;) {
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    const double seconds = static_cast<double>(now - last) / ticks;
+    const double now = seconds_since(start);
+    const double elapsed = now - last;
     last = now;
-    if (const auto code = step(static_cast<float>(std::min(seconds, kLongestFrame)))) {
+    if (const auto code = step(policy.advance(elapsed))) {
       return *code;
     }
-    if (frames && --*frames == 0) {
+    if (presents && --*presents == 0) {
       return 0;
     }
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
+    const double done = seconds_since(start);
+    const double spent = done - now;
     if (!paced) {
       quick = spent < period * kUnsyncedShare ? quick + 1 : 0;
       paced = quick >= kUnsyncedFrames;
     }
-    if (paced && spent < period) {
-      SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
+    double wait = paced && spent < period ? period - spent : 0.0;
+    if (fps_interval > 0.0) {
+      // Presents keep to a schedule, so that they average the rate asked for however the
+      // delays round; one that falls a whole interval behind starts the schedule again.
+      next_due = done - next_due > fps_interval ? done + fps_interval : next_due + fps_interval;
+      wait = std::max(wait, next_due - done);
+    }
+    if (wait > 0.0) {
+      SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
   }
 }

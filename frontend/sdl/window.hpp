@@ -1,8 +1,8 @@
 #pragma once
 
-// The app in a resizable window: SDL events become presses, the frame loop feeds the engine the
-// real time between presents, and every frame is drawn from what the engine and the advertising
-// service say is there.
+// The app in a resizable window: SDL events become presses, the frame loop runs engine frames of
+// the fixed duration for the real time between presents, and every present is drawn from what
+// the engine and the advertising service say is there.
 
 #include <cstdint>
 #include <iosfwd>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "frontend/script/recorder.hpp"
 #include "frontend/sdl/layout.hpp"
 #include "frontend/sdl/options.hpp"
 #include "frontend/sdl/painter.hpp"
@@ -45,14 +46,16 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // The frame loop on the real clock, until the window is closed (exit code 0) or the app ends
-  // (its exit code), or after `frames` frames when given (exit code 0).
-  int run(std::optional<std::uint64_t> frames = std::nullopt);
-  // One turn of the loop: handle the waiting events (presses land between frames), run an engine
-  // frame of `seconds`, draw and present. Gives the exit code once the app has ended.
-  std::optional<int> step(float seconds);
-  // Draws the current state and presents it, with no engine frame: for a loop that runs its
-  // engine frames itself (the browser page's).
-  void present();
+  // (its exit code), or after `presents` presents when given (exit code 0). Engine frames are
+  // of the fixed duration, as many as the real time between presents holds (loop::FixedStep);
+  // `fps` above 0 presents at most that many times a second.
+  int run(std::optional<std::uint64_t> presents = std::nullopt, int fps = 0);
+  // One turn of the loop: handle the waiting events (presses land between frames), run
+  // `engine_frames` engine frames of the fixed duration, draw and present. Gives the exit code
+  // once the app has ended.
+  std::optional<int> step(int engine_frames = 1);
+  // Writes every press and advert close to the recorder, at its engine frame, until unset.
+  void set_recorder(script::Recorder* recorder) { recorder_ = recorder; }
   // Handles one event as the loop would.
   void handle(const SDL_Event& event);
   // Draws the current state without presenting it, and reads it back.
@@ -70,6 +73,7 @@ class Window {
   Point window_to_canvas(float x, float y) const;
   Point touch_to_canvas(float x, float y) const;
   void pointer(int phase, Point canvas, PressTracker::PointerId id);
+  void close_interstitial();
 
   app::App& app_;
   std::unique_ptr<VideoSubsystem> video_;
@@ -79,6 +83,7 @@ class Window {
   std::unique_ptr<Painter> painter_;
   Layout layout_;
   PressTracker presses_;
+  script::Recorder* recorder_ = nullptr;
   bool vsync_ = false;
   bool closed_ = false;
 };

@@ -52,22 +52,14 @@ void frame() {
   const double now = emscripten_get_now();
   const double elapsed = s.first ? 0.0 : (now - s.last_ms) / 1000.0;
   s.last_ms = now;
-  engine::Engine& engine = s.app->engine();
-  for (SDL_Event event; SDL_PollEvent(&event);) {
-    s.window->handle(event);
-  }
-  s.steps.run(elapsed, [&](float dt) {
-    if (!engine.exit_code()) {
-      engine.frame(dt);
-    }
-  });
-  if (engine.exit_code()) {
+  // The window's own turn of the loop: the waiting touches and clicks, the engine frames the
+  // real time since the last animation frame holds, then the picture.
+  if (s.window->step(s.steps.advance(elapsed))) {
     // A quit button ends the app as it would on a phone; a page cannot close itself.
     emscripten_cancel_main_loop();
     show_message("The game has ended. Reload the page to play again.");
     return;
   }
-  s.window->present();
   if (s.first) {
     s.first = false;
     page_ready();

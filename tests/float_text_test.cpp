@@ -2,7 +2,7 @@
 // lacks them (the web build): the same values must give the same texts and the same texts the
 // same values, or a dump would differ between the builds.
 
-#include "frontend/script/float_chars.hpp"
+#include "host/float_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 
 namespace {
 
-using script::portable::float_text;
-using script::portable::parse_float;
+using host::portable::float_text;
+using host::portable::parse_float;
 
 // std::bit_cast, which the web build's library lacks.
 std::uint32_t bits_of(float value) {
@@ -30,7 +30,7 @@ float from_bits(std::uint32_t bits) {
   return value;
 }
 
-TEST(FloatChars, WritesTheShortestTextInTheStandardForm) {
+TEST(FloatText, WritesTheShortestTextInTheStandardForm) {
   const struct {
     float value;
     const char* text;
@@ -56,11 +56,11 @@ TEST(FloatChars, WritesTheShortestTextInTheStandardForm) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(float_text(c.value), c.text) << c.text;
-    EXPECT_EQ(script::float_text(c.value), c.text) << c.text;
+    EXPECT_EQ(host::float_text(c.value), c.text) << c.text;
   }
 }
 
-TEST(FloatChars, ReadsTheStandardFormsAndNothingElse) {
+TEST(FloatText, ReadsTheStandardFormsAndNothingElse) {
   const struct {
     const char* text;
     std::optional<float> value;
@@ -92,7 +92,7 @@ TEST(FloatChars, ReadsTheStandardFormsAndNothingElse) {
       {"infinit", std::nullopt},
   };
   for (const auto& c : cases) {
-    for (const auto& parsed : {parse_float(c.text), script::parse_float(c.text)}) {
+    for (const auto& parsed : {parse_float(c.text), host::parse_float(c.text)}) {
       ASSERT_EQ(parsed.has_value(), c.value.has_value()) << '"' << c.text << '"';
       if (c.value) {
         EXPECT_EQ(bits_of(*parsed), bits_of(*c.value)) << c.text;
@@ -107,7 +107,7 @@ TEST(FloatChars, ReadsTheStandardFormsAndNothingElse) {
 // Every power of two and its neighbours (where the texts that read back are lopsided), every
 // denormal step near the bottom, and random bit patterns: the portable text is the build's text,
 // and reads back to the same bits.
-TEST(FloatChars, AgreesWithTheLibraryAcrossTheFloats) {
+TEST(FloatText, AgreesWithTheLibraryAcrossTheFloats) {
   std::vector<float> values;
   for (int e = -149; e <= 127; ++e) {
     const float p = std::ldexp(1.0f, e);
@@ -128,10 +128,10 @@ TEST(FloatChars, AgreesWithTheLibraryAcrossTheFloats) {
   for (const float v : values) {
     const std::string text = float_text(v);
     const auto back = parse_float(text);
-    const bool same = text == script::float_text(v) && back && bits_of(*back) == bits_of(v);
+    const bool same = text == host::float_text(v) && back && bits_of(*back) == bits_of(v);
     if (!same && ++mismatches <= 10) {
       ADD_FAILURE() << bits_of(v) << ": portable \"" << text << "\", library \""
-                    << script::float_text(v) << '"';
+                    << host::float_text(v) << '"';
     }
   }
   EXPECT_EQ(mismatches, 0);

@@ -1,4 +1,4 @@
-#include "frontend/script/float_chars.hpp"
+#include "host/float_text.hpp"
 
 #include <cerrno>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <charconv>
 #endif
 
-namespace script {
+namespace host {
 
 namespace portable {
 
@@ -193,4 +193,4 @@ std::optional<float> parse_float(std::string_view text) {
 
 #endif
 
-}  // namespace script
+}  // namespace host

@@ -1,0 +1,241 @@
+// The window on fixed engine frames: a walk played at 30 presents a second finishes, a recorded
+// window session replays headless to the same state, and --record and --fps refuse bad values
+// before a window opens.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.hpp"
+#include "digitwalk/controller.hpp"
+#include "frontend/loop/fixed_step.hpp"
+#include "frontend/script/driver.hpp"
+#include "frontend/script/dump.hpp"
+#include "frontend/script/recorder.hpp"
+#include "frontend/sdl/commands.hpp"
+#include "frontend/sdl/window.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kW = 540;
+constexpr int kH = 960;
+
+// A window over an app, with the clock of a display of any rate fed through the frame policy
+// the real loop uses.
+struct Played {
+  app::Setup setup;
+  std::unique_ptr<app::App> app;
+  std::unique_ptr<window::Window> window;
+  loop::FixedStep policy;
+
+  explicit Played(std::uint32_t seed) {
+    setup.seed = seed;
+    std::ostringstream err;
+    app = app::App::create(setup, err, "test");
+    EXPECT_TRUE(app) << err.str();
+    app->engine().open(0);
+    window::WindowOptions options;
+    options.width = kW;
+    options.height = kH;
+    window = window::Window::open(*app, options, err, "test");
+    EXPECT_TRUE(window) << err.str();
+  }
+  engine::Engine& engine() { return app->engine(); }
+
+  // One present after `gap` seconds of real time.
+  void present(double gap) { ASSERT_FALSE(window->step(policy.advance(gap))); }
+
+  // A click at a canvas point, mapped into the window as the canvas is fitted and centred.
+  void click_at(float x, float y) {
+    const float scale = std::min(kW / 720.0f, kH / 1280.0f);
+    const float wx = (kW - 720.0f * scale) / 2.0f + x * scale;
+    const float wy = (kH - 1280.0f * scale) / 2.0f + y * scale;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = static_cast<Sint32>(wx);
+      e.button.y = static_cast<Sint32>(wy);
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+  }
+  void click(const char* button) {
+    const auto& data = engine().screen()->data();
+    const int index = data.find(button);
+    ASSERT_GE(index, 0) << button << " on " << engine().screen()->name();
+    const auto& rect = *data.objects[static_cast<std::size_t>(index)].rect;
+    click_at(rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f);
+  }
+
+  const digitwalk::DigitWalk& controller() {
+    for (const auto& c : engine().screen()->components()) {
+      if (c.type->name.rfind("Conquay", 0) == 0) {
+        return *static_cast<const digitwalk::DigitWalk*>(c.component.get());
+      }
+    }
+    ADD_FAILURE() << "no controller on " << engine().screen()->name();
+    static const digitwalk::Conquay none;
+    return none;
+  }
+};
+
+fs::path temp_dir(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(WindowFixedStep, AWalkPlayedAtThirtyPresentsASecondFinishesBothSequences) {
+  Played p(7);
+  p.click("WalkButton");
+  p.present(1.0 / 30.0);
+  p.click("Game1Button");
+  p.present(1.0 / 30.0);
+  ASSERT_EQ(p.engine().screen()->name(), "PlayScreen9dayso");
+  for (const char* button : {"DCButton", "LoButton"}) {
+    p.click(button);
+    int presents = 0;
+    for (p.present(1.0 / 30.0); p.controller().running && presents < 3000; ++presents) {
+      p.present(1.0 / 30.0);
+    }
+    EXPECT_FALSE(p.controller().running) << button << " still walking after " << presents;
+  }
+  EXPECT_EQ(p.controller().soht, 13);
+  EXPECT_EQ(p.controller().soht1, 13);
+}
+
+TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
+  const fs::path dir = temp_dir("lotto_record");
+  const std::string file = (dir / "session.txt").string();
+  std::string error;
+  const auto recorder = script::Recorder::open(file, error);
+  ASSERT_TRUE(recorder) << error;
+
+  Played p(20261223);
+  // As the driver does, so that the advertising calls are in both dumps.
+  p.app->ads().set_recording(true);
+  recorder->start(*p.app, p.setup);
+  p.window->set_recorder(recorder.get());
+
+  // A player on a display whose presents come at every rate: 30 Hz, 144 Hz, a stall, jitter.
+  const double gaps[] = {1.0 / 30.0, 1.0 / 144.0, 1.0 / 60.0, 0.021, 0.4, 1.0 / 60.0 + 0.0001};
+  std::size_t turn = 0;
+  const auto play = [&](int presents) {
+    for (int i = 0; i < presents; ++i) {
+      p.present(gaps[turn++ % std::size(gaps)]);
+    }
+  };
+  p.click("WalkButton");
+  play(2);
+  p.click("Game2Button");
+  play(3);
+  p.click("DCButton");
+  play(200);
+  // The interstitial, shown and closed; a replay brings fresh adverts when one does not fill.
+  for (int tries = 0; tries < 8 && !p.app->ads().shown_interstitial(); ++tries) {
+    p.click("AdButton");
+    play(2);
+    if (!p.app->ads().shown_interstitial()) {
+      p.click("ReplayButton");
+      play(100);
+      p.click("DCButton");
+      play(2);
+    }
+  }
+  ASSERT_TRUE(p.app->ads().shown_interstitial());
+  p.click("LoButton");  // under the advert: never reaches the screen
+  play(3);
+  p.click_at(720.0f - 58.0f, 58.0f);  // the advert's close control
+  play(1);
+  EXPECT_FALSE(p.app->ads().shown_interstitial());
+  p.click("LoButton");  // while the DC sequence may still be walking: ignored then
+  play(400);
+  p.click("LoButton");
+  play(150);
+  p.click("ReplayButton");
+  play(4);
+  p.click("DCButton");
+  play(37);
+  ASSERT_TRUE(recorder->finish(p.engine().frame_count(), error)) << error;
+  EXPECT_FALSE(fs::exists(file + ".part"));
+  const std::string played =
+      script::dump_line(p.engine(), p.engine().take_log(), p.app->ads().take_records());
+
+  std::ifstream recorded(file);
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(script::run({}, recorded, file, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), played + "\n");
+
+  std::ifstream text(file);
+  std::ostringstream all;
+  all << text.rdbuf();
+  EXPECT_NE(all.str().find("seed 20261223\n"), std::string::npos) << all.str();
+  EXPECT_NE(all.str().find("press DCButton"), std::string::npos) << all.str();
+  EXPECT_NE(all.str().find("ads close"), std::string::npos) << all.str();
+  fs::remove_all(dir);
+}
+
+struct Command {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Command lotto(std::vector<std::string> args) {
+  args.insert(args.begin(), "lotto");
+  std::ostringstream out;
+  std::ostringstream err;
+  std::istringstream in;
+  const int code = cli::main_entry(args, in, out, err, {&window::play, &window::shot});
+  return {code, out.str(), err.str()};
+}
+
+TEST(WindowRecording, PlayRecordsASessionThatRunReplaysAndRefusesAPathItCannotWrite) {
+  const fs::path dir = temp_dir("lotto_play_record");
+  const std::string file = (dir / "bug.txt").string();
+  const auto played = lotto({"play", "--record", file, "--frames", "5", "--fps", "120"});
+  ASSERT_EQ(played.code, 0) << played.err;
+  ASSERT_TRUE(fs::exists(file));
+  std::ifstream recorded(file);
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(script::run({}, recorded, file, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("\"screen\":\"Home\""), std::string::npos) << out.str();
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"play", "--record", dir.string()}, "is a folder"},
+      {{"play", "--record", (dir / "none" / "bug.txt").string()}, "cannot write"},
+      {{"play", "--record"}, "--record needs a value"},
+      {{"play", "--fps", "0"}, "--fps \"0\": expected presents a second"},
+      {{"play", "--fps", "sixty"}, "--fps \"sixty\""},
+  };
+  for (const auto& c : cases) {
+    const auto r = lotto(c.args);
+    EXPECT_EQ(r.code, 2) << c.args[2] << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  // A window that cannot open leaves no recording behind, whole or partial.
+  const std::string unplayed = (dir / "unplayed.txt").string();
+  const auto no_font = lotto({"play", "--record", unplayed, "--font", "/nonexistent/font.ttf"});
+  EXPECT_EQ(no_font.code, 1) << no_font.err;
+  EXPECT_FALSE(fs::exists(unplayed));
+  EXPECT_FALSE(fs::exists(unplayed + ".part"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
