@@ -297,11 +297,11 @@ async function message(page) {
 }
 
 describe("a page that cannot play says why", () => {
-  it("the app quit by its own button", async () => {
-    const page = await openPage(`${origin}/lotto.html`);
+  it("the app quit by a mouse click on its own button", async () => {
+    const page = await openPage(`${origin}/lotto.html`, { viewport: { width: 800, height: 600 } });
     await waitReady(page);
     const box = (await page.evaluate(() => Module.targets())).QuitButton;
-    await page.touchscreen.tap(box[0] + box[2] / 2, box[1] + box[3] / 2);
+    await page.mouse.click(box[0] + box[2] / 2, box[1] + box[3] / 2);
     const shown = await message(page);
     assert.match(shown.text, /has ended/);
     await page.browserContext().close();

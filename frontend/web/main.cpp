@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <charconv>
+#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -76,8 +77,8 @@ app::Setup page_setup(std::optional<std::uint32_t> seed) {
 
 }  // namespace
 
-// The page's `Module.dump()`: the same JSON line as a script's `dump`, with the debug log lines
-// and advertising calls since the previous one.
+// The page's `Module.dump()`: the same JSON line as a script's `dump`, with the advertising calls
+// since the previous one (the debug log lines are on the console).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_dump() {
   if (session == nullptr) {
     return "null";
@@ -153,6 +154,9 @@ int main(int argc, char** argv) {
     show_message("The game data did not load:\n" + err.str());
     return 1;
   }
+  // As in `lotto play`, the debug log goes out as it is written (to the browser's console), so
+  // a long session does not pile it up; dumps then carry no log lines.
+  app->engine().set_log_stream(&std::cout);
   app->engine().open(0);
   window::WindowOptions options;
   options.font = kFont;
