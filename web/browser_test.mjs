@@ -1,11 +1,12 @@
 // The web build in a real browser: Debian's chromium at a phone's viewport, played by touch.
-// It loads the page as a phone would (compressed, from a server on 127.0.0.1), plays a timed
-// draw and a digit walk by taps, turns the phone, and checks that a seeded session draws what
-// the native build and the build under node draw. The paths come from the environment that
+// It loads the page as a phone would (compressed, from a server on 127.0.0.1) for its size and
+// start-up time, plays a timed draw and a digit walk by taps from the README's own server, turns
+// the phone, and checks that a seeded session draws what the native build and the build under
+// node draw. The paths come from the environment that
 // CTest sets (frontend/web/CMakeLists.txt).
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -59,8 +60,26 @@ function serve(request, response) {
   response.end(request.method === "HEAD" ? undefined : body);
 }
 
+// The README's own command, for the games played by taps: python3's http.server on the folder.
+async function startReadmeServer() {
+  const child = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "0",
+                                  "--directory", site], { stdio: ["ignore", "pipe", "ignore"] });
+  const port = await new Promise((resolve, reject) => {
+    let seen = "";
+    child.stdout.on("data", (chunk) => {
+      seen += chunk;
+      const m = seen.match(/port (\d+)/);
+      if (m) resolve(Number(m[1]));
+    });
+    child.on("exit", (code) => reject(new Error(`http.server exited with ${code}: ${seen}`)));
+  });
+  child.stdout.resume();
+  return { child, origin: `http://127.0.0.1:${port}` };
+}
+
 let server;
-let origin;
+let origin;       // the compressing server
+let readme;       // python3's http.server, as the README serves the page
 let browser;
 let profile;
 
@@ -68,6 +87,7 @@ before(async () => {
   server = http.createServer(serve);
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   origin = `http://127.0.0.1:${server.address().port}`;
+  readme = await startReadmeServer();
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "lotto-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -82,6 +102,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   server?.close();
+  readme?.child.kill();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
@@ -197,7 +218,7 @@ describe("the page on a phone", () => {
 
   it("plays a timed draw by taps, replays it, goes home and plays on turned sideways", needsNative,
      async () => {
-    const page = await openPage(`${origin}/lotto.html?seed=${kSeed}`);
+    const page = await openPage(`${readme.origin}/lotto.html?seed=${kSeed}`);
     await waitReady(page);
     assert.equal((await dump(page)).screen, "Home");
     await tap(page, "TimedButton");
@@ -247,7 +268,7 @@ describe("the page on a phone", () => {
   });
 
   it("plays a whole digit walk by taps", needsNative, async () => {
-    const page = await openPage(`${origin}/lotto.html?seed=${kSeed}`);
+    const page = await openPage(`${readme.origin}/lotto.html?seed=${kSeed}`);
     await waitReady(page);
     await tap(page, "WalkButton");
     await waitFor(page, "the digit-walk menu", (s) => s.screen === "Menu9dayso");
