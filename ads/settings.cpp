@@ -17,6 +17,8 @@ bool identifier(std::string_view text, char separator) {
          text[27] == separator && digits(text.substr(28, 10));
 }
 
+std::string_view publisher(std::string_view id) { return id.substr(11, 16); }
+
 bool lower_hex(std::string_view text) {
   return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -25,32 +27,38 @@ bool lower_hex(std::string_view text) {
 
 }  // namespace
 
-std::vector<SettingProblem> check_settings(const host::AdSettings& s) {
+std::vector<SettingProblem> check_settings(const host::AdSettings& s, GivenSettings given) {
   std::vector<SettingProblem> problems;
-  const std::string id_form =
-      std::string("\"") + std::string(kIdPrefix) + "\", a 16-digit publisher number, ";
-  if (!identifier(s.app_id, '~')) {
-    problems.push_back({"app_id", "expected 38 characters: " + id_form + "'~' and 10 digits"});
+  const std::string form =
+      "expected 38 characters: \"" + std::string(kIdPrefix) + "\", a 16-digit publisher number, ";
+  const bool app_ok = given.app_id && identifier(s.app_id, '~');
+  const bool banner_ok = given.banner_unit && identifier(s.banner_unit, '/');
+  const bool inter_ok = given.interstitial_unit && identifier(s.interstitial_unit, '/');
+  if (given.app_id && !app_ok) {
+    problems.push_back({"app_id", form + "'~' and 10 digits"});
   }
-  if (!identifier(s.banner_unit, '/')) {
-    problems.push_back({"banner_unit", "expected 38 characters: " + id_form + "'/' and 10 digits"});
+  if (given.banner_unit && !banner_ok) {
+    problems.push_back({"banner_unit", form + "'/' and 10 digits"});
   }
-  if (!identifier(s.interstitial_unit, '/')) {
-    problems.push_back(
-        {"interstitial_unit", "expected 38 characters: " + id_form + "'/' and 10 digits"});
+  if (given.interstitial_unit && !inter_ok) {
+    problems.push_back({"interstitial_unit", form + "'/' and 10 digits"});
   }
-  const auto publisher = [](const std::string& id) {
-    return id.size() >= 27 ? id.substr(11, 16) : id;
-  };
-  if (problems.empty() && (publisher(s.banner_unit) != publisher(s.app_id) ||
-                           publisher(s.interstitial_unit) != publisher(s.app_id))) {
-    problems.push_back(
-        {"banner_unit", "expected the same publisher number as app_id in every identifier"});
+  // A unit is blamed for its own publisher number; only when the app's cannot be read are the
+  // two units held to each other, and then the interstitial's is the one reported.
+  if (app_ok) {
+    if (banner_ok && publisher(s.banner_unit) != publisher(s.app_id)) {
+      problems.push_back({"banner_unit", "expected the publisher number of app_id"});
+    }
+    if (inter_ok && publisher(s.interstitial_unit) != publisher(s.app_id)) {
+      problems.push_back({"interstitial_unit", "expected the publisher number of app_id"});
+    }
+  } else if (banner_ok && inter_ok && publisher(s.interstitial_unit) != publisher(s.banner_unit)) {
+    problems.push_back({"interstitial_unit", "expected the publisher number of banner_unit"});
   }
-  if (problems.empty() && s.banner_unit == s.interstitial_unit) {
+  if (banner_ok && inter_ok && s.banner_unit == s.interstitial_unit) {
     problems.push_back({"interstitial_unit", "expected a unit of its own, not the banner's"});
   }
-  if (!lower_hex(s.test_device)) {
+  if (given.test_device && !lower_hex(s.test_device)) {
     problems.push_back({"test_device", "expected 32 lowercase hexadecimal digits"});
   }
   return problems;

@@ -28,14 +28,14 @@ void Service::initialize(std::string_view app_id) {
 
 host::AdHandle Service::create_banner(std::string_view unit, host::AdSize, host::AdPosition) {
   const host::AdHandle handle = next_++;
-  ads_.emplace(handle, Ad{Kind::Banner, State::Created, 0.0f, false, false, order_++});
+  ads_.emplace(handle, Ad{Kind::Banner, State::Created, 0.0, false, false, order_++});
   record({"create_banner", "", handle, std::string(unit), {}, false});
   return handle;
 }
 
 host::AdHandle Service::create_interstitial(std::string_view unit) {
   const host::AdHandle handle = next_++;
-  ads_.emplace(handle, Ad{Kind::Interstitial, State::Created, 0.0f, false, false, order_++});
+  ads_.emplace(handle, Ad{Kind::Interstitial, State::Created, 0.0, false, false, order_++});
   record({"create_interstitial", "", handle, std::string(unit), {}, false});
   return handle;
 }
@@ -51,7 +51,7 @@ void Service::load(host::AdHandle handle, const host::AdRequest& request) {
     return;  // a covering interstitial is not swapped out under the player
   }
   ad.state = State::Loading;
-  ad.remaining = options_.fill_seconds;
+  ad.loaded_at = now_;
   ad.test = !request.test_devices.empty();
 }
 
@@ -69,9 +69,14 @@ void Service::destroy_banner(host::AdHandle handle) {
   }
 }
 
+bool Service::interstitial_loaded(host::AdHandle handle) const {
+  const auto it = ads_.find(handle);
+  return it != ads_.end() && it->second.kind == Kind::Interstitial &&
+         it->second.state == State::Filled;
+}
+
 bool Service::is_interstitial_loaded(host::AdHandle handle) {
-  const Ad* ad = find(handle, Kind::Interstitial);
-  const bool loaded = ad != nullptr && ad->state == State::Filled;
+  const bool loaded = interstitial_loaded(handle);
   record({"is_loaded", "", handle, "", {}, loaded});
   return loaded;
 }
@@ -97,12 +102,15 @@ void Service::finish(host::AdHandle handle, Ad& ad, bool filled) {
 }
 
 void Service::advance(float seconds) {
+  // Summed in double, so the time a fill waits for is reached on the frame it should be; a float
+  // running total drifts, and a one-second fill at 60 frames a second landed a frame late.
+  now_ += static_cast<double>(seconds);
+  const double due = options_.fill_seconds * (1.0 - kFillTimeSlack);
   for (auto& [handle, ad] : ads_) {
     if (ad.state != State::Loading) {
       continue;
     }
-    ad.remaining -= seconds;
-    if (ad.remaining <= 0.0f) {
+    if (now_ - ad.loaded_at >= due) {
       // 24 bits of the twister as a fraction: the same on every standard library.
       const float draw = static_cast<float>(fills_() >> 8) * (1.0f / 16777216.0f);
       const bool filled = draw < options_.fill_rate;

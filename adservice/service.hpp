@@ -16,10 +16,17 @@
 namespace adservice {
 
 struct Options {
-  float fill_seconds = 1.0f;  // host time from a load request to its fill or failure
+  double fill_seconds = 1.0;  // host time from a load request to its fill or failure
   float fill_rate = 0.9f;     // share of loads that fill
-  std::uint32_t seed = 1;     // of the fill draws, apart from the app's own random source
+  std::uint32_t seed = 1;     // of the fill draws, a stream apart from the app's own draws
 };
+
+// How far short of a fill's time the host time may fall and still count as there: a ten-millionth
+// of the fill time. Host time is a sum of 32-bit frame durations, each within a 2^-24 share
+// (6e-8) of the step it stands for, so "sixty steps of 1/60" may sum to a hair under one second;
+// the slack covers that, and it stays far under one frame for any fill the settings allow (0.36 ms
+// for the longest, 3600 s).
+inline constexpr double kFillTimeSlack = 1e-7;
 
 // One call the app made, or one thing that happened inside the service ("event").
 struct Record {
@@ -73,6 +80,9 @@ class Service final : public engine::AdBackend {
   // What a frontend draws.
   [[nodiscard]] std::optional<BannerView> visible_banner() const;
   [[nodiscard]] std::optional<InterstitialView> shown_interstitial() const;
+  // The client's is-loaded answer, asked by a frontend for how a button looks: the same answer
+  // a press would get, but not recorded, since the app made no call.
+  [[nodiscard]] bool interstitial_loaded(host::AdHandle interstitial) const;
 
   // Calls and events are kept only while recording, for the script driver; a window session
   // would otherwise collect them without end.
@@ -91,7 +101,7 @@ class Service final : public engine::AdBackend {
   struct Ad {
     Kind kind;
     State state = State::Created;
-    float remaining = 0.0f;   // of a pending load
+    double loaded_at = 0.0;   // host time of a pending load's request
     bool show_asked = false;  // banner: shown once filled
     bool test = false;        // the last load carried a test device
     std::uint64_t order = 0;
@@ -103,6 +113,7 @@ class Service final : public engine::AdBackend {
 
   Options options_;
   std::mt19937 fills_;
+  double now_ = 0.0;                  // host time: the sum of every frame duration so far
   std::map<host::AdHandle, Ad> ads_;  // by handle, so fills are drawn in a fixed order
   host::AdHandle next_ = 1;
   std::uint64_t order_ = 0;

@@ -1,10 +1,13 @@
 #include "app/app.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <random>
 #include <sstream>
+#include <tuple>
 
 #include "ads/settings.hpp"
 #include "app/builtin_types.hpp"
@@ -39,52 +42,57 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
   }
   const std::size_t before = problems.size();
   AdsConfig config;
-  const std::pair<const char*, std::string*> fields[] = {
-      {"app_id", &config.settings.app_id},
-      {"banner_unit", &config.settings.banner_unit},
-      {"interstitial_unit", &config.settings.interstitial_unit},
-      {"test_device", &config.settings.test_device},
+  ads::GivenSettings given;
+  const std::tuple<const char*, std::string*, bool*> fields[] = {
+      {"app_id", &config.settings.app_id, &given.app_id},
+      {"banner_unit", &config.settings.banner_unit, &given.banner_unit},
+      {"interstitial_unit", &config.settings.interstitial_unit, &given.interstitial_unit},
+      {"test_device", &config.settings.test_device, &given.test_device},
   };
+  // Every problem is listed, so an unknown or missing key hides none of the others.
   for (const auto& item : root.items()) {
     const bool known = item.key() == "service" ||
                        std::any_of(std::begin(fields), std::end(fields),
-                                   [&](const auto& f) { return item.key() == f.first; });
+                                   [&](const auto& f) { return item.key() == std::get<0>(f); });
     if (!known) {
       problems.push_back(
           {file, item.key(),
            "unknown key; expected app_id, banner_unit, interstitial_unit, test_device or service"});
     }
   }
-  for (const auto& [name, target] : fields) {
-    if (!root.contains(name) || !root[name].is_string()) {
-      problems.push_back({file, name, "missing or not a string"});
+  for (const auto& [name, target, is_given] : fields) {
+    *is_given = false;
+    if (!root.contains(name)) {
+      problems.push_back({file, name, "missing; expected a text"});
+    } else if (!root[name].is_string()) {
+      problems.push_back(
+          {file, name, "expected a text, not " + std::string(root[name].type_name())});
     } else {
       *target = root[name].get<std::string>();
+      *is_given = true;
     }
   }
-  if (problems.size() == before) {
-    for (const auto& p : ads::check_settings(config.settings)) {
-      problems.push_back({file, p.field, p.message});
-    }
+  for (const auto& p : ads::check_settings(config.settings, given)) {
+    problems.push_back({file, p.field, p.message});
   }
   if (root.contains("service")) {
     const auto& service = root["service"];
     if (!service.is_object()) {
-      problems.push_back(
-          {file, "service", "expected an object with fill_seconds, fill_rate and seed"});
+      problems.push_back({file, "service",
+                          "expected an object with fill_seconds, fill_rate and, optionally, seed"});
     } else {
       for (const auto& item : service.items()) {
         const std::string place = "service." + item.key();
         const auto& v = item.value();
         if (item.key() == "fill_seconds" && v.is_number() && v.get<double>() >= 0.0 &&
             v.get<double>() <= 3600.0) {
-          config.service.fill_seconds = static_cast<float>(v.get<double>());
+          config.service.fill_seconds = v.get<double>();
         } else if (item.key() == "fill_rate" && v.is_number() && v.get<double>() >= 0.0 &&
                    v.get<double>() <= 1.0) {
           config.service.fill_rate = static_cast<float>(v.get<double>());
         } else if (item.key() == "seed" && v.is_number_unsigned() &&
                    v.get<std::uint64_t>() <= 0xffffffffu) {
-          config.service.seed = static_cast<std::uint32_t>(v.get<std::uint64_t>());
+          config.fill_seed = static_cast<std::uint32_t>(v.get<std::uint64_t>());
         } else if (item.key() == "fill_seconds") {
           problems.push_back({file, place, "expected seconds from 0 to 3600"});
         } else if (item.key() == "fill_rate") {
@@ -116,23 +124,52 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   for (const auto& p : build.warnings) {
     err << who << ": warning: " << p.str() << '\n';
   }
+  // A scripted stream replaces the draws only; the fills still follow the session's seed.
   const std::uint32_t seed = setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device();
   std::unique_ptr<engine::RandomSource> random;
   if (setup.random_values) {
     random = std::make_unique<engine::ScriptedSource>(*setup.random_values);
-  } else {
-    random = std::make_unique<engine::TwisterSource>(seed);
   }
-  auto app = assemble(std::move(build.screens), *config, std::move(random));
-  app->seed_ = seed;
+  auto app = assemble(std::move(build.screens), *config, seed, std::move(random));
   app->engine_->set_error_stream(err);
   return app;
 }
 
+std::vector<FileCount> count_by_file(const engine::Problems& errors,
+                                     const engine::Problems& warnings) {
+  std::vector<FileCount> counts;
+  const auto of = [&](const std::string& file) -> FileCount& {
+    auto it = std::find_if(counts.begin(), counts.end(),
+                           [&](const FileCount& c) { return c.file == file; });
+    return it != counts.end() ? *it : counts.emplace_back(FileCount{file, 0, 0});
+  };
+  for (const auto& p : errors) {
+    ++of(p.file).errors;
+  }
+  for (const auto& p : warnings) {
+    ++of(p.file).warnings;
+  }
+  return counts;
+}
+
+std::uint32_t fill_seed_of(std::uint32_t session_seed) {
+  std::seed_seq sequence{session_seed, std::uint32_t{0x66696c6c}};
+  std::uint32_t word = 0;
+  sequence.generate(&word, &word + 1);
+  return word;
+}
+
 std::unique_ptr<App> App::assemble(std::vector<engine::ScreenData> screens, const AdsConfig& config,
+                                   std::uint32_t seed,
                                    std::unique_ptr<engine::RandomSource> random) {
   std::unique_ptr<App> app(new App());
-  app->ads_ = std::make_unique<adservice::Service>(config.service);
+  app->seed_ = seed;
+  if (!random) {
+    random = std::make_unique<engine::TwisterSource>(seed);
+  }
+  adservice::Options service = config.service;
+  service.seed = config.fill_seed ? *config.fill_seed : fill_seed_of(seed);
+  app->ads_ = std::make_unique<adservice::Service>(service);
   app->engine_ =
       std::make_unique<engine::Engine>(builtin_types(), std::move(screens), std::move(random));
   app->engine_->set_ads(*app->ads_, config.settings);

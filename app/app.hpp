@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "adservice/service.hpp"
@@ -19,14 +20,21 @@ namespace app {
 struct Setup {
   std::string screens = LOTTO_SCREENS_DIR;
   std::string ads_config = LOTTO_ADS_CONFIG;
-  std::optional<std::uint32_t> seed;                       // of the app's random source
+  std::optional<std::uint32_t> seed;                       // of the session; drawn when empty
   std::optional<std::vector<std::int32_t>> random_values;  // a scripted stream instead
 };
 
 struct AdsConfig {
   host::AdSettings settings;
-  adservice::Options service;
+  adservice::Options service;  // its seed is set from the session unless fill_seed overrides it
+  std::optional<std::uint32_t> fill_seed;
 };
+
+// The seed of the advertising service's fill draws in a session with this seed: the first word of
+// std::seed_seq{session_seed, 0x66696c6c ("fill")}. seed_seq's mixing is fixed by the standard, so
+// every platform gets the same stream, and that stream is unrelated to the draws' twister seeded
+// with session_seed itself.
+std::uint32_t fill_seed_of(std::uint32_t session_seed);
 
 // Reads the advertising settings file's text: the four settings, checked for their forms, and
 // the simulated service's options. Every problem goes to problems.
@@ -35,20 +43,31 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
 // The same, read from the file.
 std::optional<AdsConfig> load_ads_config(const std::string& file, engine::Problems& problems);
 
+// How many errors and warnings each file has, in the order the files first appear.
+struct FileCount {
+  std::string file;
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+};
+std::vector<FileCount> count_by_file(const engine::Problems& errors,
+                                     const engine::Problems& warnings);
+
 class App {
  public:
   // Loads and checks the screens and the advertising settings. On a problem, writes every one
   // of them to err, each line starting with `who`, and returns nothing.
   static std::unique_ptr<App> create(const Setup& setup, std::ostream& err, const std::string& who);
-  // Wires an app from screens and settings that have already been loaded and checked.
+  // Wires an app from screens and settings that have already been loaded and checked. The
+  // session seed seeds the fills and, without a scripted source in random, the draws.
   static std::unique_ptr<App> assemble(std::vector<engine::ScreenData> screens,
-                                       const AdsConfig& config,
-                                       std::unique_ptr<engine::RandomSource> random);
+                                       const AdsConfig& config, std::uint32_t seed,
+                                       std::unique_ptr<engine::RandomSource> random = nullptr);
 
   engine::Engine& engine() { return *engine_; }
   adservice::Service& ads() { return *ads_; }
   // The session's seed: the setup's, or the one drawn at launch, so that a session can always
-  // be replayed. A scripted stream, where there is one, stands in for the draws it seeds.
+  // be replayed: the same seed gives the same draws and the same fills. A scripted stream, where
+  // there is one, stands in for the draws it seeds; the fills still follow the seed.
   [[nodiscard]] std::uint32_t seed() const { return seed_; }
 
  private:

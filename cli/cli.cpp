@@ -44,7 +44,7 @@ std::string plain(const CLI::ParseError& e) {
 void seed_option(CLI::App& c, std::optional<std::uint32_t>& seed) {
   c.add_option_function<std::string>(
        "--seed", [&seed](const std::string& v) { seed = read_seed(v); },
-       "seed the random source: the same seed gives the same draws")
+       "the session's seed: the same seed gives the same draws and advert fills")
       ->type_name("N");
 }
 
@@ -277,9 +277,6 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
   if (chosen == run_command) {
     if (!extras.empty()) {
       return usage_error(err, name, "run takes at most one script");
-    }
-    if (run.run.seed && run.run.random_values) {
-      return usage_error(err, name, "--seed and --random-values cannot be used together");
     }
     if (!default_data(run.run.screens, run.run.ads_config, err)) {
       return script::kBadScreens;

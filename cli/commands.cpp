@@ -26,8 +26,13 @@ int check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   };
   // Errors stop the app from starting; warnings do not.
   if (!build.problems.empty()) {
+    for (const auto& c : app::count_by_file(build.problems, build.warnings)) {
+      err << "lotto check: " << count(c.errors, "error") << " and " << count(c.warnings, "warning")
+          << " in " << c.file << '\n';
+    }
     err << "lotto check: " << count(build.problems.size(), "error") << " and "
-        << count(build.warnings.size(), "warning") << " in " << options.screens << '\n';
+        << count(build.warnings.size(), "warning") << " in " << options.screens << " and "
+        << options.ads_config << '\n';
     return script::kBadScreens;
   }
   out << "lotto check: " << options.screens << ": " << build.screens.size() << " screens and "

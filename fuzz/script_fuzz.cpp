@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto build = engine::load_build(LOTTO_SCREENS_DIR, app::builtin_types());
     engine::Problems problems;
     auto config = app::parse_ads_config(
-        R"({"app_id": "sim-ad-pub-3940256099942544~3347511713",
-            "banner_unit": "sim-ad-pub-3940256099942544/6300978111",
-            "interstitial_unit": "sim-ad-pub-3940256099942544/1033173712",
-            "test_device": "33be2250b43e2f10d2a4e8f1c0d3b6a7"})",
+        R"({"app_id": "sim-ad-pub-7305118246093517~4827163095",
+            "banner_unit": "sim-ad-pub-7305118246093517/5190348276",
+            "interstitial_unit": "sim-ad-pub-7305118246093517/8062735914",
+            "test_device": "6c0f3a9e51d84b27a0e9c3d5f71b2846"})",
         "fuzz", problems);
     if (!build.problems.empty() || !config) {
       __builtin_trap();
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   std::ostringstream sink;
   const auto app =
-      app::App::assemble(loaded.first, loaded.second, std::make_unique<engine::TwisterSource>(1));
+      app::App::assemble(loaded.first, loaded.second, 1);
   app->engine().set_error_stream(sink);
   app->engine().open(0);
   std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));

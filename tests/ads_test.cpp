@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,6 +170,115 @@ TEST(AdService, FillRateAndFailuresAreSeededAndSilent) {
   EXPECT_LT(filled, 140);
 }
 
+// A fill of exactly fill_seconds lands on the frame where the frame durations, each the nearest
+// float to its step, add up to it: not a frame late from the drift of a float running total.
+TEST(AdService, AFillLandsOnTheFrameWhereHostTimeReachesItsTime) {
+  struct Case {
+    double fill_seconds;
+    int fps;
+    int frame;
+  };
+  const Case cases[] = {
+      {1.0, 60, 60},
+      {1.0, 30, 30},
+      {1.0, 144, 144},
+      {1.0, 240, 240},
+      {0.5, 60, 30},
+      {2.5, 144, 360},
+      {3600.0, 60, 216000},
+      {0.0, 60, 1},
+      {0.1, 1000, 100},
+      // Steps whose nearest float lies under them: fifty of them sum to a hair under a second.
+      {1.0, 50, 50},
+      {2.0, 25, 50},
+  };
+  for (const auto& c : cases) {
+    adservice::Options options;
+    options.fill_seconds = c.fill_seconds;
+    options.fill_rate = 1.0f;
+    adservice::Service service(options);
+    service.advance(0.25f);  // the load comes some time into the session
+    const auto ad = service.create_interstitial("i");
+    service.load(ad, {});
+    const float step = 1.0f / static_cast<float>(c.fps);
+    int frame = 0;
+    while (!service.interstitial_loaded(ad) && frame <= c.frame) {
+      service.advance(step);
+      ++frame;
+    }
+    EXPECT_EQ(frame, c.frame) << c.fill_seconds << " s at " << c.fps << " fps";
+  }
+}
+
+// Fills are drawn from the session's seed on a stream of their own: a seed repeats them, other
+// seeds give other outcomes, and a seed in the settings file overrides the session's.
+TEST(AdService, FillOutcomesFollowTheSessionSeed) {
+  const auto replays = [](const std::string& open, const std::string& again) {
+    std::string text = open + "\n";
+    for (int i = 0; i < 24; ++i) {
+      text += "frames 60\n" + again + "\n";
+    }
+    return text + "frames 1\ndump\n";
+  };
+  const std::string play = replays("open PlayScreen", "press ReplayButton");
+  const auto outcomes = [](script::Options options, const std::string& script) {
+    const auto r = run_script(script, options, "fills");
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string out;
+    for (const auto& entry : r.dumps.at(0)["ads"]) {
+      if (entry.contains("event") && entry["event"] != "released") {
+        out += entry["event"] == "filled" ? 'F' : '-';
+      }
+    }
+    return out;
+  };
+  const auto seeded = [&](std::uint32_t seed, const std::string& config = "") {
+    script::Options options;
+    options.seed = seed;
+    options.ads_config = config;
+    return outcomes(options, play);
+  };
+  const std::string a = seeded(1);
+  EXPECT_EQ(a.size(), 48u);  // a banner and an interstitial on each opening given 60 frames
+  EXPECT_NE(a.find('-'), std::string::npos) << a;
+  EXPECT_EQ(seeded(1), a);
+  EXPECT_NE(seeded(2), a);
+  EXPECT_NE(seeded(3), a);
+  EXPECT_NE(seeded(2), seeded(3));
+
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / "lotto_fill_seed.json";
+  std::ifstream shipped(LOTTO_ADS_CONFIG);
+  auto config = nlohmann::json::parse(shipped);
+  config["service"]["seed"] = 77;
+  std::ofstream(file) << config.dump();
+  EXPECT_EQ(seeded(1, file.string()), seeded(2, file.string()));
+  fs::remove(file);
+
+  // A scripted stream replaces the draws, not the fills: the seed still decides those.
+  const auto scripted = [&](std::uint32_t seed) {
+    script::Options options;
+    options.seed = seed;
+    options.random_values = std::vector<std::int32_t>{1};
+    options.screens = std::string(LOTTO_TEST_DATA) + "/publishing";
+    return outcomes(options, replays("open Publishing", "open Publishing"));
+  };
+  EXPECT_EQ(scripted(1), scripted(1));
+  EXPECT_NE(scripted(1), scripted(2));
+
+  // Without --seed the app draws one at launch and keeps it, so the session can be repeated.
+  std::ostringstream err;
+  auto first = app::App::create(app::Setup{}, err, "test");
+  auto second = app::App::create(app::Setup{}, err, "test");
+  ASSERT_TRUE(first && second) << err.str();
+  EXPECT_NE(first->seed(), second->seed());
+  app::Setup again;
+  again.seed = first->seed();
+  EXPECT_EQ(app::App::create(again, err, "test")->seed(), first->seed());
+  EXPECT_NE(app::fill_seed_of(1), 1u);
+  EXPECT_NE(app::fill_seed_of(1), app::fill_seed_of(2));
+}
+
 ScriptRun run(const std::string& script, const std::string& screens = LOTTO_SCREENS_DIR,
               const std::string& config = "") {
   script::Options options;
@@ -204,6 +314,63 @@ TEST(AdvertScreens, ATestModePlayScreenRequestsThenShowsItsInterstitialOnceFille
             (std::vector<std::string>{"(filled)", "(filled)", "is_loaded", "show_interstitial"}));
   // Shown once; the component asks again on the next press but requests nothing new.
   EXPECT_EQ(calls_of(r.dumps[3]), (std::vector<std::string>{"is_loaded"}));
+}
+
+// Every play screen binds every public operation of both advert components to a button, and
+// each button makes the calls a player would expect of it, in a session's order.
+TEST(AdvertScreens, EveryAdvertOperationHasAButtonThatMakesItsCalls) {
+  struct Step {
+    const char* commands;
+    std::vector<std::string> calls;
+  };
+  const Step steps[] = {
+      {"press AdButton", {"is_loaded"}},  // nothing has arrived: nothing is shown
+      {"press VideoButton", {}},          // no rewarded video is ever requested
+      {"ads fill\npress AdButton\nads close",
+       {"(filled)", "(filled)", "is_loaded", "show_interstitial", "(closed)"}},
+      {"press BannerButton", {"show_banner"}},
+      {"press BannerCloseButton", {"destroy_banner"}},
+      {"press BannerButton", {"show_banner"}},  // the destroyed handle is called, harmlessly
+      {"press NoAdButton", {"destroy_interstitial"}},
+      {"press AdButton", {"is_loaded"}},
+  };
+  std::ifstream build_file(std::string(LOTTO_SCREENS_DIR) + "/build.json");
+  const auto build = nlohmann::json::parse(build_file);
+  int play_screens = 0;
+  for (const auto& name : build["screens"]) {
+    const std::string screen = name.get<std::string>();
+    std::string script = "open " + screen + "\ndump\n";
+    const auto opened = run(script);
+    ASSERT_EQ(opened.code, 0) << screen << ": " << opened.err;
+    bool has_ads = false;
+    for (const auto& c : opened.dumps[0]["components"]) {
+      has_ads = has_ads || c["type"] == "Banner2019" || c["type"] == "GoogleAds2019";
+    }
+    if (!has_ads) {
+      continue;
+    }
+    for (const auto& step : steps) {
+      script += std::string(step.commands) + "\ndump\n";
+    }
+    const auto r = run(script);
+    ASSERT_EQ(r.code, 0) << screen << ": " << r.err;
+    ++play_screens;
+    std::set<std::string> bound;
+    for (const auto& [button, call] : r.dumps[0]["buttons"].items()) {
+      bound.insert(call.get<std::string>());
+    }
+    for (const auto* type : {&ads::banner2019_type(), &ads::googleads2019_type()}) {
+      for (const auto& op : type->operations) {
+        EXPECT_EQ(bound.count(type->name + "." + op.name), 1u)
+            << screen << ": no button for " << type->name << "." << op.name;
+      }
+    }
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+      EXPECT_EQ(calls_of(r.dumps[i + 1]), steps[i].calls) << screen << ": " << steps[i].commands;
+      EXPECT_TRUE(r.dumps[i + 1]["log"].empty()) << screen << ": " << steps[i].commands;
+    }
+  }
+  EXPECT_EQ(play_screens, 12);
 }
 
 TEST(AdvertScreens, ThePublishingFixtureInitialisesTwiceAndAsksWithoutTestDevices) {
@@ -253,8 +420,8 @@ TEST(AdvertScreens, ReplaysMakeFreshAdvertsAndTheServiceKeepsOnlyTheOpenScreens)
 
 TEST(AdSettings, EachSettingMustHaveItsForm) {
   const host::AdSettings good{
-      "sim-ad-pub-3940256099942544~3347511713", "sim-ad-pub-3940256099942544/6300978111",
-      "sim-ad-pub-3940256099942544/1033173712", "33be2250b43e2f10d2a4e8f1c0d3b6a7"};
+      "sim-ad-pub-7305118246093517~4827163095", "sim-ad-pub-7305118246093517/5190348276",
+      "sim-ad-pub-7305118246093517/8062735914", "6c0f3a9e51d84b27a0e9c3d5f71b2846"};
   EXPECT_TRUE(ads::check_settings(good).empty());
   struct Case {
     const char* what;
@@ -269,10 +436,13 @@ TEST(AdSettings, EachSettingMustHaveItsForm) {
   const Case cases[] = {
       {"short app id", with([](auto& s) { s.app_id.pop_back(); }), "app_id"},
       {"app id with a slash", with([](auto& s) { s.app_id[27] = '/'; }), "app_id"},
-      {"another prefix", with([](auto& s) { s.app_id.replace(0, 3, "ca-"); }), "app_id"},
+      {"another prefix", with([](auto& s) { s.app_id.replace(0, 3, "ad-"); }), "app_id"},
       {"letter in the publisher", with([](auto& s) { s.banner_unit[12] = 'x'; }), "banner_unit"},
       {"banner with a tilde", with([](auto& s) { s.banner_unit[27] = '~'; }), "banner_unit"},
-      {"another publisher", with([](auto& s) { s.interstitial_unit[11] = '9'; }), "banner_unit"},
+      {"interstitial of another publisher", with([](auto& s) { s.interstitial_unit[11] = '9'; }),
+       "interstitial_unit"},
+      {"banner of another publisher", with([](auto& s) { s.banner_unit[26] = '0'; }),
+       "banner_unit"},
       {"the banner's unit twice", with([](auto& s) { s.interstitial_unit = s.banner_unit; }),
        "interstitial_unit"},
       {"upper-case device", with([](auto& s) { s.test_device[0] = 'A'; }), "test_device"},
@@ -286,6 +456,72 @@ TEST(AdSettings, EachSettingMustHaveItsForm) {
   }
 }
 
+// Each bad file lists every one of its problems, each under the field that is wrong.
+TEST(AdSettings, EveryProblemOfABadFileIsListedUnderItsOwnField) {
+  const std::string app = R"("app_id": "sim-ad-pub-7305118246093517~4827163095")";
+  const std::string banner = R"("banner_unit": "sim-ad-pub-7305118246093517/5190348276")";
+  const std::string inter = R"("interstitial_unit": "sim-ad-pub-7305118246093517/8062735914")";
+  const std::string device = R"("test_device": "6c0f3a9e51d84b27a0e9c3d5f71b2846")";
+  const auto file = [](std::initializer_list<std::string> members) {
+    std::string text = "{";
+    for (const auto& m : members) {
+      text += (text.size() > 1 ? ", " : "") + m;
+    }
+    return text + "}";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> places;
+  };
+  const Case cases[] = {
+      {"an unknown key hides no bad form",
+       file({R"("app_id": "sim-ad-pub-1~2")", banner, inter, device, R"("colour": 1)"}),
+       {"colour", "app_id"}},
+      {"a missing key hides no bad form",
+       file({app, inter, R"("test_device": "ABC")"}),
+       {"banner_unit", "test_device"}},
+      {"an interstitial of another publisher is the interstitial's fault",
+       file({app, banner, R"("interstitial_unit": "sim-ad-pub-7305118246093518/8062735914")",
+             device}),
+       {"interstitial_unit"}},
+      {"units that disagree with a bad app id: the interstitial is blamed",
+       file({R"("app_id": 5)", banner,
+             R"("interstitial_unit": "sim-ad-pub-1111222233334444/8062735914")", device}),
+       {"app_id", "interstitial_unit"}},
+      {"every setting wrong at once",
+       file({R"("app_id": "a")", R"("banner_unit": "b")", R"("interstitial_unit": "c")",
+             R"("test_device": "d")"}),
+       {"app_id", "banner_unit", "interstitial_unit", "test_device"}},
+      {"a service that is no object",
+       file({app, banner, inter, device, R"("service": [])"}),
+       {"service"}},
+      {"every bad service value",
+       file({app, banner, inter, device,
+             R"("service": {"fill_seconds": -1, "fill_rate": "high", "seed": -3, "delay": 2})"}),
+       {"service.delay", "service.fill_rate", "service.fill_seconds", "service.seed"}},
+  };
+  for (const auto& c : cases) {
+    engine::Problems problems;
+    EXPECT_FALSE(app::parse_ads_config(c.text, "ads.json", problems)) << c.what;
+    std::vector<std::string> places;
+    for (const auto& p : problems) {
+      places.push_back(p.place);
+      EXPECT_EQ(p.file, "ads.json") << c.what;
+    }
+    EXPECT_EQ(places, c.places) << c.what;
+  }
+  // The fills' seed is an override: without it the session decides.
+  engine::Problems none;
+  const auto plain = app::parse_ads_config(file({app, banner, inter, device}), "ads.json", none);
+  ASSERT_TRUE(plain) << (none.empty() ? "" : none[0].str());
+  EXPECT_FALSE(plain->fill_seed);
+  const auto fixed = app::parse_ads_config(
+      file({app, banner, inter, device, R"("service": {"seed": 12})"}), "ads.json", none);
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->fill_seed, 12u);
+}
+
 TEST(AdSettings, ABadSettingsFileStopsTheRunNamingTheField) {
   namespace fs = std::filesystem;
   // A folder of its own: other runs of the suite (another build, another checkout) share the
@@ -294,19 +530,19 @@ TEST(AdSettings, ABadSettingsFileStopsTheRunNamingTheField) {
       fs::temp_directory_path() / ("lotto_ads_test_" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
   const fs::path file = dir / "lotto_bad_ads.json";
-  std::ofstream(file) << R"({"app_id": "x", "banner_unit": "sim-ad-pub-3940256099942544/6300978111",
-    "interstitial_unit": "sim-ad-pub-3940256099942544/1033173712", "test_device": 7, "colour": 1,
+  std::ofstream(file) << R"({"app_id": "x", "banner_unit": "sim-ad-pub-7305118246093517/5190348276",
+    "interstitial_unit": "sim-ad-pub-7305118246093517/8062735914", "test_device": 7, "colour": 1,
     "service": {"fill_rate": 2}})";
   const auto r = run("dump\n", LOTTO_SCREENS_DIR, file.string());
   EXPECT_EQ(r.code, 3);
   for (const char* expected :
-       {"lotto_bad_ads.json: test_device: missing or not a string",
+       {"lotto_bad_ads.json: test_device: expected a text, not number",
         "lotto_bad_ads.json: colour: unknown key",
         "lotto_bad_ads.json: service.fill_rate: expected a share from 0 to 1"}) {
     EXPECT_NE(r.err.find(expected), std::string::npos) << expected << " in " << r.err;
   }
-  std::ofstream(file) << R"({"app_id": "x", "banner_unit": "sim-ad-pub-3940256099942544/6300978111",
-    "interstitial_unit": "sim-ad-pub-3940256099942544/1033173712", "test_device": "33be2250b43e2f10d2a4e8f1c0d3b6a7"})";
+  std::ofstream(file) << R"({"app_id": "x", "banner_unit": "sim-ad-pub-7305118246093517/5190348276",
+    "interstitial_unit": "sim-ad-pub-7305118246093517/8062735914", "test_device": "6c0f3a9e51d84b27a0e9c3d5f71b2846"})";
   const auto id = run("dump\n", LOTTO_SCREENS_DIR, file.string());
   engine::Problems overflow;
   EXPECT_FALSE(app::parse_ads_config(R"({"app_id": 1e99999})", "ads.json", overflow));

@@ -57,7 +57,6 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
       {{"run", "--random-values", "@/nonexistent/values"},
        "--random-values: cannot read the file \"/nonexistent/values\"",
        "run"},
-      {{"run", "--seed", "1", "--random-values", "1"}, "cannot be used together", "run"},
       {{"run", "--fast"}, "unknown option \"--fast\"", "run"},
       {{"run", "a.txt", "b.txt"}, "at most one script", "run"},
       {{"check", "a", "b"}, "at most one folder", "check"},
@@ -203,6 +202,31 @@ TEST(CommandLine, RoutesToScreensTheBuildLacksAreWarningsAndTheirLoadsStayPut) {
   EXPECT_NE(failed.err.find("lotto check: 1 error and 2 warnings in "), std::string::npos)
       << failed.err;
   fs::remove_all(dir);
+}
+
+TEST(CommandLine, CheckNamesTheFileOfEachProblemAndCountsThemPerFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "lotto_check_files";
+  fs::create_directories(dir);
+  std::ofstream(dir / "build.json") << R"({"screens": ["Home"]})";
+  std::ofstream(dir / "Home.json") << "{";
+  const fs::path ads = fs::temp_directory_path() / "lotto_check_ads.json";
+  std::ofstream(ads) << R"({"app_id": "sim-ad-pub-7305118246093517~4827163095",
+    "banner_unit": "sim-ad-pub-7305118246093517/5190348276",
+    "interstitial_unit": "sim-ad-pub-7305118246093517/5190348276", "test_device": "x"})";
+  const auto r = lotto({"check", dir.string(), "--ads-config", ads.string()});
+  EXPECT_EQ(r.code, 3);
+  for (const std::string& expected :
+       {(dir / "Home.json").string() + ": ", ads.string() + ": interstitial_unit: expected a unit",
+        ads.string() + ": test_device: expected 32",
+        "lotto check: 1 error and 0 warnings in " + (dir / "Home.json").string() + "\n",
+        "lotto check: 2 errors and 0 warnings in " + ads.string() + "\n",
+        "lotto check: 3 errors and 0 warnings in " + dir.string() + " and " + ads.string() +
+            "\n"}) {
+    EXPECT_NE(r.err.find(expected), std::string::npos) << expected << " in " << r.err;
+  }
+  fs::remove_all(dir);
+  fs::remove(ads);
 }
 
 TEST(CommandLine, WithoutTheWindowFrontendItsCommandsSaySo) {

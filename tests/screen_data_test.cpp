@@ -60,7 +60,7 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
       {"syntax", "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}", "line 3, column 14",
        "invalid JSON"},
       {"not an object", "[1, 2]", "", "expected a JSON object"},
-      {"number too large for any type", R"({"objects": [], "x": 394650e099942544})", "",
+      {"number too large for any type", R"({"objects": [], "x": 730511e824609351})", "",
        "number overflow"},
       {"no objects", "{}", "", "missing \"objects\""},
       {"unknown key", R"({"objects": [], "colour": 3})", "colour", "unknown key"},

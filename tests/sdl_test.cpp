@@ -341,6 +341,44 @@ TEST(WindowInput, AShownInterstitialTakesEveryPressAndItsCloseControlClosesIt) {
   EXPECT_NE(s.label("Main1"), "??");
 }
 
+// The AD button looks ready only while the interstitial it shows has loaded: grey before the
+// fill, the game's red once it has arrived, grey again once "Skip ad" has destroyed it. Taken
+// from the pixels, a corner of the button's face clear of its text.
+TEST(WindowDrawing, TheAdButtonLooksReadyOnlyWhileItsInterstitialIsLoaded) {
+  constexpr int kW = 540;
+  constexpr int kH = 960;
+  for (const char* screen : {"PlayScreenOZlotto", "PlayScreen9dayso"}) {
+    auto s = open_window(kW, kH);
+    ASSERT_TRUE(s.engine().open(screen));
+    const auto& data = s.engine().screen()->data();
+    const auto& rect = *data.objects[static_cast<std::size_t>(data.find("AdButton"))].rect;
+    const SDL_FPoint at = window_point(kW, kH, rect.x + 10.0f, rect.y + rect.h / 2.0f);
+    const auto face = [&] {
+      const auto image = s.window->capture();
+      EXPECT_TRUE(image) << SDL_GetError();
+      Uint8 r = 0;
+      Uint8 g = 0;
+      Uint8 b = 0;
+      SDL_GetRGB(pixel(*image, static_cast<int>(at.x), static_cast<int>(at.y)), image->format, &r,
+                 &g, &b);
+      return std::string(r > g + 100 && r > b + 100 ? "ready" : "not ready");
+    };
+    ASSERT_FALSE(s.step());
+    EXPECT_EQ(face(), "not ready") << screen << ": before the fill";
+    s.app->ads().fill_pending();
+    ASSERT_FALSE(s.step());
+    EXPECT_EQ(face(), "ready") << screen << ": filled";
+    ASSERT_EQ(s.engine().press("NoAdButton"), engine::Engine::Route::Called);
+    ASSERT_FALSE(s.step());
+    EXPECT_EQ(face(), "not ready") << screen << ": destroyed";
+    // A reopened screen whose load fails never looks ready.
+    ASSERT_TRUE(s.engine().open(screen));
+    s.app->ads().fail_pending();
+    ASSERT_FALSE(s.step());
+    EXPECT_EQ(face(), "not ready") << screen << ": failed";
+  }
+}
+
 TEST(WindowText, ALabelIsRasterisedOnlyWhenItsTextChanges) {
   auto s = open_window(720, 1280);
   ASSERT_TRUE(s.engine().open("PlayScreenOZlotto"));

@@ -96,8 +96,7 @@ TEST(WalkAtEveryRate, EveryShippedDigitWalkFinishesBothSequencesOnEveryClock) {
       for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
         for (const bool dc_first : {true, false}) {
           Walker w;
-          w.app = app::App::assemble(build.screens, *config,
-                                     std::make_unique<engine::TwisterSource>(seed));
+          w.app = app::App::assemble(build.screens, *config, seed);
           ASSERT_TRUE(w.app->engine().open(screen));
           const char* first = dc_first ? "DCButton" : "LoButton";
           const char* second = dc_first ? "LoButton" : "DCButton";

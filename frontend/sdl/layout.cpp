@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontend/sdl/advert_ready.hpp"
+
 namespace window {
 
 Viewport Viewport::fit(int output_width, int output_height) {
@@ -74,6 +76,7 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
         } else if (od.rect) {
           item.kind = object.button ? Item::Kind::Button : Item::Kind::Text;
           item.box = {od.rect->x, od.rect->y, od.rect->w, od.rect->h};
+          item.ready = !object.button || has_advert_to_show(*object.button, ads);
           if (!object.label && !object.button) {
             continue;  // a placed object with nothing to show
           }

@@ -72,6 +72,7 @@ struct Item {
   Box box;                                      // a disc's bounding square for discs
   bool disc = false;
   bool test_ad = false;  // an advert's creative is a test one
+  bool ready = true;     // a button that shows an advert has one loaded to show
 };
 
 // Everything to draw, back to front. Items point into the live screen, so a layout is good until

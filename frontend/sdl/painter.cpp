@@ -14,6 +14,10 @@ constexpr SDL_Color kText{245, 246, 250, 255};
 constexpr SDL_Color kButton{233, 69, 96, 255};
 constexpr SDL_Color kButtonPressed{184, 44, 70, 255};
 constexpr SDL_Color kButtonShadow{104, 22, 42, 255};
+// A button with no advert to show yet: grey, so a press that will do nothing looks it.
+constexpr SDL_Color kButtonNotReady{92, 98, 120, 255};
+constexpr SDL_Color kButtonNotReadyShadow{46, 50, 66, 255};
+constexpr SDL_Color kTextNotReady{196, 200, 212, 255};
 constexpr SDL_Color kPoint{245, 246, 250, 255};
 constexpr SDL_Color kPointText{24, 33, 68, 255};
 constexpr SDL_Color kToken{249, 199, 79, 255};
@@ -254,12 +258,12 @@ void Painter::paint(const Layout& layout, const PressTracker& presses) {
           const float round = item.box.h * kButtonRound;
           Box shadow = item.box;
           shadow.y += kShadowDrop;
-          rounded(shadow, round, kButtonShadow);
-          rounded(face, round, held ? kButtonPressed : kButton);
+          rounded(shadow, round, item.ready ? kButtonShadow : kButtonNotReadyShadow);
+          rounded(face, round, !item.ready ? kButtonNotReady : (held ? kButtonPressed : kButton));
         }
         drawn.shape.h += kShadowDrop;
-        drawn.text =
-            text(false, name, item, face.center(), item.box.w - kButtonPadding * 2.0f, kText);
+        drawn.text = text(false, name, item, face.center(), item.box.w - kButtonPadding * 2.0f,
+                          item.ready ? kText : kTextNotReady);
         break;
       }
       case Item::Kind::Point:
