@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return std::make_pair(std::move(build.screens), *config);
   }();
   std::ostringstream sink;
-  const auto app =
-      app::App::assemble(loaded.first, loaded.second, 1);
+  const auto app = app::App::assemble(loaded.first, loaded.second, 1);
   app->engine().set_error_stream(sink);
   app->engine().open(0);
   std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
