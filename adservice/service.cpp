@@ -51,6 +51,7 @@ void Service::load(host::AdHandle handle, const host::AdRequest& request) {
     return;  // a covering interstitial is not swapped out under the player
   }
   ad.state = State::Loading;
+  loading_ = true;
   ad.loaded_at = now_;
   ad.test = !request.test_devices.empty();
 }
@@ -105,6 +106,10 @@ void Service::advance(float seconds) {
   // Summed in double, so the time a fill waits for is reached on the frame it should be; a float
   // running total drifts, and a one-second fill at 60 frames a second landed a frame late.
   now_ += static_cast<double>(seconds);
+  if (!loading_) {
+    return;
+  }
+  loading_ = false;
   const double due = options_.fill_seconds * (1.0 - kFillTimeSlack);
   for (auto& [handle, ad] : ads_) {
     if (ad.state != State::Loading) {
@@ -115,6 +120,8 @@ void Service::advance(float seconds) {
       const float draw = static_cast<float>(fills_() >> 8) * (1.0f / 16777216.0f);
       const bool filled = draw < options_.fill_rate;
       finish(handle, ad, filled);
+    } else {
+      loading_ = true;
     }
   }
 }

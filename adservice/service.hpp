@@ -117,6 +117,9 @@ class Service final : public engine::AdBackend {
   std::map<host::AdHandle, Ad> ads_;  // by handle, so fills are drawn in a fixed order
   host::AdHandle next_ = 1;
   std::uint64_t order_ = 0;
+  // Some advert may be loading: set by every load, cleared by a pass that found none still
+  // loading, so that a frame with nothing in flight does not walk the adverts at all.
+  bool loading_ = false;
   int initializations_ = 0;
   bool recording_ = false;
   std::vector<Record> records_;

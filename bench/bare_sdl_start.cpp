@@ -1,13 +1,14 @@
-// The bare program that `lotto play --frames 1` is measured against for cold start and peak
-// memory: SDL2 and SDL2_ttf open a window of the same size, load the same font, clear and present
-// once, and exit.
+// The bare program that `lotto play --frames N` is measured against: SDL2 and SDL2_ttf open a
+// window of the same size, load the same font, clear and present once, and exit. With FRAMES it
+// clears and presents that many frames at 60 a second, the bare loop an idle window is held to.
 //
-//   bare_sdl_start [FONT]
+//   bare_sdl_start [FONT [FRAMES]]
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
   const char* font_file = argc > 1 ? argv[1] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -24,9 +25,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare_sdl_start: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_SetRenderDrawColor(renderer, 20, 30, 60, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
+  const long frames = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+  for (long frame = 0; frame < frames; ++frame) {
+    SDL_SetRenderDrawColor(renderer, 20, 30, 60, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    const double due = static_cast<double>(frame + 1) / 60.0;
+    const double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticks;
+    if (frame + 1 < frames && due > now) {
+      SDL_Delay(static_cast<Uint32>((due - now) * 1000.0));
+    }
+  }
   TTF_CloseFont(font);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

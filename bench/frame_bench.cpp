@@ -275,7 +275,9 @@ struct Point {
 
 // A twelve-row walk over the DC digits on the board of the screen: same pools, points, token
 // start, speed and tolerance as the live screen. When the last row passes it goes back to row 1,
-// so it walks for ever. The walk over the Lo digits is the same work on other fields.
+// so it walks for ever. The walk over the Lo digits is the same work on other fields. The pools
+// never change once drawn, so the digit fields are cut once, as the controllers do: a frame is
+// only the walk itself.
 struct PlainWalk {
   std::array<std::int32_t, 30> so{};
   std::array<std::int32_t, 28> hs{};
@@ -300,6 +302,7 @@ struct PlainWalk {
       points[i] = {p.x, p.y, p.z};
     }
     labels.fill("?");
+    recompute();
   }
 
   void recompute() {
@@ -317,10 +320,9 @@ struct PlainWalk {
     }
   }
 
-  // One frame: the recomputation, one row of the walk, then the steering steps. The second
-  // sequence of a screen steers twice, the ended block's step coming first.
+  // One frame: one row of the walk, then the steering steps. The second sequence of a screen
+  // steers twice, the ended block's step coming first.
   void frame(float dt, int steers) {
-    recompute();
     const std::int32_t digit = hs[row - 1];
     const Point target = points[static_cast<std::size_t>(digit)];
     for (int i = 1; i < steers; ++i) {
@@ -399,7 +401,7 @@ void DigitWalkWalkingSecondEngine(benchmark::State& state) { walk_engine(state, 
 void walk_bare(benchmark::State& state, int steers) {
   PlainWalk w;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(w.so);
+    benchmark::DoNotOptimize(w.hs);
     w.frame(kFrame, steers);
     benchmark::DoNotOptimize(w.token);
   }

@@ -1,10 +1,11 @@
-// What a window frame costs, offscreen: a steady frame (engine frame, layout, drawing, present)
-// whose labels do not change, beside a bare clear-and-present of the same window, so steady /
-// bare is what drawing the app adds; and a frame in which every label changes, which is what
-// rasterising text costs when it must.
+// What a window frame costs, offscreen, beside a bare clear-and-present of the same window on the
+// same renderer: an idle frame (nothing changes, so nothing is drawn or presented), a frame of
+// rolling numbers (nine labels new every frame), and a frame in which every label changes, which
+// is what rasterising text costs when it must.
 //
-// SDL_VIDEODRIVER defaults to offscreen here; SDL_RENDER_DRIVER (software, opengl, ...) picks the
-// renderer, whose name each result carries.
+// SDL_VIDEODRIVER defaults to offscreen here; LOTTO_BENCH_RENDERER=software|gpu chooses the
+// renderer as --renderer does (by default as the window chooses), and each result carries its
+// name.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -13,9 +14,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app.hpp"
+#include "draw/timed_draw.hpp"
 #include "frontend/sdl/window.hpp"
 
 namespace {
@@ -38,7 +41,7 @@ struct Bench {
 
 // A window on the digit-walk screen with its banner up and one frame drawn; stops the program
 // when it cannot open, as a benchmark of nothing measures nothing.
-Bench open_bench(benchmark::State& state) {
+Bench open_bench(benchmark::State& state, const char* screen = kScreen) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Bench b;
   app::Setup setup;
@@ -47,10 +50,14 @@ Bench open_bench(benchmark::State& state) {
   if (!b.app) {
     std::abort();
   }
-  b.app->engine().open(kScreen);
+  b.app->engine().open(screen);
   window::WindowOptions options;
   options.width = 720;
   options.height = 1280;
+  if (const char* renderer = std::getenv("LOTTO_BENCH_RENDERER")) {
+    options.renderer =
+        std::string_view(renderer) == "gpu" ? window::Renderer::Gpu : window::Renderer::Software;
+  }
   b.window = window::Window::open(*b.app, options, std::cerr, "window_bench");
   if (!b.window) {
     std::abort();
@@ -75,18 +82,39 @@ void BM_BareClearAndPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_BareClearAndPresent)->Unit(benchmark::kMicrosecond);
 
-void BM_SteadyFrame(benchmark::State& state) {
+void BM_IdleFrame(benchmark::State& state) {
   auto b = open_bench(state);
   const std::uint64_t before = b.window->painter().text_textures_created();
   for (auto _ : state) {
     benchmark::DoNotOptimize(b.window->step());
-    finish(b.window->painter().renderer());
   }
-  if (b.window->painter().text_textures_created() != before) {
-    state.SkipWithError("a steady frame rasterised text");
+  if (b.window->presented() || b.window->painter().text_textures_created() != before) {
+    state.SkipWithError("an idle frame drew");
   }
 }
-BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+// A timed draw rolling: its nine numbers are new every frame. The five seconds of the press are
+// given back every 240 frames, so every frame rolls.
+void BM_RollingFrame(benchmark::State& state) {
+  auto b = open_bench(state, "PlayScreenOZlotto");
+  engine::Engine& engine = b.app->engine();
+  engine.press("DrawButton");
+  auto& draw = static_cast<draw::TimedDraw&>(*engine.screen()->first_of("Hienso9soVL1")->component);
+  int left = 240;
+  for (auto _ : state) {
+    if (--left == 0) {
+      draw.timeshow = draw::TimedDraw::kRollSeconds;
+      left = 240;
+    }
+    benchmark::DoNotOptimize(b.window->step());
+    finish(b.window->painter().renderer());
+  }
+  if (!b.window->presented()) {
+    state.SkipWithError("a rolling frame was not presented");
+  }
+}
+BENCHMARK(BM_RollingFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_EveryLabelChanges(benchmark::State& state) {
   auto b = open_bench(state);

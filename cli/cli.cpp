@@ -140,6 +140,12 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
                    "write the session to FILE as a script of `lotto run` commands, which "
                    "`lotto run FILE` replays exactly")
       ->type_name("FILE");
+  play_command
+      ->add_option_function<std::string>(
+          "--renderer", [&play](const std::string& v) { play.window.renderer = read_renderer(v); },
+          "draw on the GPU or in software; by default on the GPU unless it is a software "
+          "rasteriser or there is no display")
+      ->type_name("software|gpu");
 
   window::ShotOptions shot;
   shot.setup.screens.clear();

@@ -71,6 +71,16 @@ void read_size(const std::string& text, int& width, int& height) {
   height = h;
 }
 
+window::Renderer read_renderer(const std::string& text) {
+  if (text == "software") {
+    return window::Renderer::Software;
+  }
+  if (text == "gpu") {
+    return window::Renderer::Gpu;
+  }
+  throw BadValue("--renderer \"" + text + "\": expected software or gpu");
+}
+
 std::uint64_t read_frames(const std::string& text) {
   std::uint64_t n = 0;
   if (!whole(text, n) || n == 0) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/sdl/options.hpp"
+
 namespace cli {
 
 // Thrown for a value that will not do, from inside the parse; its message is the whole error.
@@ -19,6 +21,8 @@ std::uint32_t read_seed(const std::string& text);
 std::vector<std::int32_t> read_random_values(const std::string& argument);
 // "--size": WIDTHxHEIGHT in pixels.
 void read_size(const std::string& text, int& width, int& height);
+// "--renderer": software or gpu.
+window::Renderer read_renderer(const std::string& text);
 // "--frames": a whole number, at least 1.
 std::uint64_t read_frames(const std::string& text);
 // "--fps": presents a second, a whole number from 1 to 1000.

@@ -117,6 +117,9 @@ void DigitWalk::start(host::Context& context) {
   draw::draw_pool(so, 1, max, context);
   kc = kTolerance;
   draw::draw_pool(jp, minjp, maxjp, context);
+  // Nothing but this step writes the pools, so the digit fields every frame step reads are the
+  // same in every frame: they are cut once, here, rather than in every frame step.
+  recompute();
 }
 
 void DigitWalk::clickDC(host::Context&) {
@@ -136,33 +139,36 @@ void DigitWalk::clickLo(host::Context&) {
 }
 
 void DigitWalk::update(host::Context& context) {
-  recompute();
   const float dt = context.frame_duration();
+  // Both rows are looked up before either block runs: the DC block changes neither the Lo
+  // counter nor any point, so the Lo row is the same looked up now or after it.
+  const Row dc = cldc && running ? row(soht, table_->dc) : Row{};
+  const Row lo = cllo && running ? row(soht1, table_->lo) : Row{};
   // A row with nothing to walk to passes in this frame without moving the token: steering once
   // more toward the point it has just reached would only swing it about that point. Known before
   // either block runs, since in the second sequence the ended block steers first.
-  const bool still =
-      running && ((cldc && unwalked(soht, table_->dc)) || (cllo && unwalked(soht1, table_->lo)));
+  const bool still = dc.unwalked() || lo.unwalked();
   if (cldc && running) {
-    const auto chosen = step(soht, table_->dc, Sequence::DC);
-    if (!still) {
-      steer_once(chosen, dt);
-    }
+    block(soht, dc, table_->dc.size(), Sequence::DC, dt, !still);
   }
   if (cllo && running) {
-    const auto chosen = step(soht1, table_->lo, Sequence::Lo);
-    if (!still) {
-      steer_once(chosen, dt);
-    }
+    block(soht1, lo, table_->lo.size(), Sequence::Lo, dt, !still);
   }
 }
 
-bool DigitWalk::unwalked(std::int32_t counter, std::span<const StepRow> rows) const {
+DigitWalk::Row DigitWalk::row(std::int32_t counter, std::span<const StepRow> rows) {
+  Row r;
   if (counter < 1 || counter > static_cast<std::int32_t>(rows.size())) {
-    return false;
+    return r;
   }
-  const auto field = static_cast<std::size_t>(rows[static_cast<std::size_t>(counter - 1)].digit);
-  return !present_[field] || !has_board_point(hs[field]);
+  const StepRow& step = rows[static_cast<std::size_t>(counter - 1)];
+  r.in_table = true;
+  r.field = static_cast<std::size_t>(step.digit);
+  r.label = text[static_cast<std::size_t>(step.label)];
+  if (present_[r.field]) {
+    r.point = point(hs[r.field]);
+  }
+  return r;
 }
 
 void DigitWalk::recompute() {
@@ -183,38 +189,81 @@ void DigitWalk::recompute() {
   }
 }
 
-std::shared_ptr<host::Object> DigitWalk::step(std::int32_t& counter, std::span<const StepRow> rows,
-                                              Sequence sequence) {
-  const std::int32_t c = counter;
-  if (c < 1 || c > static_cast<std::int32_t>(rows.size())) {
+host::Object* DigitWalk::point(std::int32_t digit) {
+  const auto& points = Waypoints::points;
+  if (board_generation_ != Waypoints::generation || board_size_ != points.size()) {
+    board_generation_ = Waypoints::generation;
+    board_size_ = points.size();
+    for (std::size_t d = 0; d < board_.size(); ++d) {
+      board_[d] = d < points.size() ? points[d].lock().get() : nullptr;
+    }
+  }
+  if (digit < 0 || static_cast<std::size_t>(digit) >= points.size()) {
     return nullptr;
   }
-  const StepRow& row = rows[static_cast<std::size_t>(c - 1)];
-  const auto field = static_cast<std::size_t>(row.digit);
-  host::Label* label = text[static_cast<std::size_t>(row.label)];
+  const auto d = static_cast<std::size_t>(digit);
+  // The host owns the point and nothing runs beside this frame step, so a point that is alive
+  // now stays alive until the step returns.
+  if (points[d].expired()) {
+    return nullptr;
+  }
+  if (d < board_.size()) {
+    return board_[d];
+  }
+  return board_point(digit).get();  // past digit 9: only boards the checker refuses get here
+}
+
+host::Object* DigitWalk::target_point() const {
+  return target_raw_ != nullptr && !target_.expired() ? target_raw_ : nullptr;
+}
+
+void DigitWalk::block(std::int32_t& counter, const Row& row, std::size_t rows, Sequence sequence,
+                      float dt, bool steers) {
+  host::Object& token = object();
+  const std::int32_t c = counter;
+  const std::size_t field = row.field;
+  host::Label* label = row.label;
+  host::Object* chosen = nullptr;
   bool passed = false;
-  std::shared_ptr<host::Object> point;
-  if (!present_[field]) {
-    write(label, kMissingDigit);
-    passed = true;
-  } else if (point = board_point(hs[field]); point == nullptr) {
-    // No live point for this digit: show it and move on without walking.
-    write(label, draw::format0(hs[field]).view());
-    passed = true;
-  } else {
-    target_ = point;
-    if (arrived(*point, object(), kc)) {
+  if (row.in_table) {
+    if (!present_[field]) {
+      write(label, kMissingDigit);
+      passed = true;
+    } else if (row.point == nullptr) {
+      // No live point for this digit: show it and move on without walking.
+      write(label, draw::format0(hs[field]).view());
+      passed = true;
+    } else {
+      chosen = row.point;
+      if (chosen != target_raw_ || target_.expired()) {
+        target_ = Waypoints::points[static_cast<std::size_t>(hs[field])];
+        target_raw_ = chosen;
+      }
+    }
+  }
+  // Toward the point the step has just chosen, or else toward whatever target the sequence holds.
+  host::Object* toward = chosen != nullptr ? chosen : (steers ? target_point() : nullptr);
+  // Each position is read once for the block: between the arrival test and the steering step
+  // nothing moves, so a second read would give the same values.
+  host::Vec3 at{};
+  host::Vec3 from{};
+  if (toward != nullptr) {
+    at = toward->world_position();
+    from = token.world_position();
+    if (chosen != nullptr && arrived(at, from, kc)) {
       write(label, draw::format0(hs[field]).view());
       passed = true;
     }
   }
   if (passed) {
-    if (c == static_cast<std::int32_t>(rows.size())) {
+    if (c == static_cast<std::int32_t>(rows)) {
       finish(sequence);
     }
     counter = c + 1;
   }
-  return point;
+  if (toward != nullptr && steers) {
+    token.translate(steering_offset(from, at, speed, dt));
+  }
 }
 
 void DigitWalk::finish(Sequence sequence) {
@@ -227,19 +276,6 @@ void DigitWalk::finish(Sequence sequence) {
     write(second, bonus.has(1) ? draw::format00(bonus.at(1)).view() : kMissingNumber);
   }
   running = false;
-}
-
-// Toward the point the step has just chosen, or else toward whatever target the sequence holds.
-void DigitWalk::steer_once(const std::shared_ptr<host::Object>& chosen, float frame_duration) {
-  std::shared_ptr<host::Object> held;
-  const host::Object* point = chosen.get();
-  if (point == nullptr) {
-    held = target_.lock();
-    point = held.get();
-  }
-  if (point != nullptr) {
-    steer(object(), *point, speed, frame_duration);
-  }
 }
 
 namespace {

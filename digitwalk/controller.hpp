@@ -57,20 +57,37 @@ class DigitWalk : public host::Component {
  private:
   enum class Sequence { DC, Lo };
   void recompute();
-  // One step of a sequence; gives the point it has just made the target, already locked, so that
-  // the block's steering step need not look it up again.
-  std::shared_ptr<host::Object> step(std::int32_t& counter, std::span<const StepRow> rows,
-                                     Sequence sequence);
+  // The row a sequence's counter stands on, looked up once a frame.
+  struct Row {
+    bool in_table = false;          // the counter lies within the step table
+    std::size_t field = 0;          // n of hsn
+    host::Label* label = nullptr;   // the row's label
+    host::Object* point = nullptr;  // the live point of its digit, when its position exists
+    // It passes at once, its position or its point missing: there is nothing to walk to.
+    [[nodiscard]] bool unwalked() const { return in_table && point == nullptr; }
+  };
+  Row row(std::int32_t counter, std::span<const StepRow> rows);
+  // One block of a sequence: its step on `row`, then its steering step unless `steers` is clear.
+  void block(std::int32_t& counter, const Row& row, std::size_t rows, Sequence sequence, float dt,
+             bool steers);
   void finish(Sequence sequence);
-  // Whether the row the counter stands on passes at once, its position or its point missing.
-  [[nodiscard]] bool unwalked(std::int32_t counter, std::span<const StepRow> rows) const;
-  void steer_once(const std::shared_ptr<host::Object>& chosen, float frame_duration);
+  // The live point of a digit, or nothing when the board table has none.
+  host::Object* point(std::int32_t digit);
+  // The point `target_` refers to while it is alive.
+  host::Object* target_point() const;
 
   const WalkTable* table_;
   host::ObjectRef target_;
+  host::Object* target_raw_ = nullptr;  // what target_ held when it was set
   // Whether the distinct sequence has the position a digit field is cut from; a row whose
   // position is missing shows "-" and moves on.
   std::array<bool, 28> present_{};
+  // The board table's points of digits 0 to 9, taken once from it: a frame step then checks that
+  // a point is still alive instead of taking a counted reference to it. Taken again whenever a
+  // board's wake-up step has replaced the table, or the table no longer has the size it had.
+  std::array<host::Object*, 10> board_{};
+  std::uint64_t board_generation_ = 0;
+  std::size_t board_size_ = 0;
 };
 
 // Six numbers a sequence, then two bonus numbers.

@@ -3,6 +3,7 @@
 namespace digitwalk {
 
 std::vector<host::ObjectRef> Waypoints::points;
+std::uint64_t Waypoints::generation = 0;
 
 void Waypoints::awake(host::Context&) {
   const int n = object().child_count();
@@ -10,6 +11,7 @@ void Waypoints::awake(host::Context&) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     points[i] = object().child(static_cast<int>(i));
   }
+  ++generation;
 }
 
 std::shared_ptr<host::Object> board_point(int digit) {

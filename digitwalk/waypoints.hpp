@@ -3,6 +3,7 @@
 // The board of digit points. A board is an object carrying Waypoints; its children, in child
 // order, are the points of digits 0, 1, 2 ...
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,9 @@ class Waypoints final : public host::Component {
   // emptied. Its references are weak, so a point whose screen has closed is a missing point rather
   // than a dangling one.
   static std::vector<host::ObjectRef> points;
+  // Counts the wake-up steps that replaced the table, so a controller that keeps plain pointers
+  // to its points knows when to take them again.
+  static std::uint64_t generation;
 
   void awake(host::Context& context) override;
 };

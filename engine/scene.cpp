@@ -19,6 +19,7 @@ SceneObject::SceneObject(std::string name, SceneObject* parent, const host::Vec3
     rotation_ =
         parent->rotation_.is_identity() ? local_rotation : parent->rotation_ * local_rotation;
   }
+  turned_ = !rotation_.is_identity();
 }
 
 std::shared_ptr<host::Object> SceneObject::child(int index) const {
@@ -28,11 +29,11 @@ std::shared_ptr<host::Object> SceneObject::child(int index) const {
   return children_[static_cast<std::size_t>(index)];
 }
 
-void SceneObject::translate(const host::Vec3& offset_in_own_axes) {
-  shift(host::rotate(rotation_, offset_in_own_axes));
+void SceneObject::translate(host::Vec3 offset_in_own_axes) {
+  shift(turned_ ? host::rotate(rotation_, offset_in_own_axes) : offset_in_own_axes);
 }
 
-void SceneObject::shift(const host::Vec3& delta) {
+void SceneObject::shift(host::Vec3 delta) {
   position_ = add(position_, delta);
   for (const auto& c : children_) {
     c->shift(delta);

@@ -48,11 +48,10 @@ class SceneObject final : public host::Object {
               const host::Quat& local_rotation);
   ~SceneObject() = default;
 
-  [[nodiscard]] host::Vec3 world_position() const override { return position_; }
   [[nodiscard]] host::Quat world_rotation() const override { return rotation_; }
   [[nodiscard]] int child_count() const override { return static_cast<int>(children_.size()); }
   [[nodiscard]] std::shared_ptr<host::Object> child(int index) const override;
-  void translate(const host::Vec3& offset_in_own_axes) override;
+  void translate(host::Vec3 offset_in_own_axes) override;
 
   [[nodiscard]] const std::string& name() const { return name_; }
   [[nodiscard]] SceneObject* parent() const { return parent_; }
@@ -62,12 +61,12 @@ class SceneObject final : public host::Object {
   std::optional<Button> button;
 
  private:
-  void shift(const host::Vec3& delta);
+  void shift(host::Vec3 delta);
 
   std::string name_;
   SceneObject* parent_;
-  host::Vec3 position_;
   host::Quat rotation_;
+  bool turned_ = false;  // rotation_ is not the identity: a translation must turn its offset
   std::vector<std::shared_ptr<SceneObject>> children_;
 };
 

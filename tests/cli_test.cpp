@@ -65,6 +65,7 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
       {{"demo", "extra"}, "demo takes no arguments", "demo"},
       {{"--size", "720by1280"}, "--size \"720by1280\": expected WIDTHxHEIGHT", "play"},
       {{"play", "--frames", "0"}, "--frames \"0\": expected a whole number of frames", "play"},
+      {{"play", "--renderer", "opengl"}, "--renderer \"opengl\": expected software or gpu", "play"},
       {{"shot", "Home", "--size=0x5", "--out", "x.png"}, "--size \"0x5\"", "shot"},
       {{"shot", "Home"}, "shot needs --out FILE.png", "shot"},
       {{"shot", "--out", "x.png"}, "shot takes one screen", "shot"},
@@ -93,7 +94,8 @@ TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
     std::vector<const char*> options;  // each must be in its help, and nobody else's
   };
   const Case cases[] = {
-      {"play", {"--frames", "--font", "--size", "--seed", "--screens", "--ads-config"}},
+      {"play",
+       {"--frames", "--renderer", "--font", "--size", "--seed", "--screens", "--ads-config"}},
       {"shot", {"SCREEN", "--out", "--script", "--font", "--size", "--seed", "--screens"}},
       {"demo", {"--seed", "--screens"}},
       {"run", {"SCRIPT", "--random-values", "--seed", "--screens", "--ads-config"}},

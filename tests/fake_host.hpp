@@ -38,10 +38,9 @@ class Label final : public host::Label {
 
 class Object final : public host::Object {
  public:
-  explicit Object(host::Vec3 p = {}, host::Quat r = {}) : position(p), rotation(r) {}
+  explicit Object(host::Vec3 p = {}, host::Quat r = {}) : rotation(r) { position_ = p; }
   ~Object() = default;
 
-  [[nodiscard]] host::Vec3 world_position() const override { return position; }
   [[nodiscard]] host::Quat world_rotation() const override { return rotation; }
   [[nodiscard]] int child_count() const override { return static_cast<int>(children.size()); }
   [[nodiscard]] std::shared_ptr<host::Object> child(int index) const override {
@@ -50,7 +49,7 @@ class Object final : public host::Object {
     }
     return children[static_cast<std::size_t>(index)];
   }
-  void translate(const host::Vec3& offset) override {
+  void translate(host::Vec3 offset) override {
     const host::Vec3 d = host::rotate(rotation, offset);
     position = {position.x + d.x, position.y + d.y, position.z + d.z};
     ++moves;
@@ -61,7 +60,7 @@ class Object final : public host::Object {
     return children.back();
   }
 
-  host::Vec3 position;
+  host::Vec3& position = position_;  // where tests put the object and read it back
   host::Quat rotation;
   std::vector<std::shared_ptr<Object>> children;
   int moves = 0;

@@ -48,4 +48,17 @@ code=$?
 set -e
 [[ $code -eq 3 && $err == *"$scratch/nolist"*"no screens/build.json"* ]] ||
   fail "a data folder without its build list: $code $err"
+
+# The window module travels with the install: a shot works from the moved prefix, and a binary
+# without its module says what is missing instead of crashing.
+if [[ -n $(find "$scratch/moved" -name lotto-window.so) ]]; then
+  "$lotto" shot Home --out "$scratch/home.png" > /dev/null || fail "shot of the moved install"
+  [[ -s $scratch/home.png ]] || fail "the moved install's shot wrote no image"
+  set +e
+  err=$(LOTTO_DATA_DIR=$data "$scratch/lonely/bin/lotto" shot Home --out "$scratch/no.png" 2>&1)
+  code=$?
+  set -e
+  [[ $code -eq 1 && $err == *"cannot load the window frontend"* && ! -e $scratch/no.png ]] ||
+    fail "a binary without its window module: $code $err"
+fi
 echo "install test: ok"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "cli/cli.hpp"
 #include "digitwalk/controller.hpp"
 #include "frontend/sdl/commands.hpp"
+#include "frontend/sdl/renderer.hpp"
 #include "frontend/sdl/window.hpp"
 
 namespace {
@@ -404,6 +406,162 @@ TEST(WindowText, ALabelIsRasterisedOnlyWhenItsTextChanges) {
   EXPECT_EQ(made(), first + 1);
 }
 
+TEST(WindowRenderer, SoftwareRasterisersAreToldFromGpus) {
+  const std::pair<const char*, bool> cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer (swrast)", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+      {"", false},
+  };
+  for (const auto& [name, software] : cases) {
+    EXPECT_EQ(window::software_rasteriser(name), software) << name;
+  }
+}
+
+// Without a display the window draws in software even when SDL_RENDER_DRIVER names a GL driver,
+// and --renderer software holds anywhere.
+TEST(WindowRenderer, NoDisplayOrTheSoftwareChoiceDrawsWithTheSoftwareRenderer) {
+  const bool offscreen = std::getenv("LOTTO_TEST_VIDEODRIVER") == nullptr;
+  setenv("SDL_RENDER_DRIVER", "opengl", 1);
+  for (const auto choice : {window::Renderer::Automatic, window::Renderer::Software}) {
+    if (choice == window::Renderer::Automatic && !offscreen) {
+      continue;  // a real display may have a real GPU
+    }
+    app::Setup setup;
+    std::ostringstream err;
+    const auto app = app::App::create(setup, err, "test");
+    ASSERT_TRUE(app) << err.str();
+    app->engine().open(0);
+    window::WindowOptions options;
+    options.width = 360;
+    options.height = 640;
+    options.renderer = choice;
+    const auto w = window::Window::open(*app, options, err, "test");
+    ASSERT_TRUE(w) << err.str();
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(w->painter().renderer(), &info), 0);
+    EXPECT_STREQ(info.name, "software");
+    EXPECT_EQ(w->step(), std::nullopt);
+  }
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+}
+
+// A frame that would draw what the window already shows is neither drawn nor presented; every
+// kind of change that shows is presented in the frame it happens, and only then.
+TEST(WindowIdle, OnlyAFrameThatShowsSomethingNewIsPresented) {
+  constexpr int kW = 360;
+  constexpr int kH = 640;
+  auto s = open_window(kW, kH);
+  const auto presents = [&s] {
+    EXPECT_FALSE(s.step());
+    return s.window->presented();
+  };
+  EXPECT_TRUE(presents()) << "the first frame";
+  EXPECT_FALSE(presents()) << "a frame with nothing new";
+  const auto window_event = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = 1;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  const SDL_FPoint button = window_point(kW, kH, rect_center(s.engine(), "WalkButton").x,
+                                         rect_center(s.engine(), "WalkButton").y);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"a label's new text", [&] { s.engine().screen()->find("Title")->label->set_text("Lotto?"); },
+       true},
+      {"the text it already shows",
+       [&] { s.engine().screen()->find("Title")->label->set_text("Lotto?"); }, false},
+      {"a button held down", [&] { push_mouse(SDL_MOUSEBUTTONDOWN, button); }, true},
+      {"the pointer leaving it",
+       [&] {
+         push_mouse(SDL_MOUSEMOTION, {1.0f, 1.0f});
+       },
+       true},
+      {"the press let go away from it",
+       [&] {
+         push_mouse(SDL_MOUSEBUTTONUP, {1.0f, 1.0f});
+       },
+       false},
+      {"the window exposed", [&] { window_event(SDL_WINDOWEVENT_EXPOSED); }, true},
+      {"the window resized", [&] { SDL_SetWindowSize(s.window->sdl_window(), 400, 640); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    EXPECT_EQ(presents(), c.shows);
+    EXPECT_FALSE(presents()) << "the frame after";
+  }
+
+  // A play screen: its banner shows when it fills, and a walking token is presented every frame.
+  s.engine().open("PlayScreen9dayso");
+  EXPECT_TRUE(presents());
+  EXPECT_FALSE(presents());
+  s.app->ads().fill_pending();
+  EXPECT_TRUE(presents()) << "the banner filled";
+  EXPECT_FALSE(presents());
+  s.engine().press("DCButton");
+  for (int frame = 0; frame < 5; ++frame) {
+    EXPECT_TRUE(presents()) << "walking frame " << frame;
+  }
+}
+
+// In software a changed frame is drawn only where it changed, over the pixels of the frame
+// before: after many such frames the window must hold exactly what a whole redraw gives.
+TEST(WindowIdle, AFrameDrawnOnlyWhereItChangedIsTheWholeFrame) {
+  struct Case {
+    const char* screen;
+    const char* press;
+    int width;
+    int height;
+  };
+  const Case cases[] = {{"PlayScreenOZlotto", "DrawButton", 360, 640},
+                        {"PlayScreen9dayso", "DCButton", 360, 640},
+                        {"PlayScreen9dayso", "DCButton", 1000, 700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(c.width));
+    auto s = open_window(c.width, c.height);
+    s.engine().open(c.screen);
+    ASSERT_FALSE(s.step());
+    s.app->ads().fill_pending();
+    s.engine().press(c.press);
+    int partial = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+      ASSERT_FALSE(s.step());
+      partial += s.window->presented() ? 1 : 0;
+    }
+    ASSERT_GT(partial, 40);
+    if (auto* token = s.engine().screen()->find("Token")) {
+      token->translate({-2.0f, 1.5f, 0.0f});  // a leap: where it stood must be drawn again too
+      ASSERT_FALSE(s.step());
+      ASSERT_TRUE(s.window->presented());
+    }
+    SDL_Renderer* renderer = s.window->painter().renderer();
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    std::vector<Uint32> shown(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    ASSERT_EQ(
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), w * 4), 0);
+    const auto whole = s.window->capture();
+    ASSERT_TRUE(whole);
+    int differ = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        differ += shown[static_cast<std::size_t>(y * w + x)] != pixel(*whole, x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differ, 0) << "pixels that a whole redraw draws otherwise";
+  }
+}
+
 TEST(WindowLoop, TheLoopEndsWithTheAppsExitCodeOrZeroWhenTheWindowCloses) {
   {
     auto s = open_window(500, 800);
@@ -437,9 +595,23 @@ Command lotto(std::vector<std::string> args) {
 }
 
 TEST(WindowCommands, MissingFontsAndDisplaysEndWithCodeOneAndNameTheFix) {
-  const auto font = lotto({"play", "--font", "/nonexistent/font.ttf"});
-  EXPECT_EQ(font.code, 1);
-  EXPECT_NE(font.err.find("--font FILE"), std::string::npos) << font.err;
+  // A missing file, a folder, an empty file and a file that is not a font.
+  const std::string scratch = testing::TempDir() + "/fonts";
+  std::filesystem::create_directories(scratch);
+  std::ofstream(scratch + "/empty.ttf").close();
+  std::ofstream(scratch + "/text.ttf") << "not a font\n";
+  const std::pair<std::string, const char*> fonts[] = {
+      {"/nonexistent/font.ttf", "cannot read the font file"},
+      {scratch, "cannot read the font file"},
+      {scratch + "/empty.ttf", "cannot read the font file"},
+      {scratch + "/text.ttf", "is not a font SDL_ttf can open"},
+  };
+  for (const auto& [file, message] : fonts) {
+    const auto font = lotto({"play", "--font", file});
+    EXPECT_EQ(font.code, 1) << file;
+    EXPECT_NE(font.err.find(message), std::string::npos) << font.err;
+    EXPECT_NE(font.err.find("--font FILE"), std::string::npos) << font.err;
+  }
 
   // A video driver that is not there, and no display at all (where SDL would fall back on its
   // offscreen driver unasked, and show nothing).

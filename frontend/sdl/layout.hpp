@@ -28,6 +28,7 @@ struct Box {
     return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h;
   }
   [[nodiscard]] Point center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+  friend bool operator==(const Box&, const Box&) = default;
 };
 
 // The portrait canvas fitted into an output of any size and aspect: uniformly scaled, centred,
@@ -73,6 +74,8 @@ struct Item {
   bool disc = false;
   bool test_ad = false;  // an advert's creative is a test one
   bool ready = true;     // a button that shows an advert has one loaded to show
+  // Field by field, the text by its characters: two equal items draw the same pixels.
+  friend bool operator==(const Item&, const Item&) = default;
 };
 
 // Everything to draw, back to front. Items point into the live screen, so a layout is good until

@@ -17,11 +17,17 @@ inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/De
 inline constexpr const char* kDefaultBoldFont =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+// How the window draws. Automatic: on the GPU where there is a real one; in software, with
+// SDL's framebuffer kept off the GPU too, where the only GL is a software rasteriser or there is
+// no display, since drawing through an emulated GL costs several times a plain software frame.
+enum class Renderer { Automatic, Software, Gpu };
+
 struct WindowOptions {
   std::string font = kDefaultFont;           // labels
   std::string bold_font = kDefaultBoldFont;  // buttons, board points, adverts
   int width = 0;  // window size in screen coordinates; 0 fits the window to the display
   int height = 0;
+  Renderer renderer = Renderer::Automatic;
 };
 
 // `lotto play`: the app in a window, from the home screen.
@@ -36,10 +42,11 @@ struct PlayOptions {
 // `lotto shot`: one screen, after an optional script, drawn offscreen into a PNG file.
 struct ShotOptions {
   app::Setup setup;
-  WindowOptions window{kDefaultFont, kDefaultBoldFont, 720, 1280};  // the canvas, by default
-  std::string screen;                                               // a name or a build index
-  std::string out;                                                  // the PNG file
-  std::string script;  // the commands of `lotto run`, or none
+  WindowOptions window{kDefaultFont, kDefaultBoldFont, 720, 1280,
+                       Renderer::Software};  // the canvas, drawn in software
+  std::string screen;                        // a name or a build index
+  std::string out;                           // the PNG file
+  std::string script;                        // the commands of `lotto run`, or none
 };
 
 }  // namespace window

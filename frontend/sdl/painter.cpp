@@ -8,6 +8,9 @@ namespace window {
 namespace {
 
 constexpr SDL_Color kBars{8, 10, 20, 255};
+// Canvas pixels drawn around a changed box, and the most boxes drawn one by one.
+constexpr float kDirtyMargin = 16.0f;
+constexpr std::size_t kMostDirtyBoxes = 24;
 constexpr SDL_Color kCanvasTop{30, 42, 84, 255};
 constexpr SDL_Color kCanvasBottom{12, 18, 42, 255};
 constexpr SDL_Color kText{245, 246, 250, 255};
@@ -211,7 +214,48 @@ void Painter::backdrop(const SDL_Rect& canvas) {
   }
 }
 
-void Painter::paint(const Layout& layout, const PressTracker& presses) {
+namespace {
+
+Box grown(const Box& b) {
+  return {b.x - kDirtyMargin, b.y - kDirtyMargin, b.w + 2.0f * kDirtyMargin,
+          b.h + 2.0f * kDirtyMargin};
+}
+
+bool overlaps(const Box& a, const Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+Box bounds(const Box& a, const Box& b) {
+  const float x = std::min(a.x, b.x);
+  const float y = std::min(a.y, b.y);
+  return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+// Boxes drawn again, with any two whose common bounds waste little area drawn as one: a row of
+// rolling numbers is one pass, not one per number.
+const std::vector<Box>& merged(std::span<const Box> dirty, std::vector<Box>& out) {
+  out.assign(dirty.begin(), dirty.end());
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = 0; i < out.size() && !again; ++i) {
+      for (std::size_t j = i + 1; j < out.size() && !again; ++j) {
+        const Box u = bounds(grown(out[i]), grown(out[j]));
+        const Box gi = grown(out[i]);
+        const Box gj = grown(out[j]);
+        if (u.w * u.h <= 1.5f * (gi.w * gi.h + gj.w * gj.h)) {
+          out[i] = bounds(out[i], out[j]);
+          out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+          again = true;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void Painter::paint(const Layout& layout, const PressTracker& presses, std::span<const Box> dirty) {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -220,13 +264,13 @@ void Painter::paint(const Layout& layout, const PressTracker& presses) {
     fonts_.forget_sizes();
     masks_.clear();
   }
+  // Only over an output that still holds the last frame at this scale, and only while the boxes
+  // are few: past that, one whole pass is cheaper than many clipped ones.
+  const bool partial = software_ && !dirty.empty() && dirty.size() <= kMostDirtyBoxes &&
+                       fitted.scale == viewport_.scale && fitted.offset_x == viewport_.offset_x &&
+                       fitted.offset_y == viewport_.offset_y;
   viewport_ = fitted;
   drawn_.clear();
-
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-  SDL_RenderClear(renderer_);
 
   // The canvas, and nothing drawn outside it: a token or a text that strays stops at its edge.
   const Point tl = viewport_.to_output({0.0f, 0.0f});
@@ -234,10 +278,54 @@ void Painter::paint(const Layout& layout, const PressTracker& presses) {
   const SDL_Rect clip{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)),
                       static_cast<int>(std::lround(br.x) - std::lround(tl.x)),
                       static_cast<int>(std::lround(br.y) - std::lround(tl.y))};
+  if (partial) {
+    for (const Box& box : merged(dirty, merged_)) {
+      // Grown by a margin for what is drawn beyond an item's box: shadows, a held button's drop,
+      // anti-aliased edges.
+      const Point a = viewport_.to_output({box.x - kDirtyMargin, box.y - kDirtyMargin});
+      const Point b =
+          viewport_.to_output({box.x + box.w + kDirtyMargin, box.y + box.h + kDirtyMargin});
+      const SDL_Rect grown{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                           static_cast<int>(std::ceil(b.x) - std::floor(a.x)),
+                           static_cast<int>(std::ceil(b.y) - std::floor(a.y))};
+      SDL_Rect part{};
+      if (SDL_IntersectRect(&grown, &clip, &part) == SDL_FALSE) {
+        continue;
+      }
+      SDL_RenderSetClipRect(renderer_, &part);
+      backdrop(clip);
+      drawn_.clear();
+      pass_ = Box{box.x - kDirtyMargin, box.y - kDirtyMargin, box.w + 2.0f * kDirtyMargin,
+                  box.h + 2.0f * kDirtyMargin};
+      items(layout, presses);
+    }
+    pass_.reset();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    text_.sweep();
+    return;
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // The bars, where the output is not the canvas's shape. Where the canvas covers the output its
+  // opaque backdrop overwrites every pixel, and clearing first would fill the frame twice, which
+  // in software is as much work again as the rest of an idle-looking frame.
+  if (clip.x > 0 || clip.y > 0 || clip.x + clip.w < width || clip.y + clip.h < height) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderSetClipRect(renderer_, &clip);
   backdrop(clip);
+  items(layout, presses);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  text_.sweep();
+}
 
+void Painter::items(const Layout& layout, const PressTracker& presses) {
   for (const Item& item : layout.items) {
+    // An item that cannot reach the box being drawn again would only be clipped away.
+    if (pass_ && !overlaps(*pass_, grown(item.box))) {
+      continue;
+    }
     const std::string_view name =
         item.object != nullptr ? std::string_view(item.object->name()) : std::string_view();
     Drawn drawn{item.kind, item.object, item.box, {}};
@@ -292,8 +380,6 @@ void Painter::paint(const Layout& layout, const PressTracker& presses) {
     }
     drawn_.push_back(drawn);
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  text_.sweep();
 }
 
 }  // namespace window

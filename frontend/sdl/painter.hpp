@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "frontend/sdl/layout.hpp"
@@ -18,8 +20,11 @@ class Painter {
  public:
   Painter(SDL_Renderer* renderer, Fonts& fonts);
 
-  // Draws the whole output, bars included; presenting it is the caller's.
-  void paint(const Layout& layout, const PressTracker& presses);
+  // Draws the whole output, bars included; presenting it is the caller's. With `dirty`, the
+  // canvas boxes where the layout differs from the frame the output still holds, a software
+  // renderer draws only there: its output keeps its pixels between presents, and a frame of
+  // rolling numbers then costs the few boxes that roll rather than the whole canvas.
+  void paint(const Layout& layout, const PressTracker& presses, std::span<const Box> dirty = {});
 
   // Where an item ended up on the canvas, shape and text apart: what a test can hold the drawing
   // to. Text boxes are empty for items with no text.
@@ -40,6 +45,7 @@ class Painter {
   // width); gives the canvas box it covers.
   Box text(bool own, std::string_view slot, const Item& item, Point center, float max_width,
            SDL_Color color, bool bold = true);
+  void items(const Layout& layout, const PressTracker& presses);
   void fill(Box canvas, SDL_Color color);
   // The canvas's gradient over its rectangle of output pixels.
   void backdrop(const SDL_Rect& canvas);
@@ -56,6 +62,8 @@ class Painter {
   Viewport viewport_;
   std::vector<Drawn> drawn_;
   std::map<int, Owned<SDL_Texture>> masks_;
+  std::vector<Box> merged_;  // the dirty boxes of a partial frame, merged
+  std::optional<Box> pass_;  // the canvas box a partial pass draws again, if any
 };
 
 }  // namespace window

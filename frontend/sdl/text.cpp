@@ -1,31 +1,70 @@
 #include "frontend/sdl/text.hpp"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
+
 #include <fstream>
-#include <iterator>
 
 namespace window {
 
+Fonts::Mapped::~Mapped() {
+  if (data != nullptr) {
+    munmap(data, size);
+  }
+}
+
+namespace {
+
+// The file mapped, not read: a face reads its tables from the pages it touches, where reading
+// the whole of a font (most of a megabyte) first took longer than opening every size the
+// screens use.
+bool map_file(const std::string& path, Fonts::Mapped& mapped) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  struct stat st {};
+  void* data = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    data = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  }
+  close(fd);
+  if (data == MAP_FAILED) {
+    return false;
+  }
+  mapped.data = data;
+  mapped.size = static_cast<std::size_t>(st.st_size);
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<Fonts> Fonts::load(const std::string& regular, const std::string& bold,
                                    std::string& error) {
-  std::vector<unsigned char> bytes[2];
+  std::unique_ptr<Fonts> fonts(new Fonts());
   const std::string* paths[2] = {&regular, &bold};
   for (int i = 0; i < 2; ++i) {
-    std::ifstream in(*paths[i], std::ios::binary);
-    if (!in) {
+    if (i == 1 && bold == regular) {
+      break;  // one file for both faces (--font) is mapped once
+    }
+    if (!map_file(*paths[i], fonts->files_[i])) {
       error = "cannot read the font file \"" + *paths[i] + "\"";
       return nullptr;
     }
-    bytes[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   if (TTF_Init() != 0) {
     error = std::string("cannot start the font library: ") + TTF_GetError();
     return nullptr;
   }
-  std::unique_ptr<Fonts> fonts(new Fonts());
+  fonts->started_ = true;
   for (int i = 0; i < 2; ++i) {
-    fonts->bytes_[i] = std::move(bytes[i]);
-    if (fonts->at(32, i == 1) == nullptr) {
+    // Opened once to see that it is a font, then closed: the sizes the screens ask for are
+    // opened when first drawn, and a face of a size nobody draws costs start-up for nothing.
+    const Owned<TTF_Font> probe(fonts->open(16, i == 1));
+    if (!probe) {
       error = "\"" + *paths[i] + "\" is not a font SDL_ttf can open: " + TTF_GetError();
       return nullptr;
     }
@@ -33,9 +72,17 @@ std::unique_ptr<Fonts> Fonts::load(const std::string& regular, const std::string
   return fonts;
 }
 
+TTF_Font* Fonts::open(int pixels, bool bold) const {
+  const Mapped& file = files_[bold && files_[1].data != nullptr ? 1 : 0];
+  SDL_RWops* rw = SDL_RWFromConstMem(file.data, static_cast<int>(file.size));
+  return rw == nullptr ? nullptr : TTF_OpenFontRW(rw, 1, pixels);
+}
+
 Fonts::~Fonts() {
   faces_.clear();
-  TTF_Quit();
+  if (started_) {
+    TTF_Quit();
+  }
 }
 
 const Fonts::Face* Fonts::at(int pixels, bool bold) {
@@ -44,9 +91,7 @@ const Fonts::Face* Fonts::at(int pixels, bool bold) {
     return it->second.font ? &it->second : nullptr;
   }
   Face& face = faces_[key];
-  const auto& bytes = bytes_[bold ? 1 : 0];
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  face.font.reset(rw == nullptr ? nullptr : TTF_OpenFontRW(rw, 1, pixels));
+  face.font.reset(open(pixels, bold));
   if (!face.font) {
     return nullptr;  // remembered as unusable, so it is not tried again every frame
   }

@@ -18,8 +18,8 @@ namespace window {
 
 class Fonts {
  public:
-  // Reads a TrueType or OpenType file for the regular and one for the bold face (the same file
-  // for both is fine), once, and checks that they open. On failure returns nothing and sets
+  // Takes a TrueType or OpenType file for the regular and one for the bold face (the same file
+  // for both is fine), and checks that they open. On failure returns nothing and sets
   // `error` to what went wrong.
   static std::unique_ptr<Fonts> load(const std::string& regular, const std::string& bold,
                                      std::string& error);
@@ -37,11 +37,23 @@ class Fonts {
   // Closes every size: after the output scale changes, the old sizes are not asked for again.
   void forget_sizes() { faces_.clear(); }
 
+  // A font file mapped read-only for as long as its faces read from it.
+  struct Mapped {
+    Mapped() = default;
+    Mapped(const Mapped&) = delete;
+    Mapped& operator=(const Mapped&) = delete;
+    ~Mapped();
+    void* data = nullptr;
+    std::size_t size = 0;
+  };
+
  private:
   Fonts() = default;
-  // The files' bytes, which the opened faces read from, so they outlive them.
-  std::vector<unsigned char> bytes_[2];
-  std::map<std::pair<int, bool>, Face> faces_;
+  TTF_Font* open(int pixels, bool bold) const;
+
+  Mapped files_[2];                             // regular, bold (none when one file serves both)
+  bool started_ = false;                        // TTF_Init succeeded
+  std::map<std::pair<int, bool>, Face> faces_;  // declared last: closed before the files go
 };
 
 class TextCache {

@@ -1,6 +1,9 @@
 #include "frontend/sdl/window.hpp"
 
+#include "frontend/sdl/renderer.hpp"
+
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string_view>
 
@@ -108,14 +111,11 @@ std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options
     err << who << ": cannot open a window (" << SDL_GetError() << "); " << kNoDisplayFix << "\n";
     return nullptr;
   }
-  w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1,
-                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  w->renderer_ = create_renderer(w->window_.get(), options.renderer, error);
   if (!w->renderer_) {
-    w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  }
-  if (!w->renderer_) {
-    err << who << ": cannot draw in the window (" << SDL_GetError() << "); " << kNoDisplayFix
-        << "\n";
+    err << who << ": cannot draw in the window (" << error << "); "
+        << (options.renderer == Renderer::Gpu ? "try --renderer software, or " : "")
+        << kNoDisplayFix << "\n";
     return nullptr;
   }
   SDL_RendererInfo info{};
@@ -214,6 +214,16 @@ void Window::handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         presses_.cancel();
       }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_SHOWN ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        picture_.forget();  // what the window shows may no longer be what was presented
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      picture_.forget();
       break;
     default:
       break;
@@ -251,9 +261,36 @@ std::optional<int> Window::step(int engine_frames) {
   if (recorder_ != nullptr) {
     recorder_->tick(engine.frame_count());
   }
-  draw();
-  SDL_RenderPresent(renderer_.get());
+  build_layout(engine, app_.ads(), layout_);
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+  presented_ = picture_.differs(layout_, presses_, width, height);
+  if (presented_) {
+    const bool partial = picture_.changed_boxes(layout_, presses_, width, height, dirty_);
+    painter_->paint(layout_, presses_,
+                    partial ? std::span<const Box>(dirty_) : std::span<const Box>());
+    SDL_RenderPresent(renderer_.get());
+    picture_.presented(layout_, presses_, width, height);
+  }
   return std::nullopt;
+}
+
+void Window::idle(double seconds) {
+  if (!(seconds > 0.0)) {
+    return;
+  }
+  // Rounded up: waking a little early would only spin until the frame is due.
+  const auto ms = static_cast<Uint32>(std::ceil(seconds * 1000.0));
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  if (name == "offscreen" || name == "dummy") {
+    // No input arrives there; SDL would poll for it every millisecond.
+    SDL_Delay(ms);
+  } else {
+    // Woken early by input, which the next turn handles at once.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+  }
 }
 
 int Window::run(std::optional<std::uint64_t> presents, int fps) {
@@ -286,6 +323,12 @@ int Window::run(std::optional<std::uint64_t> presents, int fps) {
     }
     const double done = seconds_since(start);
     const double spent = done - now;
+    if (!presented_) {
+      // Nothing new was shown, so there is no present to wait on: wait for input, or until the
+      // next engine frame is due, which may change something.
+      idle(policy.until_next() - spent);
+      continue;
+    }
     if (!paced) {
       quick = spent < period * kUnsyncedShare ? quick + 1 : 0;
       paced = quick >= kUnsyncedFrames;

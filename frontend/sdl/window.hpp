@@ -15,6 +15,7 @@
 #include "frontend/sdl/layout.hpp"
 #include "frontend/sdl/options.hpp"
 #include "frontend/sdl/painter.hpp"
+#include "frontend/sdl/picture.hpp"
 #include "frontend/sdl/press.hpp"
 #include "frontend/sdl/sdl_ptr.hpp"
 #include "frontend/sdl/text.hpp"
@@ -46,13 +47,14 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // The frame loop on the real clock, until the window is closed (exit code 0) or the app ends
-  // (its exit code), or after `presents` presents when given (exit code 0). Engine frames are
-  // of the fixed duration, as many as the real time between presents holds (loop::FixedStep);
-  // `fps` above 0 presents at most that many times a second.
+  // (its exit code), or after `presents` turns of the loop when given (exit code 0); a turn with
+  // nothing new to show does not present, and waits for input or the next engine frame instead.
+  // Engine frames are of the fixed duration, as many as the real time between turns holds
+  // (loop::FixedStep); `fps` above 0 presents at most that many times a second.
   int run(std::optional<std::uint64_t> presents = std::nullopt, int fps = 0);
   // One turn of the loop: handle the waiting events (presses land between frames), run
-  // `engine_frames` engine frames of the fixed duration, draw and present. Gives the exit code
-  // once the app has ended.
+  // `engine_frames` engine frames of the fixed duration, then draw and present if the picture
+  // differs from the one presented last. Gives the exit code once the app has ended.
   std::optional<int> step(int engine_frames = 1);
   // Writes every press and advert close to the recorder, at its engine frame, until unset.
   void set_recorder(script::Recorder* recorder) { recorder_ = recorder; }
@@ -64,11 +66,15 @@ class Window {
   [[nodiscard]] const Painter& painter() const { return *painter_; }
   [[nodiscard]] SDL_Window* sdl_window() const { return window_.get(); }
   [[nodiscard]] bool vsync() const { return vsync_; }
+  // Whether the last step presented a frame.
+  [[nodiscard]] bool presented() const { return presented_; }
   [[nodiscard]] const Layout& layout() const { return layout_; }
 
  private:
   Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts);
   void draw();
+  // Waits up to `seconds` for input, for as long as nothing was presented.
+  void idle(double seconds);
   // A window point (screen coordinates) on the canvas, through the output's pixel density.
   Point window_to_canvas(float x, float y) const;
   Point touch_to_canvas(float x, float y) const;
@@ -86,6 +92,9 @@ class Window {
   script::Recorder* recorder_ = nullptr;
   bool vsync_ = false;
   bool closed_ = false;
+  Picture picture_;
+  std::vector<Box> dirty_;
+  bool presented_ = false;
 };
 
 }  // namespace window

@@ -1,0 +1,75 @@
+#include "cli/window_module.hpp"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "frontend/script/driver.hpp"
+#include "frontend/sdl/module.hpp"
+
+namespace cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The module beside the binary (a build tree), else where the install rules put it, relative to
+// the binary's folder, so a moved install still finds its own module.
+void* open_module(std::string& error) {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path bin = ec ? fs::path() : self.parent_path();
+  error.clear();
+  for (const fs::path& file :
+       {bin / window::kModuleFile,
+        (bin / LOTTO_MODULE_FROM_BIN / window::kModuleFile).lexically_normal()}) {
+    if (!fs::is_regular_file(file, ec)) {
+      error += (error.empty() ? "" : ", ") + file.string();
+      continue;
+    }
+    if (void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      return module;
+    }
+    const char* why = dlerror();
+    error = file.string() + ": " + (why != nullptr ? why : "cannot be loaded");
+    return nullptr;
+  }
+  error = "no " + std::string(window::kModuleFile) + " in " + error;
+  return nullptr;
+}
+
+template <class Entry>
+Entry entry(const char* name, const char* command, std::ostream& err) {
+  static void* module = nullptr;  // kept open: nothing of the window outlives the process
+  std::string error;
+  if (module == nullptr) {
+    module = open_module(error);
+  }
+  void* found = module != nullptr ? dlsym(module, name) : nullptr;
+  if (found == nullptr) {
+    if (module != nullptr) {
+      error = std::string(window::kModuleFile) + " has no " + name;
+    }
+    err << "lotto " << command << ": cannot load the window frontend (" << error
+        << "); reinstall lotto, or use `lotto run` and `lotto demo`, which need no window\n";
+    return nullptr;
+  }
+  return reinterpret_cast<Entry>(found);
+}
+
+}  // namespace
+
+int module_play(const window::PlayOptions& options, std::ostream& out, std::ostream& err) {
+  const auto play = entry<window::PlayEntry>(window::kPlayEntry, "play", err);
+  return play != nullptr ? play(options, out, err) : script::kRuntimeError;
+}
+
+int module_shot(const window::ShotOptions& options, std::ostream& out, std::ostream& err) {
+  const auto shot = entry<window::ShotEntry>(window::kShotEntry, "shot", err);
+  return shot != nullptr ? shot(options, out, err) : script::kRuntimeError;
+}
+
+}  // namespace cli

@@ -1,0 +1,15 @@
+#pragma once
+
+// `lotto play` and `lotto shot` through the window module, loaded the first time one of them
+// runs. The binary itself links no SDL library.
+
+#include <iosfwd>
+
+#include "frontend/sdl/options.hpp"
+
+namespace cli {
+
+int module_play(const window::PlayOptions& options, std::ostream& out, std::ostream& err);
+int module_shot(const window::ShotOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace cli

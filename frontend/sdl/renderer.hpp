@@ -1,0 +1,25 @@
+#pragma once
+
+// Which SDL renderer a window draws with: the --renderer choice, or where it is left open, the
+// GPU only when there is a real one.
+
+#include <string>
+#include <string_view>
+
+#include "frontend/sdl/options.hpp"
+#include "frontend/sdl/sdl_ptr.hpp"
+
+namespace window {
+
+// Whether a GL_RENDERER string names one of Mesa's software rasterisers (llvmpipe, softpipe,
+// swrast), which draw on the CPU behind a GL front.
+bool software_rasteriser(std::string_view gl_renderer);
+
+// A renderer for the window as `choice` asks: the software renderer over the window's own
+// framebuffer (framebuffer acceleration off), or an accelerated one with vsync. Automatic takes
+// software where the video driver shows nothing (offscreen, dummy), where no GPU device exists,
+// or where the accelerated renderer turns out to be a software rasteriser, and the GPU
+// otherwise. On failure gives nothing and sets `error`.
+Owned<SDL_Renderer> create_renderer(SDL_Window* window, Renderer choice, std::string& error);
+
+}  // namespace window
