@@ -10,6 +10,7 @@
 #include "app/data_folder.hpp"
 #include "cli/commands.hpp"
 #include "cli/values.hpp"
+#include "frontend/sdl/keys.hpp"
 
 namespace cli {
 
@@ -146,6 +147,8 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
           "draw on the GPU or in software; by default on the GPU unless it is a software "
           "rasteriser or there is no display")
       ->type_name("software|gpu");
+  play_command->add_flag("--mute", play.window.mute, "play without sound");
+  play_command->footer(window::keys_help() + "\n" + kExitCodes);
 
   window::ShotOptions shot;
   shot.setup.screens.clear();

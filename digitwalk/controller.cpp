@@ -303,6 +303,8 @@ host::TypeDecl declare(std::string name) {
   for (int n = 1; n <= 4; ++n) {
     d.template element<&C::textjp>("textjp" + std::to_string(n), n - 1);
   }
+  d.template state<&C::cldc>("cldc").template state<&C::cllo>("cllo").template state<&C::running>(
+      "running");
   d.template operation<&C::clickDC>("clickDC").template operation<&C::clickLo>("clickLo").check(
       &check<Table>);
   return d.done();

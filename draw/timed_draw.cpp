@@ -117,6 +117,8 @@ host::TypeDecl declare(std::string name) {
   d.template field<&C::min>("min")
       .template field<&C::max>("max")
       .template field<&C::maxjp>("maxjp")
+      .template state<&C::click>("click")
+      .template state<&C::timeshow>("timeshow")
       .template operation<&C::ButtonClick>("ButtonClick")
       .check(&check<Table>);
   return d.done();

@@ -163,6 +163,7 @@ void Engine::switch_to(int build_index) {
     ads_->screen_closed();
   }
   screen_ = instantiate(build_index);
+  ++loads_;
   for (auto& c : screen_->components_) {
     c.component->awake(*this);
   }

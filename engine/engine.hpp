@@ -89,6 +89,9 @@ class Engine final : public host::Context {
   [[nodiscard]] const std::vector<ScreenData>& build() const { return build_; }
   [[nodiscard]] int find_screen(std::string_view name) const;
   [[nodiscard]] std::uint64_t frame_count() const { return frames_; }
+  // Screens opened so far: a frontend tells a new opening (a replay of the same screen too) from
+  // the one it was showing.
+  [[nodiscard]] std::uint64_t screen_loads() const { return loads_; }
   [[nodiscard]] std::optional<int> exit_code() const { return exit_code_; }
   // The debug log lines written since the last call.
   std::vector<std::string> take_log();
@@ -133,6 +136,7 @@ class Engine final : public host::Context {
   std::optional<Refused> refused_;
   float frame_duration_ = 0.0f;
   std::uint64_t frames_ = 0;
+  std::uint64_t loads_ = 0;
   std::optional<int> exit_code_;
   std::vector<std::string> log_;
   std::ostream* log_stream_ = nullptr;

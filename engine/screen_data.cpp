@@ -282,6 +282,7 @@ class ScreenParser {
       }
     }
     if (value.contains("label")) {
+      pending_object_ = index;
       object.label = parse_label(value["label"], key_path(path, "label"));
     }
     if (value.contains("button")) {
@@ -342,7 +343,58 @@ class ScreenParser {
         label.size = *s;
       }
     }
+    if (value.contains("ball")) {
+      const json& ball = value["ball"];
+      if (ball == "main") {
+        label.ball = BallKind::Main;
+      } else if (ball == "bonus") {
+        label.ball = BallKind::Bonus;
+      } else {
+        problem(key_path(path, "ball"), "expected \"main\" or \"bonus\", found " + describe(ball));
+      }
+    }
+    if (value.contains("pair")) {
+      const json& pair = value["pair"];
+      if (!pair.is_string() || pair.get<std::string>().empty()) {
+        problem(key_path(path, "pair"),
+                "expected the name of the label whose text the ball shows after its own, found " +
+                    describe(pair));
+      } else if (label.ball == BallKind::None) {
+        problem(key_path(path, "pair"), "only a ball shows a paired label; expected \"ball\" too");
+      } else {
+        label.pair = pair.get<std::string>();
+        pairs_.push_back({pending_object_, key_path(path, "pair")});
+      }
+    }
+    if (value.contains("rolling")) {
+      const json& rolling = value["rolling"];
+      if (!rolling.is_string() || rolling.get<std::string>().size() > kMaxRollingText) {
+        problem(key_path(path, "rolling"),
+                "expected the text shown while the balls roll, a string of at most " +
+                    std::to_string(kMaxRollingText) + " bytes, found " + describe(rolling));
+      } else {
+        label.rolling = rolling.get<std::string>();
+      }
+    }
     return label;
+  }
+
+  // A reflected field of a button: a declared state field of the type it calls.
+  const host::FieldDecl* reflected(const json& value, const std::string& path,
+                                   const host::TypeDecl& type) {
+    if (value.is_string()) {
+      if (const auto* field = type.state_field(value.get<std::string>())) {
+        return field;
+      }
+    }
+    std::vector<std::string> names;
+    for (const auto& f : type.state) {
+      names.push_back(f.name);
+    }
+    problem(path, "expected a state field of \"" + type.name + "\" (" +
+                      (names.empty() ? std::string("it has none") : "one of: " + join(names)) +
+                      "), found " + describe(value));
+    return nullptr;
   }
 
   void parse_button(const json& value, const std::string& path, int index, ObjectData& object) {
@@ -387,6 +439,27 @@ class ScreenParser {
                       call.substr(dot + 1) +
                       "\"; expected one of: " + (ops.empty() ? std::string("(none)") : join(ops)));
       return;
+    }
+    for (const char* key : {"busy", "spent"}) {
+      if (value.contains(key)) {
+        (key[0] == 'b' ? button.busy : button.spent) =
+            reflected(value[key], key_path(path, key), *button.type);
+      }
+    }
+    if (value.contains("role")) {
+      const json& role = value["role"];
+      if (role == "primary") {
+        button.role = ButtonRole::Primary;
+      } else if (role == "home") {
+        button.role = ButtonRole::Home;
+      } else if (role == "replay") {
+        button.role = ButtonRole::Replay;
+      } else {
+        problem(key_path(path, "role"),
+                "expected \"primary\", \"home\" or \"replay\" (the key that presses the button), "
+                "found " +
+                    describe(role));
+      }
     }
     buttons_.push_back({index, path});
     object.button = std::move(button);
@@ -493,6 +566,19 @@ class ScreenParser {
                               std::string(host::to_string(value.field->type)));
       }
     }
+    std::set<int> paired;
+    for (const auto& [index, path] : pairs_) {
+      const auto& name = screen.objects[static_cast<std::size_t>(index)].label->pair;
+      const int target = screen.find(name);
+      if (target < 0 || !screen.objects[static_cast<std::size_t>(target)].label) {
+        problem(path, "no object named \"" + name + "\" with a label on this screen");
+      } else if (target == index ||
+                 screen.objects[static_cast<std::size_t>(target)].label->ball != BallKind::None) {
+        problem(path, "label \"" + name + "\" is a ball itself; expected a plain label");
+      } else if (!paired.insert(target).second) {
+        problem(path, "label \"" + name + "\" is already paired with another ball");
+      }
+    }
     for (const auto& [index, path] : buttons_) {
       const auto& button = *screen.objects[static_cast<std::size_t>(index)].button;
       const int target = screen.find(button.object);
@@ -588,6 +674,9 @@ class ScreenParser {
   std::set<std::string> names_;
   std::vector<PendingRef> refs_;
   std::vector<std::pair<int, std::string>> buttons_;
+  std::vector<std::pair<int, std::string>> pairs_;
+  int pending_object_ = -1;  // the object whose label is being parsed
+  static constexpr std::size_t kMaxRollingText = 64;
 };
 
 std::optional<std::string> read_file(const std::string& path) {

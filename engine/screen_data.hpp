@@ -27,15 +27,32 @@ struct Rect {
   float h = 0.0f;
 };
 
+// How a frontend draws a label: as text, or as a lottery ball of a kind. Presentation only.
+enum class BallKind { None, Main, Bonus };
+
 struct LabelData {
   std::string text;
   float size = 48.0f;  // text height in canvas pixels
+  BallKind ball = BallKind::None;
+  // A ball that also shows the text of this label after its own (a number written digit by
+  // digit on two labels); the paired label is drawn only as part of it.
+  std::string pair;
+  // Shown in place of the text while the screen's balls roll, or empty.
+  std::string rolling;
 };
+
+// Which key presses a button, besides a click. Presentation only.
+enum class ButtonRole { None, Primary, Home, Replay };
 
 struct ButtonData {
   std::string object;  // the object whose component the button calls
   const host::TypeDecl* type = nullptr;
   const host::OperationDecl* operation = nullptr;
+  // Declared state fields of the called type that the button reflects: while `busy` is set (true,
+  // or above zero) it shows busy, else while `spent` is set it shows spent. Presentation only.
+  const host::FieldDecl* busy = nullptr;
+  const host::FieldDecl* spent = nullptr;
+  ButtonRole role = ButtonRole::None;
   [[nodiscard]] std::string call() const { return type->name + "." + operation->name; }
 };
 

@@ -14,7 +14,7 @@ struct Key {
   std::string_view name;
   // The JSON Schema of the value, as JSON text. "#/definitions/..." names the kinds below and
   // "#/definitions/component" any component of the registry; "@calls" stands for every
-  // Type.Operation a button may call.
+  // Type.Operation a button may call, "@state" for every declared state field.
   std::string_view schema;
   bool required = false;
 };
@@ -58,12 +58,22 @@ inline constexpr Key kLabel[] = {
     {"text", R"({"type": "string"})"},
     {"size",
      R"({"type": "number", "exclusiveMinimum": 0, "description": "text height in canvas pixels"})"},
+    {"ball",
+     R"({"enum": ["main", "bonus"], "description": "draw the label as a lottery ball of this kind"})"},
+    {"pair",
+     R"({"type": "string", "minLength": 1, "description": "a plain label whose text the ball shows after its own, drawn only on the ball"})"},
+    {"rolling",
+     R"({"type": "string", "maxLength": 64, "description": "shown in place of the text while the screen's balls roll"})"},
 };
 
 inline constexpr Key kButton[] = {
     {"object",
      R"({"type": "string", "description": "the object whose component the button calls"})", true},
     {"call", R"("@calls")", true},
+    {"busy", R"("@state")"},
+    {"spent", R"("@state")"},
+    {"role",
+     R"({"enum": ["primary", "home", "replay"], "description": "the key that presses the button: Space or Enter, Backspace, R"})"},
 };
 
 inline constexpr Key kComponent[] = {

@@ -1,5 +1,6 @@
 #include "engine/screen_schema.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -97,10 +98,31 @@ ordered_json calls_schema(const Registry& registry) {
           {"enum", std::move(calls)}};
 }
 
+// The state fields a button may reflect: those of every type, by name (the loader checks that
+// the button's own type declares it).
+ordered_json state_schema(const Registry& registry) {
+  std::vector<std::string> names;
+  for (const auto* type : registry.types()) {
+    for (const auto& field : type->state) {
+      if (std::find(names.begin(), names.end(), field.name) == names.end()) {
+        names.push_back(field.name);
+      }
+    }
+  }
+  return {{"type", "string"},
+          {"description",
+           "a declared state field of the called type that the button shows: busy while it is "
+           "set, else spent while that one is"},
+          {"enum", std::move(names)}};
+}
+
 ordered_json value_schema(const format::Key& key, const Registry& registry) {
   auto s = ordered_json::parse(key.schema);
   if (s == "@calls") {
     return calls_schema(registry);
+  }
+  if (s == "@state") {
+    return state_schema(registry);
   }
   return s;
 }

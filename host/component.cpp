@@ -27,6 +27,15 @@ const FieldDecl* TypeDecl::field(std::string_view field_name) const {
   return nullptr;
 }
 
+const FieldDecl* TypeDecl::state_field(std::string_view field_name) const {
+  for (const auto& f : state) {
+    if (f.name == field_name) {
+      return &f;
+    }
+  }
+  return nullptr;
+}
+
 const OperationDecl* TypeDecl::operation(std::string_view operation_name) const {
   for (const auto& op : operations) {
     if (op.name == operation_name) {

@@ -92,8 +92,12 @@ struct TypeDecl {
   std::vector<std::string> opens;
   // Whether the type has a frame step: the host calls none on the types that do not.
   bool has_frame_step = true;
+  // Fields that are never authored but that a frontend may read to show what the component is
+  // doing (a draw under way, a walk spent). Reading them changes nothing.
+  std::vector<FieldDecl> state;
 
   [[nodiscard]] const FieldDecl* field(std::string_view field_name) const;
+  [[nodiscard]] const FieldDecl* state_field(std::string_view field_name) const;
   [[nodiscard]] const OperationDecl* operation(std::string_view operation_name) const;
 };
 
@@ -167,6 +171,15 @@ class Declare {
     static_assert(detail::is_std_array<A>::value, "indexed fields need a std::array member");
     add(std::move(name), detail::field_type_of<typename A::value_type>(),
         &detail::member_slot<C, Member>, index, initial);
+    return *this;
+  }
+
+  // A scalar member shown to frontends, never authored.
+  template <auto Member>
+  Declare& state(std::string name) {
+    using T = std::remove_cvref_t<decltype(std::declval<C&>().*Member)>;
+    decl_.state.push_back(FieldDecl{
+        std::move(name), detail::field_type_of<T>(), &detail::member_slot<C, Member>, 0, {}});
     return *this;
   }
 

@@ -95,7 +95,8 @@ TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
   };
   const Case cases[] = {
       {"play",
-       {"--frames", "--renderer", "--font", "--size", "--seed", "--screens", "--ads-config"}},
+       {"--frames", "--renderer", "--font", "--size", "--seed", "--screens", "--ads-config",
+        "--mute", "Space", "Backspace", "Escape"}},
       {"shot", {"SCREEN", "--out", "--script", "--font", "--size", "--seed", "--screens"}},
       {"demo", {"--seed", "--screens"}},
       {"run", {"SCRIPT", "--random-values", "--seed", "--screens", "--ads-config"}},

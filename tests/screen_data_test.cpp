@@ -125,6 +125,45 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
            R"({"name": "T", "components": [{"type": "Conquay1", "values": {)" + walk_refs +
            R"("max": 46, "minjp": 1, "maxjp": 5, "speed": 0}}]}]})",
        "values.speed", "is 0: the token would never reach a point"},
+      // Presentation fields: how labels and buttons are drawn.
+      {"unknown ball kind",
+       timed("\"max\": 46, \"maxjp\": 46",
+             R"({"name": "X", "label": {"text": "??", "ball": "gold"}},)"),
+       "objects[8].label.ball", "expected \"main\" or \"bonus\""},
+      {"pair of a plain label",
+       timed("\"max\": 46, \"maxjp\": 46", R"({"name": "X", "label": {"pair": "L1"}},)"),
+       "objects[8].label.pair", "only a ball"},
+      {"pair with no label",
+       timed("\"max\": 46, \"maxjp\": 46",
+             R"({"name": "X", "label": {"ball": "main", "pair": "Draw"}},)"),
+       "objects[8].label.pair", "no object named \"Draw\" with a label"},
+      {"pair with a ball",
+       timed(
+           "\"max\": 46, \"maxjp\": 46",
+           R"({"name": "X", "label": {"ball": "main", "pair": "Y"}}, {"name": "Y", "label": {"ball": "main"}},)"),
+       "objects[8].label.pair", "is a ball itself"},
+      {"label paired twice",
+       timed(
+           "\"max\": 46, \"maxjp\": 46",
+           R"({"name": "X", "label": {"ball": "main", "pair": "L1"}}, {"name": "Y", "label": {"ball": "main", "pair": "L1"}},)"),
+       "objects[9].label.pair", "already paired"},
+      {"rolling text too long",
+       timed("\"max\": 46, \"maxjp\": 46",
+             R"({"name": "X", "label": {"rolling": ")" + std::string(65, 'a') + R"("}},)"),
+       "objects[8].label.rolling", "at most 64 bytes"},
+      {"reflected field that is not declared state",
+       timed(
+           "\"max\": 46, \"maxjp\": 46",
+           R"({"name": "C", "button": {"object": "Draw", "call": "Hienso9sovietlott.ButtonClick", "spent": "max"}},)"),
+       "objects[8].button.spent", "one of: click, timeshow"},
+      {"reflected field of a type with none",
+       R"({"objects": [{"name": "B", "button": {"object": "W", "call": "Quit.clickHome", "busy": "running"}}, {"name": "W", "components": [{"type": "Quit"}]}]})",
+       "objects[0].button.busy", "it has none"},
+      {"unknown key role",
+       timed(
+           "\"max\": 46, \"maxjp\": 46",
+           R"({"name": "C", "button": {"object": "Draw", "call": "Hienso9sovietlott.ButtonClick", "role": "enter"}},)"),
+       "objects[8].button.role", "\"primary\", \"home\" or \"replay\""},
   };
   for (const auto& c : cases) {
     const auto problems = problems_of(c.text);

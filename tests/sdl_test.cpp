@@ -34,6 +34,8 @@ class Offscreen : public ::testing::Environment {
     setenv("SDL_VIDEODRIVER", driver != nullptr ? driver : "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    // Tests run silent: SDL's dummy audio takes the sound and plays none of it.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
 };
 [[maybe_unused]] const auto* const kOffscreen = ::testing::AddGlobalTestEnvironment(new Offscreen);
@@ -46,7 +48,26 @@ struct Session {
     return std::string(engine().screen()->find(object)->label->text());
   }
   std::optional<int> step() { return window->step(); }
+  // Past the moment after a screen change in which presses are ignored.
+  void settle() {
+    for (int i = 0; i < 16; ++i) {
+      ASSERT_FALSE(step());
+    }
+  }
 };
+
+// The middle of an object as the window lays it out now, in window pixels.
+SDL_FPoint seen_at(const Session& s, const char* object) {
+  const auto& viewport = s.window->painter().viewport();
+  for (const auto& item : s.window->layout().items) {
+    if (item.object != nullptr && item.object->name() == object) {
+      const auto p = viewport.to_output(item.box.center());
+      return {p.x, p.y};
+    }
+  }
+  ADD_FAILURE() << object << " is not drawn";
+  return {0.0f, 0.0f};
+}
 
 Session open_window(int width, int height) {
   Session s;
@@ -112,6 +133,12 @@ void click(int width, int height, SDL_FPoint canvas) {
   push_mouse(SDL_MOUSEBUTTONUP, at);
 }
 
+void click_on(const Session& s, const char* object) {
+  const SDL_FPoint at = seen_at(s, object);
+  push_mouse(SDL_MOUSEBUTTONDOWN, at);
+  push_mouse(SDL_MOUSEBUTTONUP, at);
+}
+
 Uint32 pixel(const SDL_Surface& s, int x, int y) {
   return static_cast<const Uint32*>(s.pixels)[y * (s.pitch / 4) + x];
 }
@@ -163,6 +190,12 @@ TEST(WindowDrawing, EveryScreenOfTheBuildDrawsItsLabelsAndButtonsInsideTheCanvas
       EXPECT_GT(colours.size(), 2u)
           << screen << ": no text drawn for " << (d.object ? d.object->name() : "an advert");
     }
+    // A label paired with a ball is drawn on that ball.
+    for (const auto& od : s.engine().screen()->data().objects) {
+      if (od.label && !od.label->pair.empty() && drawn_objects.count(od.name) == 1) {
+        drawn_objects.insert(od.label->pair);
+      }
+    }
     for (const auto* object : s.engine().screen()->objects()) {
       if (object->label || object->button) {
         EXPECT_EQ(drawn_objects.count(object->name()), 1u) << screen << ": " << object->name();
@@ -175,9 +208,13 @@ TEST(WindowDrawing, TheBoardPointsAndTheTokenAreDiscsAtTheirCameraPositions) {
   auto s = open_window(720, 1280);
   ASSERT_TRUE(s.engine().open("PlayScreen9dayso"));
   ASSERT_FALSE(s.step());
-  // Camera centre (4.5, 8), height 16: 80 canvas pixels a unit, y turned downwards.
-  const auto world_to_canvas = [](const host::Vec3& p) {
-    return SDL_FPoint{360.0f + (p.x - 4.5f) * 80.0f, 640.0f - (p.y - 8.0f) * 80.0f};
+  // The camera height spans the canvas height, its centre at the canvas centre, y turned
+  // downwards.
+  const auto camera = s.engine().screen()->data().camera;
+  const float per_unit = 1280.0f / camera.height;
+  const auto world_to_canvas = [&](const host::Vec3& p) {
+    return SDL_FPoint{360.0f + (p.x - camera.center_x) * per_unit,
+                      640.0f - (p.y - camera.center_y) * per_unit};
   };
   int points = 0;
   int tokens = 0;
@@ -225,9 +262,9 @@ TEST(WindowInput, AClickReachesItsButtonThroughAnyWindowSizeAndAspect) {
 TEST(WindowInput, AClickOnTheDrawButtonOfALandscapeWindowStartsTheRoll) {
   auto s = open_window(1000, 700);
   ASSERT_TRUE(s.engine().open("PlayScreenOZlotto"));
-  ASSERT_FALSE(s.step());
+  s.settle();
   ASSERT_EQ(s.label("Main1"), "??");
-  click(1000, 700, rect_center(s.engine(), "DrawButton"));
+  click_on(s, "DrawButton");
   ASSERT_FALSE(s.step());
   EXPECT_NE(s.label("Main1"), "??");
 }
@@ -286,7 +323,7 @@ TEST(WindowInput, ATapPressesOnceAndShowsTheButtonHeldUntilReleased) {
   constexpr int kW = 450;
   constexpr int kH = 800;
   auto s = open_window(kW, kH);
-  ASSERT_FALSE(s.step());
+  s.settle();
   const auto text_middle = [&] {
     for (const auto& d : s.window->painter().drawn()) {
       if (d.object != nullptr && d.object->name() == "TimedButton") {
@@ -317,7 +354,7 @@ TEST(WindowInput, AShownInterstitialTakesEveryPressAndItsCloseControlClosesIt) {
   s.app->ads().fill_pending();
   ASSERT_EQ(s.engine().press("AdButton"), engine::Engine::Route::Called);
   ASSERT_TRUE(s.app->ads().shown_interstitial());
-  ASSERT_FALSE(s.step());
+  s.settle();
 
   click(kW, kH, rect_center(s.engine(), "DrawButton"));
   for (int i = 0; i < 3; ++i) {
@@ -460,6 +497,7 @@ TEST(WindowIdle, OnlyAFrameThatShowsSomethingNewIsPresented) {
   };
   EXPECT_TRUE(presents()) << "the first frame";
   EXPECT_FALSE(presents()) << "a frame with nothing new";
+  s.settle();  // past the moment after a screen opens in which presses are ignored
   const auto window_event = [](Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -702,13 +740,15 @@ TEST(WindowTour, EveryGameIsReachedPlayedAndLeftByClicksAlone) {
   constexpr int kW = 900;
   constexpr int kH = 900;
   auto s = open_window(kW, kH);
+  s.settle();
   const auto press = [&](const char* button, int frames = 1) {
     ASSERT_NE(s.engine().screen()->find(button), nullptr)
         << button << " on " << s.engine().screen()->name();
-    click(kW, kH, rect_center(s.engine(), button));
+    click_on(s, button);
     for (int i = 0; i < frames; ++i) {
       ASSERT_FALSE(s.step());
     }
+    s.settle();
   };
   for (int game = 1; game <= 6; ++game) {
     press("TimedButton");
@@ -750,7 +790,7 @@ TEST(WindowTour, EveryGameIsReachedPlayedAndLeftByClicksAlone) {
     press("HomeButton");
     EXPECT_EQ(s.engine().screen()->index(), 0);
   }
-  click(kW, kH, rect_center(s.engine(), "QuitButton"));
+  click_on(s, "QuitButton");
   EXPECT_EQ(s.step(), 0);
 }
 

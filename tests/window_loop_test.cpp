@@ -52,6 +52,12 @@ struct Played {
 
   // One present after `gap` seconds of real time.
   void present(double gap) { ASSERT_FALSE(window->step(policy.advance(gap))); }
+  // Past the moment after a screen change in which the window ignores presses.
+  void settle() {
+    for (int i = 0; i < 16; ++i) {
+      present(1.0 / 60.0);
+    }
+  }
 
   // A click at a canvas point, mapped into the window as the canvas is fitted and centred.
   void click_at(float x, float y) {
@@ -67,6 +73,12 @@ struct Played {
       e.button.y = static_cast<Sint32>(wy);
       ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
+  }
+  void key(SDL_Keycode code) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
   void click(const char* button) {
     const auto& data = engine().screen()->data();
@@ -97,10 +109,13 @@ fs::path temp_dir(const std::string& name) {
 
 TEST(WindowFixedStep, AWalkPlayedAtThirtyPresentsASecondFinishesBothSequences) {
   Played p(7);
+  p.settle();
   p.click("WalkButton");
   p.present(1.0 / 30.0);
+  p.settle();
   p.click("Game1Button");
   p.present(1.0 / 30.0);
+  p.settle();
   ASSERT_EQ(p.engine().screen()->name(), "PlayScreen9dayso");
   for (const char* button : {"DCButton", "LoButton"}) {
     p.click(button);
@@ -135,10 +150,13 @@ TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
       p.present(gaps[turn++ % std::size(gaps)]);
     }
   };
+  p.settle();
   p.click("WalkButton");
   play(2);
+  p.settle();
   p.click("Game2Button");
   play(3);
+  p.settle();
   p.click("DCButton");
   play(200);
   // The interstitial, shown and closed; a replay brings fresh adverts when one does not fill.
@@ -148,6 +166,7 @@ TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
     if (!p.app->ads().shown_interstitial()) {
       p.click("ReplayButton");
       play(100);
+      p.settle();
       p.click("DCButton");
       play(2);
     }
@@ -164,8 +183,10 @@ TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   play(150);
   p.click("ReplayButton");
   play(4);
-  p.click("DCButton");
+  p.settle();
+  p.key(SDLK_SPACE);  // a key presses the first walk's button, and is recorded so
   play(37);
+  EXPECT_TRUE(p.controller().cldc);
   ASSERT_TRUE(recorder->finish(p.engine().frame_count(), error)) << error;
   EXPECT_FALSE(fs::exists(file + ".part"));
   const std::string played =

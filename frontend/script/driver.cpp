@@ -187,6 +187,9 @@ class Runner {
     frames_run_ += static_cast<std::uint64_t>(*n);
     for (long long i = 0; i < *n && !engine_.exit_code(); ++i) {
       engine_.frame(dt);
+      if (limits_.after_frame) {
+        limits_.after_frame(dt);
+      }
     }
     return std::nullopt;
   }

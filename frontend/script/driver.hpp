@@ -3,6 +3,7 @@
 // The headless script driver: starts like the app, then reads one command a line.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <limits>
 #include <optional>
@@ -38,6 +39,9 @@ int run(const Options& options, std::istream& script, const std::string& source,
 struct Limits {
   std::uint64_t frames =
       std::numeric_limits<std::uint64_t>::max();  // frames one run may ask for, in all
+  // Called after each frame with its duration, for a frontend that follows the run (a
+  // screenshot shows a settle or a highlight as the window would).
+  std::function<void(float)> after_frame;
 };
 
 // Runs the script against an app that is already set up, from whatever screen it has open.

@@ -26,8 +26,8 @@ WindowOptions with_default_fonts(WindowOptions window) {
 
 // Draws the app's current state on a software renderer over a plain surface: no display, no
 // window and no video driver are needed for a screenshot.
-int write_png(app::App& app, Fonts& fonts, int width, int height, const std::string& file,
-              std::ostream& err) {
+int write_png(app::App& app, Fonts& fonts, int width, int height, const Show& show,
+              const std::string& file, std::ostream& err) {
   Owned<SDL_Surface> surface(
       SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
   Owned<SDL_Renderer> renderer(surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr);
@@ -39,7 +39,13 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const std::str
   {
     Painter painter(renderer.get(), fonts);
     Layout layout;
-    build_layout(app.engine(), app.ads(), layout);
+    // As the window shows it, sound control included.
+    Stage stage;
+    stage.output_width = width;
+    stage.output_height = height;
+    stage.sound_control = true;
+    stage.show = &show;
+    build_layout(app.engine(), app.ads(), layout, stage);
     painter.paint(layout, PressTracker{});
     SDL_RenderFlush(renderer.get());
   }
@@ -132,15 +138,25 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
     return script::kBadCommand;
   }
   engine.open(index);
+  Show show;
+  std::vector<Show::Ball> balls;
   if (script_file.is_open()) {
     // The script driver's own commands, over this app: a shot shows what `lotto run` would
-    // dump at the end of the same script.
-    if (const int code = script::run_on(*app, script_file, options.script, out, err);
+    // dump at the end of the same script. Followed frame by frame as the window follows its frames,
+    // so a settle, a highlight or a roll shows as it would there.
+    script::Limits follow;
+    follow.after_frame = [&](float seconds) {
+      Layout layout;
+      build_layout(app->engine(), app->ads(), layout);
+      const std::size_t count = balls_of(layout, balls);
+      show.observe(app->engine().screen_loads(), balls.data(), count, seconds);
+    };
+    if (const int code = script::run_on(*app, script_file, options.script, out, err, follow);
         code != script::kOk) {
       return code;
     }
   }
-  return write_png(*app, *fonts, window.width, window.height, options.out, err);
+  return write_png(*app, *fonts, window.width, window.height, show, options.out, err);
 }
 
 }  // namespace window

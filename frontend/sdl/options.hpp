@@ -28,6 +28,7 @@ struct WindowOptions {
   int width = 0;  // window size in screen coordinates; 0 fits the window to the display
   int height = 0;
   Renderer renderer = Renderer::Automatic;
+  bool mute = false;  // no sound at all; the M key and the sound control cannot turn it on
 };
 
 // `lotto play`: the app in a window, from the home screen.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace window {
 
@@ -32,10 +33,40 @@ constexpr SDL_Color kInterstitial{244, 245, 248, 255};
 constexpr SDL_Color kClose{44, 46, 56, 255};
 constexpr SDL_Color kClosePressed{110, 112, 124, 255};
 
-constexpr float kShadowDrop = 6.0f;      // canvas pixels under a resting button
+constexpr SDL_Color kButtonBusy{112, 84, 138, 255};
+constexpr SDL_Color kButtonBusyShadow{62, 44, 80, 255};
+constexpr SDL_Color kButtonSpent{66, 74, 100, 255};
+constexpr SDL_Color kSpentText{160, 166, 186, 255};
+constexpr SDL_Color kBallText{24, 33, 68, 255};
+constexpr SDL_Color kBonusBall{38, 30, 58, 255};
+constexpr SDL_Color kBonusRing{249, 199, 79, 255};
+constexpr SDL_Color kGlow{249, 199, 79, 255};
+constexpr SDL_Color kMuted{233, 69, 96, 255};
+// Main balls by number range, ten to a colour, as lottery draws colour theirs.
+constexpr SDL_Color kBallColours[] = {
+    {251, 196, 0, 255},    //  1-10 yellow
+    {105, 200, 242, 255},  // 11-20 blue
+    {255, 114, 114, 255},  // 21-30 red
+    {176, 180, 190, 255},  // 31-40 grey
+    {150, 214, 70, 255},   // 41-50 green
+    {190, 146, 246, 255},  // 51 and up, violet
+};
+constexpr SDL_Color kBallUnknown{236, 238, 244, 255};  // a number with a digit still to come
+
+SDL_Color mix(SDL_Color a, SDL_Color b, float t, Uint8 alpha = 255) {
+  const auto m = [t](Uint8 x, Uint8 y) {
+    return static_cast<Uint8>(
+        std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+  };
+  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), alpha};
+}
+
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+constexpr SDL_Color kBlack{0, 0, 0, 255};
+
 constexpr float kPressDrop = 4.0f;       // how far a held button sinks towards its shadow
 constexpr float kButtonRound = 0.3f;     // corner radius per button height
-constexpr float kButtonPadding = 12.0f;  // canvas pixels kept clear either side of a button's text
+constexpr float kButtonPadding = 24.0f;  // canvas pixels kept clear either side of a button's text
 
 }  // namespace
 
@@ -141,6 +172,82 @@ void Painter::rounded(Box canvas, float radius, SDL_Color color) {
 
 Box Painter::text(bool own, std::string_view slot, const Item& item, Point center, float max_width,
                   SDL_Color color, bool bold) {
+  return text(own, slot, item.text, item.text_size, center, max_width, color, bold);
+}
+
+void Painter::line(Point from, Point to, float width, SDL_Color color) {
+  const Point a = viewport_.to_output(from);
+  const Point b = viewport_.to_output(to);
+  const float dx = b.x - a.x;
+  const float dy = b.y - a.y;
+  const float length = std::sqrt(dx * dx + dy * dy);
+  if (length <= 0.0f) {
+    return;
+  }
+  const float half = width * viewport_.scale * 0.5f;
+  const float nx = -dy / length * half;
+  const float ny = dx / length * half;
+  const SDL_Vertex v[4] = {{{a.x + nx, a.y + ny}, color, {0.0f, 0.0f}},
+                           {{b.x + nx, b.y + ny}, color, {0.0f, 0.0f}},
+                           {{b.x - nx, b.y - ny}, color, {0.0f, 0.0f}},
+                           {{a.x - nx, a.y - ny}, color, {0.0f, 0.0f}}};
+  const int quad[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, nullptr, v, 4, quad, 6);
+}
+
+// A lottery ball: a shaded disc with its number, coloured by range, a bonus ball dark in a gold
+// ring; a blank ball is an empty ring and a missing one a ring with a bar across.
+Box Painter::ball(const Item& item, std::string_view slot) {
+  const Point c = item.box.center();
+  const float rest = std::min(item.box.w, item.box.h) * 0.5f;
+  // Both stay within the margin a partly redrawn frame repaints round an item's box.
+  const float r = rest * (1.0f + 0.16f * item.settle * item.settle);
+  if (item.glow > 0.0f) {
+    disc(c, rest * 1.3f, {kGlow.r, kGlow.g, kGlow.b, static_cast<Uint8>(220.0f * item.glow)});
+  }
+  if (item.blank || item.missing) {
+    disc(c, r, {255, 255, 255, 70});
+    disc(c, r - 3.0f, {16, 24, 54, 235});
+    if (item.missing) {
+      rounded({c.x - r * 0.45f, c.y - r * 0.08f, r * 0.9f, r * 0.16f}, r * 0.08f,
+              {150, 156, 176, 255});
+    }
+    return {};
+  }
+  const bool bonus = item.ball == engine::BallKind::Bonus;
+  SDL_Color base = kBallUnknown;
+  if (bonus) {
+    base = kBonusBall;
+  } else if (item.number >= 0) {
+    const int range = std::clamp((item.number - 1) / 10, 0, 5);
+    base = kBallColours[range];
+  }
+  // Rim, body a little up and to the left, a broad light and a small sharp one: lit from above.
+  disc({c.x, c.y + r * 0.06f}, r, {0, 0, 0, 90});
+  if (bonus) {
+    disc(c, r, kBonusRing);
+    disc(c, r * 0.84f, mix(base, kBlack, 0.2f));
+    disc({c.x - r * 0.04f, c.y - r * 0.04f}, r * 0.76f, base);
+  } else {
+    disc(c, r, mix(base, kBlack, 0.32f));
+    disc({c.x - r * 0.04f, c.y - r * 0.04f}, r * 0.92f, base);
+  }
+  disc({c.x - r * 0.24f, c.y - r * 0.26f}, r * 0.52f, mix(base, kWhite, 0.35f, 110));
+  disc({c.x - r * 0.4f, c.y - r * 0.44f}, r * 0.15f, {255, 255, 255, 190});
+  std::string shown(item.text);
+  shown.append(item.text2);
+  // Sized by the ball at rest: a settle then makes no new text textures.
+  const float size = std::min(item.text_size, rest * 0.95f);
+  return text(false, slot, shown, size, {c.x, c.y + r * 0.02f}, rest * 1.55f,
+              bonus ? kBonusRing : kBallText, true);
+}
+
+Box Painter::text(bool own, std::string_view slot, std::string_view shown, float size, Point center,
+                  float max_width, SDL_Color color, bool bold) {
+  Item item;
+  item.text = shown;
+  item.text_size = size;
   if (item.text.empty()) {
     return {};
   }
@@ -259,7 +366,7 @@ void Painter::paint(const Layout& layout, const PressTracker& presses, std::span
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const Viewport fitted = Viewport::fit(width, height);
+  const Viewport fitted = Viewport::fit(width, height, layout.width, layout.height);
   if (fitted.scale != viewport_.scale) {
     fonts_.forget_sizes();
     masks_.clear();
@@ -274,7 +381,7 @@ void Painter::paint(const Layout& layout, const PressTracker& presses, std::span
 
   // The canvas, and nothing drawn outside it: a token or a text that strays stops at its edge.
   const Point tl = viewport_.to_output({0.0f, 0.0f});
-  const Point br = viewport_.to_output({engine::kCanvasWidth, engine::kCanvasHeight});
+  const Point br = viewport_.to_output({layout.width, layout.height});
   const SDL_Rect clip{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)),
                       static_cast<int>(std::lround(br.x) - std::lround(tl.x)),
                       static_cast<int>(std::lround(br.y) - std::lround(tl.y))};
@@ -334,24 +441,48 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
         drawn.text = text(false, name, item, item.box.center(), item.box.w, kText, false);
         break;
       case Item::Kind::Button: {
-        const bool held = presses.shows_pressed(item);
-        const float sink = held ? kPressDrop : 0.0f;
+        // A spent button lies flat, with nothing left to press; a busy one waits, dimmed.
+        const bool spent = item.state == Item::State::Spent;
+        const bool busy = item.state == Item::State::Busy;
+        const bool held = presses.shows_pressed(item) && !spent && !busy;
+        const float sink = held ? kPressDrop : spent ? kShadowDrop : 0.0f;
         Box face = item.box;
         face.y += sink;
+        // An advert button with nothing loaded to show is grey until one is.
+        const SDL_Color colour = spent         ? kButtonSpent
+                                 : busy        ? kButtonBusy
+                                 : !item.ready ? kButtonNotReady
+                                 : held        ? kButtonPressed
+                                               : kButton;
+        const SDL_Color shadow_colour = busy          ? kButtonBusyShadow
+                                        : !item.ready ? kButtonNotReadyShadow
+                                                      : kButtonShadow;
         if (item.disc) {
           const float r = item.box.w * 0.5f;
-          disc({item.box.center().x, item.box.center().y + kShadowDrop}, r, kButtonShadow);
-          disc(face.center(), r, held ? kButtonPressed : kButton);
+          if (!spent) {
+            disc({item.box.center().x, item.box.center().y + kShadowDrop}, r, shadow_colour);
+          }
+          disc(face.center(), r, colour);
         } else {
           const float round = item.box.h * kButtonRound;
           Box shadow = item.box;
           shadow.y += kShadowDrop;
-          rounded(shadow, round, item.ready ? kButtonShadow : kButtonNotReadyShadow);
-          rounded(face, round, !item.ready ? kButtonNotReady : (held ? kButtonPressed : kButton));
+          if (!spent) {
+            rounded(shadow, round, shadow_colour);
+          }
+          rounded(face, round, colour);
         }
         drawn.shape.h += kShadowDrop;
-        drawn.text = text(false, name, item, face.center(), item.box.w - kButtonPadding * 2.0f,
-                          item.ready ? kText : kTextNotReady);
+        const float room = item.box.w - kButtonPadding * 2.0f;
+        if (spent || busy) {
+          std::string shown(item.text);
+          shown += spent ? " \xE2\x9C\x93" : " \xE2\x80\xA6";  // a tick mark, an ellipsis
+          drawn.text = text(false, name, shown, item.text_size, face.center(), room,
+                            spent ? kSpentText : kText, true);
+        } else {
+          drawn.text =
+              text(false, name, item, face.center(), room, item.ready ? kText : kTextNotReady);
+        }
         break;
       }
       case Item::Kind::Point:
@@ -372,6 +503,36 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
         fill(item.box, kInterstitial);
         drawn.text = text(true, "interstitial", item, item.box.center(), item.box.w, kAdText);
         break;
+      case Item::Kind::Ball:
+        drawn.text = ball(item, name);
+        break;
+      case Item::Kind::Mute: {
+        const bool held = presses.shows_pressed(item);
+        const Point c = item.box.center();
+        const float r = item.box.w * 0.5f;
+        disc(c, r, held ? kClosePressed : SDL_Color{44, 46, 56, 200});
+        // A speaker: its body and cone, and the sound it makes or a bar across it.
+        fill({c.x - r * 0.42f, c.y - r * 0.16f, r * 0.22f, r * 0.32f}, kText);
+        const Point o = viewport_.to_output({c.x - r * 0.2f, c.y});
+        const float s = viewport_.scale * r;
+        const SDL_Vertex cone[4] = {{{o.x, o.y - s * 0.16f}, kText, {0.0f, 0.0f}},
+                                    {{o.x + s * 0.3f, o.y - s * 0.42f}, kText, {0.0f, 0.0f}},
+                                    {{o.x + s * 0.3f, o.y + s * 0.42f}, kText, {0.0f, 0.0f}},
+                                    {{o.x, o.y + s * 0.16f}, kText, {0.0f, 0.0f}}};
+        const int quad[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, nullptr, cone, 4, quad, 6);
+        if (item.muted) {
+          line({c.x - r * 0.55f, c.y - r * 0.55f}, {c.x + r * 0.55f, c.y + r * 0.55f}, r * 0.14f,
+               kMuted);
+        } else {
+          line({c.x + r * 0.22f, c.y - r * 0.2f}, {c.x + r * 0.3f, c.y}, r * 0.08f, kText);
+          line({c.x + r * 0.3f, c.y}, {c.x + r * 0.22f, c.y + r * 0.2f}, r * 0.08f, kText);
+          line({c.x + r * 0.38f, c.y - r * 0.36f}, {c.x + r * 0.52f, c.y}, r * 0.08f, kText);
+          line({c.x + r * 0.52f, c.y}, {c.x + r * 0.38f, c.y + r * 0.36f}, r * 0.08f, kText);
+        }
+        break;
+      }
       case Item::Kind::Close:
         disc(item.box.center(), item.box.w * 0.5f,
              presses.shows_pressed(item) ? kClosePressed : kClose);

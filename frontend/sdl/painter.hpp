@@ -45,6 +45,10 @@ class Painter {
   // width); gives the canvas box it covers.
   Box text(bool own, std::string_view slot, const Item& item, Point center, float max_width,
            SDL_Color color, bool bold = true);
+  Box text(bool own, std::string_view slot, std::string_view shown, float size, Point center,
+           float max_width, SDL_Color color, bool bold);
+  Box ball(const Item& item, std::string_view slot);
+  void line(Point from, Point to, float width, SDL_Color color);
   void items(const Layout& layout, const PressTracker& presses);
   void fill(Box canvas, SDL_Color color);
   // The canvas's gradient over its rectangle of output pixels.

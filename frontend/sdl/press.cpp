@@ -6,8 +6,8 @@ bool PressTracker::same(const PressTarget& target, const Item* item) {
   if (item == nullptr || item->kind != target.kind) {
     return false;
   }
-  return item->kind == Item::Kind::Close ||
-         (item->object != nullptr && item->object->name() == target.object);
+  return item->object == nullptr ||  // the window's own controls: one of a kind
+         item->object->name() == target.object;
 }
 
 void PressTracker::down(const Layout& layout, const engine::LiveScreen* screen, Point canvas,

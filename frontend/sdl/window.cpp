@@ -123,6 +123,7 @@ std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options
     w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
   w->painter_ = std::make_unique<Painter>(w->renderer_.get(), *w->fonts_);
+  w->sound_ = std::make_unique<Sound>(options.mute);
   return w;
 }
 
@@ -135,28 +136,33 @@ Point Window::window_to_canvas(float x, float y) const {
   SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
   const float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
   const float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
-  return Viewport::fit(ow, oh).to_canvas({x * sx, y * sy});
+  return Viewport::fit(ow, oh, layout_.width, layout_.height).to_canvas({x * sx, y * sy});
 }
 
 Point Window::touch_to_canvas(float x, float y) const {
   int ow = 0;
   int oh = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
-  return Viewport::fit(ow, oh).to_canvas({x * static_cast<float>(ow), y * static_cast<float>(oh)});
+  return Viewport::fit(ow, oh, layout_.width, layout_.height)
+      .to_canvas({x * static_cast<float>(ow), y * static_cast<float>(oh)});
 }
 
 void Window::pointer(int phase, Point canvas, PressTracker::PointerId id) {
   // Hit-tested against the state as it is now, not as last drawn: a press between frames lands
   // on what the next frame would show.
-  build_layout(app_.engine(), app_.ads(), layout_);
+  build_layout(app_.engine(), app_.ads(), layout_, stage());
   const engine::LiveScreen* screen = app_.engine().screen();
   if (phase == kPhaseDown) {
-    presses_.down(layout_, screen, canvas, id);
+    if (!just_opened()) {
+      presses_.down(layout_, screen, canvas, id);
+    }
   } else if (phase == kPhaseMove) {
     presses_.move(layout_, canvas, id);
   } else if (const auto target = presses_.up(layout_, screen, canvas, id)) {
     if (target->kind == Item::Kind::Close) {
       close_interstitial();
+    } else if (target->kind == Item::Kind::Mute) {
+      sound_->toggle_mute();
     } else {
       if (recorder_ != nullptr) {
         recorder_->press(app_.engine().frame_count(), target->object);
@@ -205,9 +211,8 @@ void Window::handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
-      // Escape, or Back on a phone, closes a shown interstitial as its close control does.
-      if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
-        close_interstitial();
+      if (event.key.repeat == 0) {
+        key(event.key.keysym.sym);
       }
       break;
     case SDL_WINDOWEVENT:
@@ -237,7 +242,7 @@ void Window::close_interstitial() {
 }
 
 void Window::draw() {
-  build_layout(app_.engine(), app_.ads(), layout_);
+  build_layout(app_.engine(), app_.ads(), layout_, stage());
   painter_->paint(layout_, presses_);
 }
 
@@ -257,11 +262,12 @@ std::optional<int> Window::step(int engine_frames) {
     if (engine.exit_code()) {
       return engine.exit_code();
     }
+    observe(loop::FixedStep::step());
   }
   if (recorder_ != nullptr) {
     recorder_->tick(engine.frame_count());
   }
-  build_layout(engine, app_.ads(), layout_);
+  build_layout(engine, app_.ads(), layout_, stage());
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &width, &height);

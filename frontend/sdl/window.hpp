@@ -18,6 +18,8 @@
 #include "frontend/sdl/picture.hpp"
 #include "frontend/sdl/press.hpp"
 #include "frontend/sdl/sdl_ptr.hpp"
+#include "frontend/sdl/show.hpp"
+#include "frontend/sdl/sound.hpp"
 #include "frontend/sdl/text.hpp"
 
 namespace window {
@@ -69,6 +71,14 @@ class Window {
   // Whether the last step presented a frame.
   [[nodiscard]] bool presented() const { return presented_; }
   [[nodiscard]] const Layout& layout() const { return layout_; }
+  [[nodiscard]] const Show& show() const { return show_; }
+  // Whether something on screen moves with no label changing (a settle, a glow, a roll under
+  // way): a loop that skips unchanged frames must keep drawing while this holds.
+  [[nodiscard]] bool animating() const { return show_.animating() || layout_.rolling; }
+  [[nodiscard]] const Sound& sound() const { return *sound_; }
+  // A press that begins this soon after a screen opens is taken for the tail of the press that
+  // opened it (a double click) and ignored.
+  static constexpr double kSettleAfterLoad = 0.25;
 
  private:
   Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts);
@@ -80,10 +90,19 @@ class Window {
   Point touch_to_canvas(float x, float y) const;
   void pointer(int phase, Point canvas, PressTracker::PointerId id);
   void close_interstitial();
+  // What the layout is built for: this output, this presentation state, this sound.
+  [[nodiscard]] Stage stage() const;
+  // After each engine frame: what its changes meant, and their sounds.
+  void observe(float seconds);
+  void key(SDL_Keycode key);
+  [[nodiscard]] bool just_opened() const;
 
   app::App& app_;
   std::unique_ptr<VideoSubsystem> video_;
   std::unique_ptr<Fonts> fonts_;
+  std::unique_ptr<Sound> sound_;
+  Show show_;
+  std::vector<Show::Ball> balls_;
   Owned<SDL_Window> window_;
   Owned<SDL_Renderer> renderer_;
   std::unique_ptr<Painter> painter_;

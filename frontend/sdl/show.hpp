@@ -1,0 +1,99 @@
+#pragma once
+
+// What the window makes of the state it shows, frame by frame: which balls are rolling, the
+// moment a draw settles, a digit written on a walk. It only watches the texts the components
+// write to their ball labels and never changes them. No SDL here: tests feed it frames and a
+// clock of their own.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class SceneObject;
+}
+
+namespace window {
+
+// Lets an event through at most once per interval of the clock it is given: a tick per rolling
+// frame would buzz at the frame rate, and a buzz is not a tick.
+class RateLimiter {
+ public:
+  explicit RateLimiter(double min_interval) : interval_(min_interval) {}
+  // Whether an event at `now` (seconds, any origin, never going back) may sound.
+  bool allow(double now);
+  void reset() { has_last_ = false; }
+
+ private:
+  double interval_;
+  double last_ = 0.0;
+  bool has_last_ = false;
+};
+
+// What a frame's changes meant, for the sound to follow.
+struct ShowEvents {
+  bool tick = false;     // numbers rolled (already rate-limited)
+  bool reveal = false;   // a roll has just settled on its result
+  bool written = false;  // a walk wrote a digit or number
+};
+
+class Show {
+ public:
+  static constexpr double kTicksPerSecond = 12.0;
+  static constexpr double kSettleSeconds = 0.45;  // a ball's settle after the reveal
+  static constexpr double kGlowSeconds = 0.9;     // a written label's highlight
+  static constexpr double kSettleStagger = 0.06;  // each later ball settles a little later
+
+  Show() : ticks_(1.0 / kTicksPerSecond) {}
+
+  // One ball as a frame left it: its object and the text it shows (both labels of a pair).
+  struct Ball {
+    const engine::SceneObject* object = nullptr;
+    std::string_view text;
+    std::string_view text2;
+  };
+  // After each engine frame of `seconds`: the balls of the open screen, in screen order, and
+  // which opening of a screen they belong to (a new one forgets everything).
+  ShowEvents observe(std::uint64_t screen_load, const Ball* balls, std::size_t count,
+                     double seconds);
+
+  // Whether the numbers are rolling now.
+  [[nodiscard]] bool rolling() const { return rolling_; }
+  // Seconds of engine time since the open screen opened.
+  [[nodiscard]] double since_load() const { return clock_ - loaded_at_; }
+  // How far a ball is through its settle (0 none, up to 1 at its start), and how strongly a
+  // written label glows (0 to 1).
+  [[nodiscard]] float settle(const engine::SceneObject* ball) const;
+  [[nodiscard]] float glow(const engine::SceneObject* ball) const;
+  // Whether anything drawn moves without a label changing: a settle or a glow under way, or the
+  // rolling indicator. A frontend that skips unchanged frames must keep drawing while it does.
+  [[nodiscard]] bool animating() const;
+  [[nodiscard]] double clock() const { return clock_; }
+  [[nodiscard]] std::uint64_t load() const { return load_; }
+
+ private:
+  struct Tracked {
+    const engine::SceneObject* object = nullptr;
+    std::string text;      // text and text2 joined, as last seen (short: no heap)
+    bool pending = false;  // written over, to be confirmed by a frame that leaves it alone
+    std::uint64_t pending_frame = 0;
+    double settle_at = -1.0;
+    double glow_at = -1.0;
+  };
+  Tracked* find(const engine::SceneObject* object);
+  const Tracked* find(const engine::SceneObject* object) const;
+
+  std::vector<Tracked> balls_;
+  std::uint64_t load_ = 0;
+  double clock_ = 0.0;
+  double loaded_at_ = 0.0;
+  bool rolling_ = false;
+  std::uint64_t frame_ = 0;
+  RateLimiter ticks_;
+};
+
+// Whether a ball text is a whole number (digits only, at least one).
+bool is_number(std::string_view text);
+
+}  // namespace window
