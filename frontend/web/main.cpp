@@ -94,8 +94,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
   if (session == nullptr) {
     return "{}";
   }
-  window::Layout layout;
-  window::build_layout(session->app->engine(), session->app->ads(), layout);
+  // The layout the window last drew, which knows the output's shape (a turned phone folds a
+  // play screen into two columns).
+  const window::Layout& layout = session->window->layout();
   int ow = 0;
   int oh = 0;
   int ww = 0;

@@ -25,7 +25,8 @@ if(LOTTO_TESTS)
 endif()
 
 # Programs under node read and write the real files, see node's environment, and grow their
-# memory as they need.
+# memory as they need. SDL's audio for the page calls two of emscripten's JavaScript helpers
+# that the link does not bring in by itself.
 set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 \
 -sEXIT_RUNTIME=1 --pre-js=${CMAKE_CURRENT_LIST_DIR}/node_env.js \
--sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$ENV']")
+-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$ENV','$autoResumeAudioContext','$dynCall']")
