@@ -147,9 +147,7 @@ ordered_json kind_schema(std::span<const format::Key> keys, const Registry& regi
 
 // A float limit as the shortest decimal that reads back as it, not its double's digits.
 ordered_json limit(float value) {
-  char text[32];
-  const auto r = std::to_chars(text, text + sizeof text, value);
-  return std::stod(std::string(text, r.ptr));
+  return std::stod(host::float_text(value));
 }
 
 ordered_json bounded_number(float low, float high) {
