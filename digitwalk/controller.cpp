@@ -1,7 +1,6 @@
 #include "digitwalk/controller.hpp"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -9,6 +8,7 @@
 #include "digitwalk/steering.hpp"
 #include "digitwalk/waypoints.hpp"
 #include "draw/pool.hpp"
+#include "host/float_text.hpp"
 #include "host/frame.hpp"
 
 namespace digitwalk {
@@ -315,11 +315,7 @@ float fixed_step_width(float speed) {
   return std::fabs(steering_offset({}, {1.0f, 0.0f, 0.0f}, speed, host::kFixedFrame).x);
 }
 
-std::string number(float value) {
-  std::array<char, 32> text{};
-  const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-  return std::string(text.data(), end);
-}
+std::string number(float value) { return host::float_text(value); }
 
 // The arrival test is made once a frame and holds only within kc of the point on each axis. A
 // token that moves more than kc a frame can step over that square every time and swing about

@@ -1,13 +1,13 @@
 #include "engine/screen_schema.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "engine/limits.hpp"
 #include "engine/screen_format.hpp"
+#include "host/float_text.hpp"
 
 namespace engine {
 
@@ -39,9 +39,7 @@ ordered_json field_schema(const host::FieldDecl& field) {
     s["default"] = *i;
   } else if (const auto* f = std::get_if<float>(&field.initial)) {
     // The shortest text that reads back as the same float, not its double's digits.
-    char text[32];
-    const auto r = std::to_chars(text, text + sizeof text, *f);
-    s["default"] = std::stod(std::string(text, r.ptr));
+    s["default"] = std::stod(host::float_text(*f));
   } else if (const auto* b = std::get_if<bool>(&field.initial)) {
     s["default"] = *b;
   }
@@ -149,9 +147,7 @@ ordered_json kind_schema(std::span<const format::Key> keys, const Registry& regi
 
 // A float limit as the shortest decimal that reads back as it, not its double's digits.
 ordered_json limit(float value) {
-  char text[32];
-  const auto r = std::to_chars(text, text + sizeof text, value);
-  return std::stod(std::string(text, r.ptr));
+  return std::stod(host::float_text(value));
 }
 
 ordered_json bounded_number(float low, float high) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -523,7 +524,12 @@ TEST(AdSettings, EveryProblemOfABadFileIsListedUnderItsOwnField) {
 
 TEST(AdSettings, ABadSettingsFileStopsTheRunNamingTheField) {
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / "lotto_bad_ads.json";
+  // A folder of its own: other runs of the suite (another build, another checkout) share the
+  // temporary folder, and a process id is the same for every run under node.
+  const fs::path dir =
+      fs::temp_directory_path() / ("lotto_ads_test_" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "lotto_bad_ads.json";
   std::ofstream(file) << R"({"app_id": "x", "banner_unit": "sim-ad-pub-7305118246093517/5190348276",
     "interstitial_unit": "sim-ad-pub-7305118246093517/8062735914", "test_device": 7, "colour": 1,
     "service": {"fill_rate": 2}})";
@@ -544,7 +550,7 @@ TEST(AdSettings, ABadSettingsFileStopsTheRunNamingTheField) {
   EXPECT_NE(overflow[0].message.find("number overflow"), std::string::npos) << overflow[0].str();
   EXPECT_EQ(id.code, 3);
   EXPECT_NE(id.err.find("app_id: expected 38 characters"), std::string::npos) << id.err;
-  fs::remove(file);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -179,8 +179,14 @@ std::string label_text;
 
 TEST(AllocationCounter, SeesStringStorageOnlyPastTheInlineBuffer) {
   label_text = "??";
+  const std::string longest_inline(std::string().capacity(), '7');
+  EXPECT_EQ(allocations_during([&] { label_text.assign(longest_inline); }), 0u);
+#ifndef __EMSCRIPTEN__
+  // libstdc++ keeps 15 characters inline, the longest integer text among them; the web build's
+  // libc++ on 32-bit WebAssembly keeps 10.
   EXPECT_EQ(allocations_during([] { label_text.assign("-2147483648"); }), 0u);
   EXPECT_EQ(allocations_during([] { label_text.assign("123456789012345"); }), 0u);
+#endif
   EXPECT_GE(allocations_during([] { label_text.assign(100, 'x'); }), 1u);
   std::string().swap(label_text);
 }

@@ -10,6 +10,7 @@
 #include "app/builtin_types.hpp"
 #include "engine/engine.hpp"
 #include "frontend/script/dump.hpp"
+#include "host/float_text.hpp"
 #include "host/frame.hpp"
 
 namespace script {
@@ -176,7 +177,7 @@ class Runner {
     // The interactive frontends' fixed frame, so a recorded session replays with plain `frames N`.
     float dt = host::kFixedFrame;
     if (w.size() == 3) {
-      const auto parsed = parse_number<float>(w[2]);
+      const auto parsed = host::parse_float(w[2]);
       if (!parsed || !std::isfinite(*parsed) || *parsed < 0.0f) {
         return bad("frame duration \"" + w[2] + "\" is not a number of seconds of at least 0");
       }

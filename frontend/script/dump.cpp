@@ -1,25 +1,20 @@
 #include "frontend/script/dump.hpp"
 
-#include <charconv>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+
+#include "host/float_text.hpp"
 
 namespace script {
 
 using Json = nlohmann::ordered_json;
 
-std::string float_text(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 namespace {
 
 // Floats go into the JSON as the double nearest their shortest text, so that 0.1f prints as 0.1
 // and not as 0.10000000149011612.
-Json number(float value) { return Json(std::strtod(float_text(value).c_str(), nullptr)); }
+Json number(float value) { return Json(std::strtod(host::float_text(value).c_str(), nullptr)); }
 
 // Object names are unique on a screen, so entries go straight to the end of the ordered object:
 // its own insert looks for the key first, which made a dump quadratic in the number of objects.

@@ -23,7 +23,4 @@ struct Dropped {
 std::string dump_line(const engine::Engine& engine, const std::vector<std::string>& log,
                       const std::vector<adservice::Record>& ads, Dropped dropped = {});
 
-// The shortest decimal text that reads back as the same float.
-std::string float_text(float value);
-
 }  // namespace script

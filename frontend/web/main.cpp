@@ -1,0 +1,180 @@
+// The app in a browser page: the window frontend over a canvas, driven by the page's animation
+// frames instead of a loop of its own, since a browser page must hand control back after every
+// frame. The page's JavaScript (web/shell.html) reaches the app through the functions exported
+// at the bottom.
+
+#include <emscripten.h>
+
+#include <charconv>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "app/app.hpp"
+#include "frontend/loop/fixed_step.hpp"
+#include "frontend/script/driver.hpp"
+#include "frontend/script/dump.hpp"
+#include "frontend/sdl/window.hpp"
+
+namespace {
+
+// Where the page's data file puts the app's files (see frontend/web/CMakeLists.txt).
+constexpr const char* kScreens = "/data/screens";
+constexpr const char* kAdsConfig = "/data/config/ads.json";
+constexpr const char* kFont = "/data/fonts/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/data/fonts/DejaVuSans-Bold.ttf";
+
+struct Session {
+  std::unique_ptr<app::App> app;
+  std::unique_ptr<window::Window> window;
+  loop::FixedStep steps;
+  double last_ms = 0.0;
+  bool first = true;
+  std::string reply;  // what the last exported call returned, kept alive for the page to read
+};
+
+Session* session = nullptr;
+
+// The page's side (web/shell.html): a message in place of the canvas, the first frame shown, and
+// the viewport's size in CSS pixels.
+EM_JS(void, page_message, (const char* text), { Module.lottoMessage(UTF8ToString(text)); });
+EM_JS(void, page_ready, (), { Module.lottoReady(); });
+EM_JS(int, page_width, (), { return window.innerWidth; });
+EM_JS(int, page_height, (), { return window.innerHeight; });
+
+void show_message(const std::string& text) { page_message(text.c_str()); }
+
+void frame() {
+  Session& s = *session;
+  const double now = emscripten_get_now();
+  const double elapsed = s.first ? 0.0 : (now - s.last_ms) / 1000.0;
+  s.last_ms = now;
+  // The window's own turn of the loop: the waiting touches and clicks, the engine frames the
+  // real time since the last animation frame holds, then the picture.
+  if (s.window->step(s.steps.advance(elapsed))) {
+    // A quit button ends the app as it would on a phone; a page cannot close itself.
+    emscripten_cancel_main_loop();
+    show_message("The game has ended. Reload the page to play again.");
+    return;
+  }
+  if (s.first) {
+    s.first = false;
+    page_ready();
+  }
+}
+
+app::Setup page_setup(std::optional<std::uint32_t> seed) {
+  app::Setup setup;
+  setup.screens = kScreens;
+  setup.ads_config = kAdsConfig;
+  setup.seed = seed;
+  return setup;
+}
+
+}  // namespace
+
+// The page's `Module.dump()`: the same JSON line as a script's `dump`, with the advertising calls
+// since the previous one (the debug log lines are on the console).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_dump() {
+  if (session == nullptr) {
+    return "null";
+  }
+  engine::Engine& engine = session->app->engine();
+  session->reply = script::dump_line(engine, engine.take_log(), session->app->ads().take_records());
+  return session->reply.c_str();
+}
+
+// Where the page shows each pressable thing now, in CSS pixels from the canvas's top left corner:
+// {"DrawButton": [x, y, w, h], ...}. Tests tap their centres as a player would.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
+  if (session == nullptr) {
+    return "{}";
+  }
+  // The layout the window last drew, which knows the output's shape (a turned phone folds a
+  // play screen into two columns).
+  const window::Layout& layout = session->window->layout();
+  int ow = 0;
+  int oh = 0;
+  int ww = 0;
+  int wh = 0;
+  SDL_GetRendererOutputSize(SDL_GetRenderer(session->window->sdl_window()), &ow, &oh);
+  SDL_GetWindowSize(session->window->sdl_window(), &ww, &wh);
+  const window::Viewport viewport = window::Viewport::fit(ow, oh);
+  const float css = ow > 0 ? static_cast<float>(ww) / static_cast<float>(ow) : 1.0f;
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const window::Item& item : layout.items) {
+    const bool close = item.kind == window::Item::Kind::Close;
+    if (item.kind != window::Item::Kind::Button && !close) {
+      continue;
+    }
+    const window::Point p = viewport.to_output({item.box.x, item.box.y});
+    out[close ? std::string("Close") : item.object->name()] = {
+        p.x * css, p.y * css, item.box.w * viewport.scale * css, item.box.h * viewport.scale * css};
+  }
+  session->reply = out.dump();
+  return session->reply.c_str();
+}
+
+// The page's `Module.runScript(text, seed)`: the script driver on an app of its own, apart from
+// the one on the canvas, so a page can show that a seeded script dumps what it dumps natively.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_run_script(const char* text, double seed) {
+  static std::string reply;
+  script::Options options;
+  options.screens = kScreens;
+  options.ads_config = kAdsConfig;
+  if (seed >= 0) {
+    options.seed = static_cast<std::uint32_t>(seed);
+  }
+  std::istringstream in(text);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = script::run(options, in, "script", out, err);
+  reply =
+      out.str() + (code == script::kOk ? "" : "error " + std::to_string(code) + ": " + err.str());
+  return reply.c_str();
+}
+
+int main(int argc, char** argv) {
+  // The page passes "--seed N" when its address asks for one (?seed=N), for tests and replays.
+  std::optional<std::uint32_t> seed;
+  if (argc == 3 && std::string_view(argv[1]) == "--seed") {
+    const std::string_view text(argv[2]);
+    std::uint32_t value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) {
+      seed = value;
+    }
+  }
+  std::ostringstream err;
+  auto app = app::App::create(page_setup(seed), err, "lotto");
+  if (!app) {
+    show_message("The game data did not load:\n" + err.str());
+    return 1;
+  }
+  // As in `lotto play`, the debug log goes out as it is written (to the browser's console), so
+  // a long session does not pile it up; dumps then carry no log lines.
+  app->engine().set_log_stream(&std::cout);
+  app->engine().open(0);
+  window::WindowOptions options;
+  options.font = kFont;
+  options.bold_font = kBoldFont;
+  // The window is the page's viewport; the canvas follows it when the phone turns.
+  options.width = page_width();
+  options.height = page_height();
+  auto window = window::Window::open(*app, options, err, "lotto");
+  if (!window) {
+    show_message("The game could not start:\n" + err.str());
+    return 1;
+  }
+  session = new Session;
+  session->app = std::move(app);
+  session->window = std::move(window);
+  session->last_ms = emscripten_get_now();
+  // 0: at the display's own rate, from requestAnimationFrame; false: main returns at once.
+  emscripten_set_main_loop(frame, 0, false);
+  return 0;
+}

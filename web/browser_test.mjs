@@ -1,0 +1,351 @@
+// The web build in a real browser: Debian's chromium at a phone's viewport, played by touch.
+// It loads the page as a phone would (compressed, from a server on 127.0.0.1) for its size and
+// start-up time, plays a timed draw and a digit walk by taps from the README's own server, turns
+// the phone, and checks that a seeded session draws what the native build and the build under
+// node draw. The paths come from the environment that
+// CTest sets (frontend/web/CMakeLists.txt).
+
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { after, before, describe, it } from "node:test";
+import zlib from "node:zlib";
+
+import puppeteer from "puppeteer-core";
+
+const site = process.env.LOTTO_SITE;
+const nativeLotto = process.env.LOTTO_NATIVE;
+const nodeLotto = process.env.LOTTO_NODE;
+const source = process.env.LOTTO_SOURCE;
+const shots = process.env.LOTTO_SHOTS;
+const chromium = process.env.LOTTO_CHROMIUM || "/usr/bin/chromium";
+for (const [name, value] of Object.entries({ site, nodeLotto, source, shots })) {
+  assert.ok(value, `the environment names no ${name}: run this through ctest in the web build`);
+}
+
+const kSeed = 20261223;
+const kMaxTransfer = 1024 * 1024;  // bytes, compressed, everything the page loads
+const kMaxFirstTap = 1500;         // ms from opening the page to the first frame that takes taps
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const turned = { ...phone, width: 844, height: 390, isLandscape: true };
+
+// ---- a static server that compresses, as a real one would ----
+
+const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
+                ".wasm": "application/wasm", ".data": "application/octet-stream" };
+const compressed = new Map();
+function serve(request, response) {
+  const url = new URL(request.url, "http://127.0.0.1");
+  // /no-data/... is the same site with its data file missing.
+  const hideData = url.pathname.startsWith("/no-data/");
+  const name = path.basename(url.pathname.replace(/^\/no-data/, "")) || "lotto.html";
+  const file = path.join(site, name);
+  if ((hideData && name === "lotto.data") || !fs.existsSync(file)) {
+    response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+    return;
+  }
+  const headers = { "Content-Type": types[path.extname(name)] || "application/octet-stream",
+                    "Cache-Control": "no-store" };
+  let body = fs.readFileSync(file);
+  if (/\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+    if (!compressed.has(file)) compressed.set(file, zlib.gzipSync(body, { level: 9 }));
+    body = compressed.get(file);
+    headers["Content-Encoding"] = "gzip";
+  }
+  headers["Content-Length"] = body.length;
+  response.writeHead(200, headers);
+  response.end(request.method === "HEAD" ? undefined : body);
+}
+
+// The README's own command, for the games played by taps: python3's http.server on the folder.
+async function startReadmeServer() {
+  const child = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "0",
+                                  "--directory", site], { stdio: ["ignore", "pipe", "ignore"] });
+  const port = await new Promise((resolve, reject) => {
+    let seen = "";
+    child.stdout.on("data", (chunk) => {
+      seen += chunk;
+      const m = seen.match(/port (\d+)/);
+      if (m) resolve(Number(m[1]));
+    });
+    child.on("exit", (code) => reject(new Error(`http.server exited with ${code}: ${seen}`)));
+  });
+  child.stdout.resume();
+  return { child, origin: `http://127.0.0.1:${port}` };
+}
+
+let server;
+let origin;       // the compressing server
+let readme;       // python3's http.server, as the README serves the page
+let browser;
+let profile;
+
+before(async () => {
+  server = http.createServer(serve);
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  readme = await startReadmeServer();
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), "lotto-chromium-"));
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                `--user-data-dir=${profile}`];
+  // Chromium refuses to run as root with its sandbox; CI runs as root.
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  browser = await puppeteer.launch({ executablePath: chromium, args, headless: true,
+                                     userDataDir: profile });
+  fs.mkdirSync(shots, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  readme?.child.kill();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+// ---- driving the page ----
+
+// A page in a context of its own (nothing cached), at the phone's viewport, that remembers
+// what its console said for failure messages.
+async function openPage(url, { viewport = phone, before: setup } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.lottoConsole = [];
+  page.on("console", (m) => page.lottoConsole.push(m.text()));
+  page.on("pageerror", (e) => page.lottoConsole.push(String(e)));
+  await page.setViewport(viewport);
+  if (setup) await setup(page);
+  await page.goto(url, { waitUntil: "load" });
+  return page;
+}
+
+async function waitReady(page) {
+  try {
+    await page.waitForFunction(() => window.lottoFirstFrame !== undefined, { timeout: 15000 });
+  } catch (e) {
+    throw new Error(`the page never showed its first frame; its console said:\n` +
+                    (page.lottoConsole || []).join("\n"));
+  }
+}
+
+const dump = async (page) => JSON.parse(await page.evaluate(() => Module.dump()));
+
+// Taps the middle of a button, as a finger would, then waits for the app to have run a frame
+// since, so the press has landed.
+// The window ignores a press that begins within this of a screen opening (the tail of the press
+// that opened it).
+const kSettleAfterLoad = 250;
+
+async function tap(page, name) {
+  await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+  const targets = await page.evaluate(() => Module.targets());
+  const box = targets[name];
+  assert.ok(box, `no ${name} to tap on ${(await dump(page)).screen}: ${Object.keys(targets)}`);
+  const frame = (await dump(page)).frame;
+  await page.touchscreen.tap(box[0] + box[2] / 2, box[1] + box[3] / 2);
+  await page.waitForFunction((f) => JSON.parse(Module.dump()).frame > f + 1, {}, frame);
+}
+
+async function waitFor(page, what, check, timeout = 20000) {
+  const start = Date.now();
+  for (;;) {
+    const state = await dump(page);
+    if (check(state)) return state;
+    if (Date.now() - start > timeout) {
+      throw new Error(`timed out waiting for ${what}; the page shows ${JSON.stringify(state.labels)}`);
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// What a native `lotto run` with the seed dumps for a script. The native build is another build
+// tree (the default preset); without it, the tests that compare with it cannot run.
+const haveNative = Boolean(nativeLotto) && fs.existsSync(nativeLotto);
+const needsNative = haveNative ? {} : {
+  skip: `no native lotto at ${nativeLotto}: build the default preset to compare with it`,
+};
+function native(script, seed = kSeed) {
+  return execFileSync(nativeLotto, ["run", "--seed", String(seed)], { input: script,
+                                                                      encoding: "utf8" });
+}
+
+const lastDump = (output) => JSON.parse(output.trim().split("\n").pop());
+
+async function shot(page, name) {
+  const file = path.join(shots, name);
+  await page.screenshot({ path: file });
+  return file;
+}
+
+// ---- the tests ----
+
+describe("the page on a phone", () => {
+  it("loads within the size and time budget", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(phone);
+    const cdp = await page.createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+    let transferred = 0;
+    const urls = {};
+    const files = [];
+    cdp.on("Network.requestWillBeSent", (e) => {
+      urls[e.requestId] = `${e.request.method} ${path.basename(new URL(e.request.url).pathname)}`;
+    });
+    cdp.on("Network.loadingFinished", (e) => {
+      transferred += e.encodedDataLength;
+      files.push(`${urls[e.requestId]} ${e.encodedDataLength}`);
+    });
+    await page.goto(`${origin}/lotto.html`);
+    await waitReady(page);
+    const firstFrame = await page.evaluate(() => window.lottoFirstFrame);
+    const firstTap = firstFrame + kSettleAfterLoad;
+    // The canvas covers the viewport at the device's pixel ratio, and the page does not scroll.
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, css: [r.width, r.height],
+               scrolls: document.documentElement.scrollHeight > window.innerHeight };
+    });
+    assert.deepEqual(canvas, { width: phone.width * phone.deviceScaleFactor,
+                               height: phone.height * phone.deviceScaleFactor,
+                               css: [phone.width, phone.height], scrolls: false });
+    await new Promise((r) => setTimeout(r, 200));  // the last loadingFinished events
+    console.log(`page transfer: ${transferred} bytes compressed (${files.join(", ")})`);
+    console.log(`first frame ${firstFrame.toFixed(0)} ms, first tap possible ` +
+                `${firstTap.toFixed(0)} ms after opening the page`);
+    assert.ok(transferred <= kMaxTransfer, `${transferred} bytes is more than ${kMaxTransfer}`);
+    assert.ok(firstTap <= kMaxFirstTap, `${firstTap} ms is more than ${kMaxFirstTap}`);
+    await context.close();
+  });
+
+  it("plays a timed draw by taps, replays it, goes home and plays on turned sideways", needsNative,
+     async () => {
+    const page = await openPage(`${readme.origin}/lotto.html?seed=${kSeed}`);
+    await waitReady(page);
+    assert.equal((await dump(page)).screen, "Home");
+    await tap(page, "TimedButton");
+    await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+    await tap(page, "Game2Button");
+    await waitFor(page, "the Oz Lotto screen", (s) => s.screen === "PlayScreenOZlotto");
+    await tap(page, "DrawButton");
+    // The same draw natively: the numbers are drawn when the screen opens, so they do not
+    // depend on how many frames the page ran before the tap.
+    const expected = lastDump(native("press TimedButton\nframes 1\npress Game2Button\nframes 1\n" +
+                                     "press DrawButton\nframes 400\ndump\n")).labels;
+    assert.match(expected.Main1, /^\d\d$/);
+    const settled = await waitFor(page, "the roll to settle",
+                                  (s) => JSON.stringify(s.labels) === JSON.stringify(expected),
+                                  10000);
+    console.log(`revealed in the browser: ${Object.entries(settled.labels)
+      .filter(([k]) => /^(Main|Bonus)\d$/.test(k)).map(([k, v]) => `${k}=${v}`).join(" ")}`);
+    await shot(page, "timed-draw-portrait.png");
+
+    await tap(page, "ReplayButton");
+    await waitFor(page, "the replayed screen", (s) => s.screen === "PlayScreenOZlotto" &&
+                                                     s.labels.Main1 === "??");
+    await tap(page, "HomeButton");
+    await waitFor(page, "home", (s) => s.screen === "Home");
+    await shot(page, "home-portrait.png");
+
+    await page.setViewport(turned);
+    // The canvas follows the turned viewport, and taps land where the buttons now are.
+    await page.waitForFunction(() => {
+      const c = document.getElementById("canvas");
+      return c.width > c.height && c.getBoundingClientRect().width === window.innerWidth;
+    });
+    await tap(page, "TimedButton");
+    await waitFor(page, "the menu, sideways", (s) => s.screen === "Menu");
+    await tap(page, "Game1Button");
+    await waitFor(page, "a play screen, sideways", (s) => s.screen === "PlayScreen");
+    // A turned phone folds a play screen into two columns, whose places Module.targets() does
+    // not yet map (it maps the portrait canvas): the sideways draw is not tapped here.
+    await shot(page, "timed-draw-landscape.png");
+    await page.browserContext().close();
+  });
+
+  it("plays a whole digit walk by taps", needsNative, async () => {
+    const page = await openPage(`${readme.origin}/lotto.html?seed=${kSeed}`);
+    await waitReady(page);
+    await tap(page, "WalkButton");
+    await waitFor(page, "the digit-walk menu", (s) => s.screen === "Menu9dayso");
+    await tap(page, "Game1Button");
+    await waitFor(page, "the digit walk", (s) => s.screen === "PlayScreen9dayso");
+    const expected = lastDump(native("press WalkButton\nframes 1\npress Game1Button\nframes 1\n" +
+                                     "press DCButton\nframes 1500\npress LoButton\nframes 1500\n" +
+                                     "dump\n")).labels;
+    await tap(page, "DCButton");
+    const dc = Object.keys(expected).filter((k) => /^Digit([0-9]|1[01])$/.test(k));
+    await waitFor(page, "the DC walk", (s) => dc.every((k) => s.labels[k] === expected[k]), 30000);
+    await tap(page, "LoButton");
+    await waitFor(page, "the Lo walk",
+                  (s) => JSON.stringify(s.labels) === JSON.stringify(expected), 30000);
+    await shot(page, "digit-walk-portrait.png");
+    await page.browserContext().close();
+  });
+
+  it("dumps a seeded script as the native build and the build under node do", needsNative,
+     async () => {
+    const page = await openPage(`${origin}/lotto.html`);
+    await waitReady(page);
+    for (const example of ["timed_draw.txt", "digit_walk.txt"]) {
+      const script = fs.readFileSync(path.join(source, "examples", example), "utf8");
+      const inNative = native(script);
+      const underNode = execFileSync("node", ["--no-experimental-fetch", nodeLotto, "run", "--seed",
+                                              String(kSeed)],
+                                     { input: script, encoding: "utf8",
+                                       env: { ...process.env, LOTTO_DATA_DIR: source } });
+      const inBrowser = await page.evaluate((s, seed) => Module.runScript(s, seed), script, kSeed);
+      assert.ok(inNative.length > 0);
+      assert.equal(underNode, inNative, `${example}: node differs from native`);
+      assert.equal(inBrowser, inNative, `${example}: the browser differs from native`);
+    }
+    await page.browserContext().close();
+  });
+});
+
+// The message a page shows in place of the game.
+async function message(page) {
+  await page.waitForFunction(() => document.getElementById("status").className === "failed",
+                             { timeout: 10000 });
+  return page.evaluate(() => ({
+    text: document.getElementById("status-text").textContent,
+    canvasHidden: document.getElementById("canvas").style.visibility === "hidden",
+  }));
+}
+
+describe("a page that cannot play says why", () => {
+  it("the app quit by a mouse click on its own button", async () => {
+    const page = await openPage(`${origin}/lotto.html`, { viewport: { width: 800, height: 600 } });
+    await waitReady(page);
+    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+    const box = (await page.evaluate(() => Module.targets())).QuitButton;
+    await page.mouse.click(box[0] + box[2] / 2, box[1] + box[3] / 2);
+    const shown = await message(page);
+    assert.match(shown.text, /has ended/);
+    await page.browserContext().close();
+  });
+
+  const cases = [
+    { what: "opened from a file", url: () => `file://${site}/lotto.html`, says: /served over HTTP/ },
+    { what: "its data file missing", url: () => `${origin}/no-data/lotto.html`,
+      says: /lotto\.data\) is missing/ },
+    { what: "a browser without WebAssembly", url: () => `${origin}/lotto.html`,
+      before: (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
+      says: /no WebAssembly/ },
+  ];
+  for (const c of cases) {
+    it(c.what, async () => {
+      const page = await openPage(c.url(), { before: c.before });
+      const shown = await message(page);
+      await shot(page, `message-${c.what.replace(/\W+/g, "-")}.png`);
+      assert.match(shown.text, c.says);
+      assert.ok(shown.canvasHidden, "the canvas is still shown");
+      await page.browserContext().close();
+    });
+  }
+});
