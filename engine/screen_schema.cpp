@@ -146,9 +146,7 @@ ordered_json kind_schema(std::span<const format::Key> keys, const Registry& regi
 }
 
 // A float limit as the shortest decimal that reads back as it, not its double's digits.
-ordered_json limit(float value) {
-  return std::stod(host::float_text(value));
-}
+ordered_json limit(float value) { return std::stod(host::float_text(value)); }
 
 ordered_json bounded_number(float low, float high) {
   return {{"type", "number"}, {"minimum", limit(low)}, {"maximum", limit(high)}};

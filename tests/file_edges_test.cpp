@@ -16,6 +16,7 @@
 
 #include "adservice/service.hpp"
 #include "cli/cli.hpp"
+#include "cli_run.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "script_run.hpp"
@@ -24,19 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Cli {
-  int code;
-  std::string err;
-};
-
-Cli lotto(std::vector<std::string> args) {
-  args.insert(args.begin(), "lotto");
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = cli::main_entry(args, in, out, err);
-  return {code, err.str()};
-}
+CliRun lotto(std::vector<std::string> args) { return run_lotto(std::move(args)); }
 
 // A fresh folder, removed again at the end of the test.
 struct Scratch {
@@ -115,6 +104,13 @@ TEST(FileEdges, EveryBadFileIsNamedForWhatItIsWithTheDocumentedExitCode) {
     if (c.make == Make::Unreadable && is_root()) {
       continue;
     }
+#ifdef __EMSCRIPTEN__
+    // Node's file system layer under the web build's test runner reports a FIFO as an empty
+    // regular file; a page has no FIFOs to meet, so the row is for native builds.
+    if (c.make == Make::Fifo) {
+      continue;
+    }
+#endif
     Scratch scratch("lotto_file_edges_test");
     scratch.write("build.json", R"({"screens": ["Home"]})");
     scratch.write("Home.json", R"({"objects": []})");
@@ -161,7 +157,9 @@ TEST(FileEdges, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
 
+#ifndef __EMSCRIPTEN__
   // A disk that fills up mid-write, as a file size limit makes it (root is bound by it too).
+  // Node's file system layer under the web build's test runner knows no such limit.
   const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit old_limit{};
   ::getrlimit(RLIMIT_FSIZE, &old_limit);
@@ -176,6 +174,7 @@ TEST(FileEdges, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
   std::ifstream again(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir), fs::directory_iterator()), 1);
+#endif
 
   // A device is not a file to replace.
   EXPECT_EQ(engine::write_file("/dev/full", "x"), "is not a regular file");
