@@ -11,22 +11,12 @@
 #include <vector>
 
 #include "cli/cli.hpp"
+#include "cli_run.hpp"
 
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Result lotto(std::vector<std::string> args, const std::string& input = "") {
-  args.insert(args.begin(), "lotto");
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = cli::main_entry(args, in, out, err);
-  return {code, out.str(), err.str()};
+CliRun lotto(std::vector<std::string> args, const std::string& input = "") {
+  return run_lotto(std::move(args), {}, input);
 }
 
 std::vector<std::string> lines(const std::string& text) {

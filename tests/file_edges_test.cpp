@@ -16,6 +16,7 @@
 
 #include "adservice/service.hpp"
 #include "cli/cli.hpp"
+#include "cli_run.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "script_run.hpp"
@@ -24,19 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Cli {
-  int code;
-  std::string err;
-};
-
-Cli lotto(std::vector<std::string> args) {
-  args.insert(args.begin(), "lotto");
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = cli::main_entry(args, in, out, err);
-  return {code, err.str()};
-}
+CliRun lotto(std::vector<std::string> args) { return run_lotto(std::move(args)); }
 
 // A fresh folder, removed again at the end of the test.
 struct Scratch {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/cli.hpp"
+#include "cli_run.hpp"
 #include "digitwalk/controller.hpp"
 #include "frontend/sdl/commands.hpp"
 #include "frontend/sdl/renderer.hpp"
@@ -618,19 +619,8 @@ TEST(WindowLoop, TheLoopEndsWithTheAppsExitCodeOrZeroWhenTheWindowCloses) {
   }
 }
 
-struct Command {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Command lotto(std::vector<std::string> args) {
-  args.insert(args.begin(), "lotto");
-  std::ostringstream out;
-  std::ostringstream err;
-  std::istringstream in;
-  const int code = cli::main_entry(args, in, out, err, {&window::play, &window::shot});
-  return {code, out.str(), err.str()};
+CliRun lotto(std::vector<std::string> args) {
+  return run_lotto(std::move(args), {&window::play, &window::shot});
 }
 
 TEST(WindowCommands, MissingFontsAndDisplaysEndWithCodeOneAndNameTheFix) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli.hpp"
+#include "cli_run.hpp"
 #include "digitwalk/controller.hpp"
 #include "frontend/loop/fixed_step.hpp"
 #include "frontend/script/driver.hpp"
@@ -207,19 +208,8 @@ TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   fs::remove_all(dir);
 }
 
-struct Command {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Command lotto(std::vector<std::string> args) {
-  args.insert(args.begin(), "lotto");
-  std::ostringstream out;
-  std::ostringstream err;
-  std::istringstream in;
-  const int code = cli::main_entry(args, in, out, err, {&window::play, &window::shot});
-  return {code, out.str(), err.str()};
+CliRun lotto(std::vector<std::string> args) {
+  return run_lotto(std::move(args), {&window::play, &window::shot});
 }
 
 TEST(WindowRecording, PlayRecordsASessionThatRunReplaysAndRefusesAPathItCannotWrite) {
