@@ -174,6 +174,24 @@ function native(script, seed = kSeed) {
 
 const lastDump = (output) => JSON.parse(output.trim().split("\n").pop());
 
+// Waits for the page's roll to end on the labels a native run of the same presses ends on (a
+// press, a frame, and a whole roll after each DRAW), then shows what was drawn and saves it.
+async function settlesAsNative(page, presses, screenshot) {
+  const script = presses.map((p) => `press ${p}\nframes ${p === "DrawButton" ? 400 : 1}\n`);
+  const expected = lastDump(native(`${script.join("")}dump\n`)).labels;
+  const drawn = Object.entries(expected).filter(([k]) => /^(Main|Bonus)\d$/.test(k));
+  assert.ok(drawn.length > 0 && drawn.every(([, v]) => /^\d\d$/.test(v)),
+            `the native run drew no numbers: ${JSON.stringify(expected)}`);
+  const settled = await waitFor(page, "the roll to settle",
+                                (s) => JSON.stringify(s.labels) === JSON.stringify(expected),
+                                10000);
+  console.log(`revealed in the browser on ${settled.screen}: ${drawn.map(([k, v]) => `${k}=${v}`)
+    .join(" ")}`);
+  // The balls settle for under a second after the reveal; the picture is of them at rest.
+  await new Promise((r) => setTimeout(r, 1000));
+  await shot(page, screenshot);
+}
+
 async function shot(page, name) {
   const file = path.join(shots, name);
   await page.screenshot({ path: file });
@@ -235,15 +253,8 @@ describe("the page on a phone", () => {
     await tap(page, "DrawButton");
     // The same draw natively: the numbers are drawn when the screen opens, so they do not
     // depend on how many frames the page ran before the tap.
-    const expected = lastDump(native("press TimedButton\nframes 1\npress Game2Button\nframes 1\n" +
-                                     "press DrawButton\nframes 400\ndump\n")).labels;
-    assert.match(expected.Main1, /^\d\d$/);
-    const settled = await waitFor(page, "the roll to settle",
-                                  (s) => JSON.stringify(s.labels) === JSON.stringify(expected),
-                                  10000);
-    console.log(`revealed in the browser: ${Object.entries(settled.labels)
-      .filter(([k]) => /^(Main|Bonus)\d$/.test(k)).map(([k, v]) => `${k}=${v}`).join(" ")}`);
-    await shot(page, "timed-draw-portrait.png");
+    const presses = ["TimedButton", "Game2Button", "DrawButton"];
+    await settlesAsNative(page, presses, "timed-draw-portrait.png");
 
     await tap(page, "ReplayButton");
     await waitFor(page, "the replayed screen", (s) => s.screen === "PlayScreenOZlotto" &&
@@ -262,9 +273,13 @@ describe("the page on a phone", () => {
     await waitFor(page, "the menu, sideways", (s) => s.screen === "Menu");
     await tap(page, "Game1Button");
     await waitFor(page, "a play screen, sideways", (s) => s.screen === "PlayScreen");
-    // A turned phone folds a play screen into two columns, whose places Module.targets() does
-    // not yet map (it maps the portrait canvas): the sideways draw is not tapped here.
+    // A turned phone folds a play screen into two columns: the DRAW button now sits on the
+    // right, away from where the portrait canvas would put it.
     await shot(page, "timed-draw-landscape.png");
+    await tap(page, "DrawButton");
+    // The seeded draws go on from the session's first, so the native run plays all of it.
+    presses.push("ReplayButton", "HomeButton", "TimedButton", "Game1Button", "DrawButton");
+    await settlesAsNative(page, presses, "timed-draw-landscape-revealed.png");
     await page.browserContext().close();
   });
 

@@ -142,24 +142,37 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   return w;
 }
 
-Point Window::window_to_canvas(float x, float y) const {
+Window::Placement Window::placement() const {
   int ww = 0;
   int wh = 0;
   int ow = 0;
   int oh = 0;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
   SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
-  const float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
-  const float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
-  return Viewport::fit(ow, oh, layout_.width, layout_.height).to_canvas({x * sx, y * sy});
+  // Fitted to the layout's own canvas: a folded landscape screen is wider than the portrait one.
+  return {Viewport::fit(ow, oh, layout_.width, layout_.height),
+          ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f,
+          wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f};
+}
+
+Point Window::window_to_canvas(float x, float y) const {
+  const Placement at = placement();
+  return at.viewport.to_canvas({x * at.density_x, y * at.density_y});
+}
+
+Box Window::canvas_to_window(Box canvas) const {
+  const Placement at = placement();
+  const Point p = at.viewport.to_output({canvas.x, canvas.y});
+  const float scale = at.viewport.scale;
+  return {p.x / at.density_x, p.y / at.density_y, canvas.w * scale / at.density_x,
+          canvas.h * scale / at.density_y};
 }
 
 Point Window::touch_to_canvas(float x, float y) const {
   int ow = 0;
   int oh = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
-  return Viewport::fit(ow, oh, layout_.width, layout_.height)
-      .to_canvas({x * static_cast<float>(ow), y * static_cast<float>(oh)});
+  return placement().viewport.to_canvas({x * static_cast<float>(ow), y * static_cast<float>(oh)});
 }
 
 void Window::pointer(int phase, Point canvas, PressTracker::PointerId id) {

@@ -79,6 +79,9 @@ class Window {
   // Whether the last step presented a frame.
   [[nodiscard]] bool presented() const { return presented_; }
   [[nodiscard]] const Layout& layout() const { return layout_; }
+  // Where a box of the last layout's canvas lies in the window, in window points: the inverse of
+  // the mapping a press goes through, so a test or a page that taps there hits what it points at.
+  [[nodiscard]] Box canvas_to_window(Box canvas) const;
   [[nodiscard]] const Show& show() const { return show_; }
   // Whether something on screen moves with no label changing (a settle, a glow, a roll under
   // way): a loop that skips unchanged frames must keep drawing while this holds.
@@ -93,6 +96,14 @@ class Window {
   void draw();
   // Waits up to `seconds` for input, for as long as nothing was presented.
   void idle(double seconds);
+  // The layout's canvas in the output, and the output pixels per window point each way (more
+  // than one on a high-density display).
+  struct Placement {
+    Viewport viewport;
+    float density_x = 1.0f;
+    float density_y = 1.0f;
+  };
+  [[nodiscard]] Placement placement() const;
   // A window point (screen coordinates) on the canvas, through the output's pixel density.
   Point window_to_canvas(float x, float y) const;
   Point touch_to_canvas(float x, float y) const;

@@ -94,26 +94,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
   if (session == nullptr) {
     return "{}";
   }
-  // The layout the window last drew, which knows the output's shape (a turned phone folds a
-  // play screen into two columns).
-  const window::Layout& layout = session->window->layout();
-  int ow = 0;
-  int oh = 0;
-  int ww = 0;
-  int wh = 0;
-  SDL_GetRendererOutputSize(SDL_GetRenderer(session->window->sdl_window()), &ow, &oh);
-  SDL_GetWindowSize(session->window->sdl_window(), &ww, &wh);
-  const window::Viewport viewport = window::Viewport::fit(ow, oh);
-  const float css = ow > 0 ? static_cast<float>(ww) / static_cast<float>(ow) : 1.0f;
+  // The layout the window last drew, mapped as the window maps presses: a turned phone folds a
+  // play screen into a wider canvas than the portrait one. Window points are the page's CSS
+  // pixels.
+  const window::Window& shown = *session->window;
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  for (const window::Item& item : layout.items) {
+  for (const window::Item& item : shown.layout().items) {
     const bool close = item.kind == window::Item::Kind::Close;
     if (item.kind != window::Item::Kind::Button && !close) {
       continue;
     }
-    const window::Point p = viewport.to_output({item.box.x, item.box.y});
-    out[close ? std::string("Close") : item.object->name()] = {
-        p.x * css, p.y * css, item.box.w * viewport.scale * css, item.box.h * viewport.scale * css};
+    const window::Box box = shown.canvas_to_window(item.box);
+    out[close ? std::string("Close") : item.object->name()] = {box.x, box.y, box.w, box.h};
   }
   session->reply = out.dump();
   return session->reply.c_str();
