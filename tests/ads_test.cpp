@@ -16,6 +16,7 @@
 #include "app/app.hpp"
 #include "fake_host.hpp"
 #include "frontend/script/driver.hpp"
+#include "scratch_path.hpp"
 #include "script_run.hpp"
 
 namespace {
@@ -247,7 +248,7 @@ TEST(AdService, FillOutcomesFollowTheSessionSeed) {
   EXPECT_NE(seeded(2), seeded(3));
 
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / "lotto_fill_seed.json";
+  const fs::path file = scratch_path("lotto_fill_seed.json");
   std::ifstream shipped(LOTTO_ADS_CONFIG);
   auto config = nlohmann::json::parse(shipped);
   config["service"]["seed"] = 77;

@@ -12,6 +12,7 @@
 
 #include "cli/cli.hpp"
 #include "cli_run.hpp"
+#include "scratch_path.hpp"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST(CommandLine, RunReadsStandardInputAndCheckValidatesTheShippedScreens) {
 // A smaller build whose home screen's menu routes lead to screens it leaves out.
 TEST(CommandLine, RoutesToScreensTheBuildLacksAreWarningsAndTheirLoadsStayPut) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "lotto_smaller_build";
+  const fs::path dir = scratch_path("lotto_smaller_build");
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "build.json") << R"({"screens": ["Home"]})";
@@ -199,11 +200,11 @@ TEST(CommandLine, RoutesToScreensTheBuildLacksAreWarningsAndTheirLoadsStayPut) {
 
 TEST(CommandLine, CheckNamesTheFileOfEachProblemAndCountsThemPerFile) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "lotto_check_files";
+  const fs::path dir = scratch_path("lotto_check_files");
   fs::create_directories(dir);
   std::ofstream(dir / "build.json") << R"({"screens": ["Home"]})";
   std::ofstream(dir / "Home.json") << "{";
-  const fs::path ads = fs::temp_directory_path() / "lotto_check_ads.json";
+  const fs::path ads = scratch_path("lotto_check_ads.json");
   std::ofstream(ads) << R"({"app_id": "sim-ad-pub-7305118246093517~4827163095",
     "banner_unit": "sim-ad-pub-7305118246093517/5190348276",
     "interstitial_unit": "sim-ad-pub-7305118246093517/5190348276", "test_device": "x"})";

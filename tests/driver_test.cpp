@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/script/driver.hpp"
+#include "scratch_path.hpp"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST(ScriptDriver, AnExhaustedStreamNamesTheCallAndExitsWithOne) {
 
 TEST(ScriptDriver, BadScreenDataExitsWithThree) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "lotto_driver_bad_screens";
+  const fs::path dir = scratch_path("lotto_driver_bad_screens");
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "build.json") << R"({"screens": ["Home"]})";

@@ -19,6 +19,7 @@
 #include "cli_run.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
+#include "scratch_path.hpp"
 #include "script_run.hpp"
 
 namespace {
@@ -30,7 +31,7 @@ CliRun lotto(std::vector<std::string> args) { return run_lotto(std::move(args));
 // A fresh folder, removed again at the end of the test.
 struct Scratch {
   fs::path dir;
-  explicit Scratch(const std::string& name) : dir(fs::temp_directory_path() / name) {
+  explicit Scratch(const std::string& name) : dir(scratch_path(name)) {
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

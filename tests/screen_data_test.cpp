@@ -6,6 +6,7 @@
 
 #include "app/builtin_types.hpp"
 #include "engine/screen_data.hpp"
+#include "scratch_path.hpp"
 
 namespace {
 
@@ -255,7 +256,7 @@ TEST(ScreenData, OneRunListsEveryProblemOfAFile) {
 
 TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "lotto_build_list_test";
+  const fs::path dir = scratch_path("lotto_build_list_test");
   fs::remove_all(dir);
   fs::create_directories(dir);
   const auto write = [&](const std::string& name, const std::string& text) {
