@@ -81,6 +81,18 @@ constexpr float kMaxTextPixels = 2048.0f;
 // large discs of different sizes cannot pile up textures.
 constexpr long kMaskBudget = 32L << 20;
 
+// Charges a new entry of size x size pixels to a cache held to the mask budget; a cache that would
+// pass the budget starts again empty.
+template <class Cache>
+void charge(Cache& cache, long& used, int size) {
+  const long pixels = static_cast<long>(size) * size;
+  if (used + pixels > kMaskBudget) {
+    cache.clear();
+    used = 0;
+  }
+  used += pixels;
+}
+
 // A float in output pixels as an int SDL can take, NaN as 0.
 int pixel(float value) {
   if (!(value == value)) {
@@ -111,11 +123,7 @@ SDL_Texture* Painter::disc_mask(int quarter_pixels) {
   // a disc for a GL renderer. One pixel of room beyond the radius holds the edge's outer half.
   const float radius = static_cast<float>(quarter_pixels) / 4.0f;
   const int size = 2 * static_cast<int>(std::ceil(radius)) + 2;
-  if (mask_pixels_ + static_cast<long>(size) * size > kMaskBudget) {
-    masks_.clear();
-    mask_pixels_ = 0;
-  }
-  mask_pixels_ += static_cast<long>(size) * size;
+  charge(masks_, mask_pixels_, size);
   Owned<SDL_Surface> surface(
       SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888));
   Owned<SDL_Texture>& mask = masks_[quarter_pixels];
@@ -153,11 +161,7 @@ SDL_Texture* Painter::face(std::span<const Layer> layers, std::uint32_t key, int
   if (const auto it = faces_.find(at); it != faces_.end()) {
     return it->second.get();
   }
-  if (face_pixels_ + static_cast<long>(size) * size > kMaskBudget) {
-    faces_.clear();
-    face_pixels_ = 0;
-  }
-  face_pixels_ += static_cast<long>(size) * size;
+  charge(faces_, face_pixels_, size);
   Owned<SDL_Texture>& texture = faces_[at];
   Owned<SDL_Surface> surface(
       SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888));
