@@ -130,7 +130,10 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   if (setup.random_values) {
     random = std::make_unique<engine::ScriptedSource>(*setup.random_values);
   }
-  auto app = assemble(std::move(build.screens), *config, seed, std::move(random));
+  // Without a seed of its own a session's secrets come fresh from the system; a seeded session
+  // derives them, so that it replays exactly.
+  const Secrets how = setup.seed ? Secrets::Derived : Secrets::Fresh;
+  auto app = assemble(std::move(build.screens), *config, seed, std::move(random), how);
   app->engine_->set_error_stream(err);
   return app;
 }
@@ -161,9 +164,10 @@ std::uint32_t fill_seed_of(std::uint32_t session_seed) {
 
 std::unique_ptr<App> App::assemble(std::vector<engine::ScreenData> screens, const AdsConfig& config,
                                    std::uint32_t seed,
-                                   std::unique_ptr<engine::RandomSource> random) {
+                                   std::unique_ptr<engine::RandomSource> random, Secrets how) {
   std::unique_ptr<App> app(new App());
   app->seed_ = seed;
+  app->fairness_ = std::make_unique<Fairness>(random ? Secrets::Scripted : how, seed);
   if (!random) {
     random = std::make_unique<engine::TwisterSource>(seed);
   }
@@ -173,6 +177,7 @@ std::unique_ptr<App> App::assemble(std::vector<engine::ScreenData> screens, cons
   app->engine_ =
       std::make_unique<engine::Engine>(builtin_types(), std::move(screens), std::move(random));
   app->engine_->set_ads(*app->ads_, config.settings);
+  app->fairness_->attach(*app->engine_);
   return app;
 }
 

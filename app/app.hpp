@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "adservice/service.hpp"
+#include "app/fairness.hpp"
 #include "engine/engine.hpp"
 
 namespace app {
@@ -59,12 +60,15 @@ class App {
   static std::unique_ptr<App> create(const Setup& setup, std::ostream& err, const std::string& who);
   // Wires an app from screens and settings that have already been loaded and checked. The
   // session seed seeds the fills and, without a scripted source in random, the draws.
+  // Game draws take their secrets as `how` says; with a scripted source they follow it instead.
   static std::unique_ptr<App> assemble(std::vector<engine::ScreenData> screens,
                                        const AdsConfig& config, std::uint32_t seed,
-                                       std::unique_ptr<engine::RandomSource> random = nullptr);
+                                       std::unique_ptr<engine::RandomSource> random = nullptr,
+                                       Secrets how = Secrets::Derived);
 
   engine::Engine& engine() { return *engine_; }
   adservice::Service& ads() { return *ads_; }
+  Fairness& fairness() { return *fairness_; }
   // The session's seed: the setup's, or the one drawn at launch, so that a session can always
   // be replayed: the same seed gives the same draws and the same fills. A scripted stream, where
   // there is one, stands in for the draws it seeds; the fills still follow the seed.
@@ -75,6 +79,7 @@ class App {
   std::uint32_t seed_ = 0;
   std::unique_ptr<adservice::Service> ads_;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<Fairness> fairness_;
 };
 
 }  // namespace app

@@ -287,6 +287,47 @@ void check(host::CheckView& view) {
   check_walk(view, Table);
 }
 
+bool walking(const host::Component& c) { return static_cast<const DigitWalk&>(c).running; }
+
+// The numbers the two sequences spelled, DC first, each in draw order; with bonus extras, the two
+// bonus numbers each sequence showed at its end.
+std::optional<host::DrawResult> result(const host::Component& c) {
+  const auto& w = static_cast<const DigitWalk&>(c);
+  if (!w.walked()) {
+    return std::nullopt;
+  }
+  host::DrawResult r;
+  const auto n = static_cast<std::size_t>(w.table().numbers);
+  for (const std::size_t from : {std::size_t{0}, std::size_t{15}}) {
+    const draw::Distinct<15> sequence(std::span<const std::int32_t, 15>(w.so.data() + from, 15));
+    for (std::size_t p = 0; p < n; ++p) {
+      r.main.push_back(sequence.has(p) ? sequence.at(p) : host::kMissingNumber);
+    }
+  }
+  if (w.table().bonus_extras) {
+    for (const std::size_t from : {std::size_t{0}, std::size_t{5}}) {
+      const draw::Distinct<5> bonus(std::span<const std::int32_t, 5>(w.jp.data() + from, 5));
+      for (std::size_t p = 0; p < 2; ++p) {
+        r.bonus.push_back(bonus.has(p) ? bonus.at(p) : host::kMissingNumber);
+      }
+    }
+  }
+  return r;
+}
+
+template <const WalkTable& Table>
+const host::DrawTrait& trait() {
+  static const host::DrawTrait t{{"clickDC", "clickLo"},
+                                 &walking,
+                                 &result,
+                                 Table.numbers,
+                                 Table.bonus_extras ? 2 : 0,
+                                 "max",
+                                 "minjp",
+                                 "maxjp"};
+  return t;
+}
+
 template <class C, const WalkTable& Table>
 host::TypeDecl declare(std::string name) {
   host::Declare<C> d(std::move(name));
@@ -305,8 +346,10 @@ host::TypeDecl declare(std::string name) {
   }
   d.template state<&C::cldc>("cldc").template state<&C::cllo>("cllo").template state<&C::running>(
       "running");
-  d.template operation<&C::clickDC>("clickDC").template operation<&C::clickLo>("clickLo").check(
-      &check<Table>);
+  d.template operation<&C::clickDC>("clickDC")
+      .template operation<&C::clickLo>("clickLo")
+      .draw(trait<Table>())
+      .check(&check<Table>);
   return d.done();
 }
 

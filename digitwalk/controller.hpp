@@ -33,6 +33,11 @@ class DigitWalk : public host::Component {
 
   [[nodiscard]] const WalkTable& table() const { return *table_; }
   [[nodiscard]] const host::ObjectRef& target() const { return target_; }
+  // Both sequences have shown every row.
+  [[nodiscard]] bool walked() const {
+    return soht > static_cast<std::int32_t>(table_->dc.size()) &&
+           soht1 > static_cast<std::int32_t>(table_->lo.size());
+  }
 
   // Fields by number: text[n] is textn, so[n] son, hs[n] hsn, jp[n - 1] jpn, textjp[n - 1] textjpn.
   std::array<host::Label*, 28> text{};

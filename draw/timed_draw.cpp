@@ -104,6 +104,44 @@ void check(host::CheckView& view) {
   check_bounds(view, Table);
 }
 
+bool rolling(const host::Component& c) {
+  const auto& d = static_cast<const TimedDraw&>(c);
+  return d.click && d.timeshow > 0.0f;
+}
+
+// The reveal in draw order: the main positions, then the bonus positions, each from 0 up.
+std::optional<host::DrawResult> result(const host::Component& c) {
+  const auto& d = static_cast<const TimedDraw&>(c);
+  if (!d.click || d.timeshow > 0.0f) {
+    return std::nullopt;
+  }
+  host::DrawResult r;
+  r.main.assign(d.table().main_reveals, host::kMissingNumber);
+  r.bonus.assign(2, host::kMissingNumber);
+  for (const LabelRow& row : d.table().rows) {
+    const auto n = static_cast<std::size_t>(row.label);
+    auto& into = row.pool == Pool::Main ? r.main : r.bonus;
+    const auto at = static_cast<std::size_t>(row.position);
+    if (at < into.size() && d.revealed(n)) {
+      into[at] = d.soshow[n];
+    }
+  }
+  return r;
+}
+
+template <const TimedDrawTable& Table>
+const host::DrawTrait& trait() {
+  static const host::DrawTrait t{{"ButtonClick"},
+                                 &rolling,
+                                 &result,
+                                 static_cast<int>(Table.main_reveals),
+                                 2,
+                                 "max",
+                                 "",
+                                 "maxjp"};
+  return t;
+}
+
 template <class C, const TimedDrawTable& Table>
 host::TypeDecl declare(std::string name) {
   const TimedDrawTable& table = Table;
@@ -120,6 +158,7 @@ host::TypeDecl declare(std::string name) {
       .template state<&C::click>("click")
       .template state<&C::timeshow>("timeshow")
       .template operation<&C::ButtonClick>("ButtonClick")
+      .draw(trait<Table>())
       .check(&check<Table>);
   return d.done();
 }

@@ -37,6 +37,8 @@ class TimedDraw : public host::Component {
   void ButtonClick(host::Context& context);
 
   [[nodiscard]] const TimedDrawTable& table() const { return *table_; }
+  // Whether label n shows a revealed number (not "--").
+  [[nodiscard]] bool revealed(std::size_t n) const { return revealed_[n]; }
 
   // Fields by number: text[n] is textn, rd[n] is rdn, soshow[n] is soshown.
   std::array<host::Label*, 9> text{};

@@ -162,6 +162,11 @@ void Engine::switch_to(int build_index) {
     screen_.reset();
     ads_->screen_closed();
   }
+  if (opening_) {
+    if (auto own = opening_(build_[static_cast<std::size_t>(build_index)])) {
+      random_ = std::move(own);
+    }
+  }
   screen_ = instantiate(build_index);
   ++loads_;
   for (auto& c : screen_->components_) {
@@ -270,6 +275,9 @@ void Engine::frame(float frame_duration) {
   // does not change under the loop.
   for (host::Component* component : screen_->stepping_) {
     component->update(*this);
+  }
+  if (after_frame_) {
+    after_frame_();
   }
 }
 

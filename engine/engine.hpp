@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -70,6 +71,14 @@ class Engine final : public host::Context {
   // default.
   void set_error_stream(std::ostream& errors) { errors_ = &errors; }
 
+  // Called as a screen opens, before any of its components exists: the host may answer with a
+  // random source of the screen's own (a game's draw seeded from its secret and the player's
+  // input), which then serves every draw until another screen is given one.
+  using Opening = std::function<std::unique_ptr<RandomSource>(const ScreenData&)>;
+  void set_opening(Opening opening) { opening_ = std::move(opening); }
+  // Called after every frame, so the host can read what the frame revealed.
+  void set_after_frame(std::function<void()> after) { after_frame_ = std::move(after); }
+
   // Opens a screen now, in single mode. A name or index the build list lacks writes an error and
   // leaves the open screen as it is; the result says whether the screen opened. (A component's
   // load_screen waits for the next frame, and the last one asked for wins: one the build list
@@ -130,6 +139,8 @@ class Engine final : public host::Context {
   const Registry& registry_;
   std::vector<ScreenData> build_;
   std::unique_ptr<RandomSource> random_;
+  Opening opening_;
+  std::function<void()> after_frame_;
   std::ostream* errors_;
   std::unique_ptr<LiveScreen> screen_;
   std::optional<int> pending_;

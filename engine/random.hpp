@@ -41,6 +41,8 @@ std::uint32_t bounded_below(std::uint32_t range, Next&& next) {
 class TwisterSource final : public RandomSource {
  public:
   explicit TwisterSource(std::uint32_t seed) : generator_(seed) {}
+  // From several seed words through std::seed_seq, whose mixing the standard fixes.
+  explicit TwisterSource(std::seed_seq& seeds) : generator_(seeds) {}
   static std::uint32_t seed_from_device();
 
   // An empty range never reaches here from valid screen data; if one did, the low bound is given.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/context.hpp"
+#include "host/draw_result.hpp"
 #include "host/label.hpp"
 #include "host/object.hpp"
 
@@ -95,6 +96,8 @@ struct TypeDecl {
   // Fields that are never authored but that a frontend may read to show what the component is
   // doing (a draw under way, a walk spent). Reading them changes nothing.
   std::vector<FieldDecl> state;
+  // For a draw type: how it is played and what it revealed (host/draw_result.hpp).
+  const DrawTrait* draw = nullptr;
 
   [[nodiscard]] const FieldDecl* field(std::string_view field_name) const;
   [[nodiscard]] const FieldDecl* state_field(std::string_view field_name) const;
@@ -198,6 +201,11 @@ class Declare {
 
   Declare& opens(std::string screen) {
     decl_.opens.push_back(std::move(screen));
+    return *this;
+  }
+
+  Declare& draw(const DrawTrait& trait) {
+    decl_.draw = &trait;
     return *this;
   }
 

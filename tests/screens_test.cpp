@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/fairness.hpp"
 #include "engine/random.hpp"
+#include "fair/proof.hpp"
 #include "frontend/script/driver.hpp"
 #include "script_run.hpp"
 
@@ -68,8 +71,12 @@ TEST(ShippedScreens, EveryDigitWalkSpellsItsDrawnNumbersInDrawOrder) {
       ASSERT_EQ(dumps.size(), 3u);
       const auto& values = dumps[0]["components"][1]["values"];
       ASSERT_EQ(dumps[0]["components"][1]["type"], w.type);
-      // Work the pools out again: thirty numbers from [1, max), then ten bonus numbers.
-      engine::TwisterSource source(seed);
+      // Work the pools out again: thirty numbers from [1, max), then ten bonus numbers, from the
+      // draw seed of the session's first game opening, without a ticket.
+      const auto words = fair::draw_seed(fair::derived_secret(seed, 0), "none", w.screen,
+                                         app::version());
+      std::seed_seq seeds(words.begin(), words.end());
+      engine::TwisterSource source(seeds);
       std::vector<std::int32_t> so;
       std::vector<std::int32_t> jp;
       for (int i = 0; i < 30; ++i) {

@@ -1,0 +1,291 @@
+#include "app/fairness.hpp"
+
+#include <algorithm>
+#include <random>
+
+#include "app/builtin_types.hpp"
+#include "host/frame.hpp"
+
+namespace app {
+
+std::string_view version() { return LOTTO_VERSION; }
+
+std::string_view to_string(Secrets how) {
+  switch (how) {
+    case Secrets::Fresh:
+      return "fresh";
+    case Secrets::Derived:
+      return "derived";
+    case Secrets::Scripted:
+      return "scripted";
+  }
+  return "fresh";
+}
+
+std::optional<Game> game_of(const engine::ScreenData& screen) {
+  for (const auto& object : screen.objects) {
+    for (const auto& component : object.components) {
+      if (component.type->draw != nullptr) {
+        return Game{&component, component.type->draw};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The value a field holds before the creation step: authored, else its initialiser, else 0.
+std::int32_t int_value(const engine::ComponentData& data, std::string_view field) {
+  for (const auto& v : data.values) {
+    if (v.field->name == field) {
+      if (const auto* i = std::get_if<std::int32_t>(&v.value)) {
+        return *i;
+      }
+    }
+  }
+  if (const host::FieldDecl* decl = data.type->field(field)) {
+    if (const auto* i = std::get_if<std::int32_t>(&decl->initial)) {
+      return *i;
+    }
+  }
+  return 0;
+}
+
+std::unique_ptr<engine::RandomSource> seeded(const fair::Secret& secret, std::string_view input,
+                                             std::string_view game, std::string_view version) {
+  const auto words = fair::draw_seed(secret, input, game, version);
+  std::seed_seq seeds(words.begin(), words.end());
+  return std::make_unique<engine::TwisterSource>(seeds);
+}
+
+}  // namespace
+
+fair::TicketShape ticket_shape(const Game& game) {
+  const host::DrawTrait& t = *game.trait;
+  fair::TicketShape shape;
+  shape.main = t.ticket_main;
+  shape.bonus = t.ticket_bonus;
+  shape.main_low = 1;
+  shape.main_high = int_value(*game.data, t.main_high);
+  shape.bonus_low = t.bonus_low.empty() ? 1 : int_value(*game.data, t.bonus_low);
+  shape.bonus_high = int_value(*game.data, t.bonus_high);
+  return shape;
+}
+
+fair::Proof Draw::proof() const {
+  fair::Proof p;
+  p.game = game;
+  p.version = std::string(version());
+  p.secret = secret;
+  p.input = fair::input_text(ticket);
+  p.commitment = commitment;
+  if (result) {
+    p.numbers = fair::numbers_text(result->main.span(), result->bonus.span());
+  }
+  return p;
+}
+
+void Fairness::attach(engine::Engine& engine) {
+  engine_ = &engine;
+  if (how_ == Secrets::Scripted) {
+    return;  // every draw follows the scripted stream
+  }
+  engine.set_opening([this](const engine::ScreenData& s) { return opening(s); });
+  engine.set_after_frame([this] { after_frame(); });
+}
+
+fair::Secret Fairness::take_secret() {
+  const std::uint64_t n = openings_++;
+  if (!queued_.empty()) {
+    const fair::Secret s = queued_.front();
+    queued_.erase(queued_.begin());
+    return s;
+  }
+  if (how_ == Secrets::Derived) {
+    return fair::derived_secret(session_seed_, n);
+  }
+  const fair::Secret s = fair::fresh_secret();
+  if (on_secret_) {
+    on_secret_(s);
+  }
+  return s;
+}
+
+fair::Digest Fairness::commitment_for(std::string_view game) {
+  auto it = pending_.find(game);
+  if (it == pending_.end()) {
+    it = pending_.emplace(std::string(game), take_secret()).first;
+  }
+  return fair::commitment(it->second, game, version());
+}
+
+bool Fairness::set_ticket(const engine::ScreenData& screen, const fair::Ticket& ticket,
+                          std::string& why) {
+  const auto game = game_of(screen);
+  if (!game) {
+    why = "\"" + screen.name + "\" is not a game";
+    return false;
+  }
+  if (!fair::check_ticket(ticket, ticket_shape(*game), why)) {
+    return false;
+  }
+  tickets_[screen.name] = ticket;
+  return true;
+}
+
+std::optional<fair::Ticket> Fairness::ticket(std::string_view game) const {
+  const auto it = tickets_.find(game);
+  if (it == tickets_.end()) {
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+std::unique_ptr<engine::RandomSource> Fairness::opening(const engine::ScreenData& screen) {
+  current_.reset();
+  unreported_ = false;
+  if (!game_of(screen)) {
+    return nullptr;
+  }
+  Draw d;
+  d.game = screen.name;
+  const auto pending = pending_.find(screen.name);
+  if (pending != pending_.end()) {
+    d.secret = pending->second;
+    pending_.erase(pending);
+  } else {
+    d.secret = take_secret();
+  }
+  d.commitment = fair::commitment(d.secret, d.game, version());
+  d.ticket = ticket(d.game);
+  auto source = seeded(d.secret, fair::input_text(d.ticket), d.game, version());
+  current_ = std::move(d);
+  return source;
+}
+
+void Fairness::after_frame() {
+  if (!current_ || current_->result || engine_ == nullptr || engine_->screen() == nullptr) {
+    return;
+  }
+  const auto* live = engine_->screen();
+  for (const auto& c : live->components()) {
+    if (c.type->draw == nullptr) {
+      continue;
+    }
+    auto result = c.type->draw->result(*c.component);
+    if (!result) {
+      return;
+    }
+    current_->result = std::move(*result);
+    if (current_->ticket) {
+      current_->matches = fair::match(*current_->ticket, current_->result->main.span(),
+                                      current_->result->bonus.span());
+    }
+    unreported_ = true;
+    return;
+  }
+}
+
+void Fairness::report() {
+  if (unreported_ && current_ && on_finished_) {
+    on_finished_(*current_);
+  }
+  unreported_ = false;
+}
+
+std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData>& screens,
+                                            std::string_view game, const fair::Secret& secret,
+                                            std::string_view input, std::string_view version,
+                                            std::string& why) {
+  const auto at = std::find_if(screens.begin(), screens.end(),
+                               [&](const engine::ScreenData& s) { return s.name == game; });
+  if (at == screens.end() || !game_of(*at)) {
+    why = "game: this build has no game \"" + std::string(game) + "\"";
+    return std::nullopt;
+  }
+  const Game g = *game_of(*at);
+  engine::Engine engine(builtin_types(), screens, seeded(secret, input, game, version));
+  engine.open(static_cast<int>(at - screens.begin()));
+  const auto component = [&]() -> const host::Component* {
+    const engine::LiveComponent* c =
+        engine.screen() != nullptr ? engine.screen()->first_of(g.data->type->name) : nullptr;
+    return c != nullptr ? c->component.get() : nullptr;
+  };
+  // A walk on a board that passes the checker ends well within ten minutes of frames.
+  constexpr int kMostFrames = 60 * 600;
+  for (const std::string_view play : g.trait->plays) {
+    engine.invoke(g.data->type->name, play);
+    int frames = 0;
+    do {
+      engine.frame(host::kFixedFrame);
+    } while (component() != nullptr && g.trait->busy(*component()) && ++frames < kMostFrames);
+  }
+  const host::Component* c = component();
+  auto result = c != nullptr ? g.trait->result(*c) : std::nullopt;
+  if (!result) {
+    why = "game: the draw of \"" + std::string(game) + "\" did not finish";
+  }
+  return result;
+}
+
+namespace {
+
+std::string changed_game(const std::vector<engine::ScreenData>& screens, const fair::Proof& p) {
+  for (const auto& s : screens) {
+    if (s.name != p.game && game_of(s) &&
+        fair::commitment(p.secret, s.name, p.version) == p.commitment) {
+      return s.name;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Verdict verify(const std::vector<engine::ScreenData>& screens, const fair::Proof& p) {
+  Verdict v;
+  if (p.version != version()) {
+    v.message = "version: the draw was made by lotto " + p.version + " and this is lotto " +
+                std::string(version()) + ", whose draws may differ; verify it with that version";
+    return v;
+  }
+  const auto at = std::find_if(screens.begin(), screens.end(),
+                               [&](const engine::ScreenData& s) { return s.name == p.game; });
+  const std::string other = changed_game(screens, p);
+  if (at == screens.end() || !game_of(*at)) {
+    v.message = "game: this build has no game \"" + p.game + "\"" +
+                (other.empty() ? "" : "; the commitment is for " + other);
+    return v;
+  }
+  std::string why;
+  const auto result = replay_draw(screens, p.game, p.secret, p.input, p.version, why);
+  if (!result) {
+    v.message = why;
+    return v;
+  }
+  v.result = *result;
+  const std::string drawn = fair::numbers_text(result->main.span(), result->bonus.span());
+  if (fair::commitment(p.secret, p.game, p.version) != p.commitment) {
+    if (!other.empty()) {
+      v.message = "game: changed; the commitment is for " + other + ", not " + p.game;
+    } else if (p.numbers && *p.numbers == drawn) {
+      // The secret still makes the numbers the reveal showed: the commitment is what changed.
+      v.message = "commitment: changed; it is not the one this secret was committed with";
+    } else {
+      v.message =
+          "secret: changed; it does not match the commitment shown before the ticket was given";
+    }
+    return v;
+  }
+  if (p.numbers && *p.numbers != drawn) {
+    v.message = "input: changed, or the numbers; this secret with input \"" + p.input +
+                "\" draws " + drawn + ", not " + *p.numbers;
+    return v;
+  }
+  v.kind = Verdict::Verified;
+  v.message = p.game + ": " + fair::show_numbers(result->main.span(), result->bonus.span());
+  return v;
+}
+
+}  // namespace app

@@ -1,0 +1,117 @@
+#pragma once
+
+// The host's side of draws anyone can check: which screens are games, the secret each game
+// opening draws from, the player's tickets, and the proof of every finished draw. The host seeds
+// each game's draw from its secret and the player's input; the components never seed.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "fair/proof.hpp"
+#include "host/draw_result.hpp"
+
+namespace app {
+
+// The program's version, as commitments and seeds carry it.
+std::string_view version();
+
+// The draw component of a game screen: the first one on it whose type is a draw.
+struct Game {
+  const engine::ComponentData* data = nullptr;
+  const host::DrawTrait* trait = nullptr;
+};
+std::optional<Game> game_of(const engine::ScreenData& screen);
+// The shape of a ticket for a game, its ranges read from the screen's authored values.
+fair::TicketShape ticket_shape(const Game& game);
+
+// Where a session's secrets come from.
+enum class Secrets {
+  Fresh,     // from the operating system, one for each game opening
+  Derived,   // from the session's seed, so a replay makes the same draws
+  Scripted,  // a scripted random stream stands in for every draw: nothing to prove
+};
+std::string_view to_string(Secrets how);
+
+// One game opening's draw: committed when the screen opens, proved once it is revealed.
+struct Draw {
+  std::string game;
+  fair::Secret secret{};
+  fair::Digest commitment{};
+  std::optional<fair::Ticket> ticket;
+  std::optional<host::DrawResult> result;  // once every number is revealed
+  std::optional<fair::Matches> matches;    // with a ticket, once revealed
+  [[nodiscard]] fair::Proof proof() const;
+};
+
+class Fairness {
+ public:
+  Fairness(Secrets how, std::uint32_t session_seed) : how_(how), session_seed_(session_seed) {}
+
+  [[nodiscard]] Secrets how() const { return how_; }
+
+  // Wires this into the engine: each game opening gets a source of its own, and each frame's
+  // reveal is read.
+  void attach(engine::Engine& engine);
+
+  // The commitment of a game's next draw, taking its secret now if it has none yet, so that it
+  // can be shown before the player gives a ticket.
+  fair::Digest commitment_for(std::string_view game);
+  // The next game opening takes this secret (a replay of a session made with fresh secrets).
+  void queue_secret(const fair::Secret& secret) { queued_.push_back(secret); }
+  // The ticket kept for a game; checked against the game's shape.
+  bool set_ticket(const engine::ScreenData& screen, const fair::Ticket& ticket, std::string& why);
+  void clear_ticket(std::string_view game) { tickets_.erase(std::string(game)); }
+  [[nodiscard]] std::optional<fair::Ticket> ticket(std::string_view game) const;
+
+  // The draw of the open game screen, if the open screen is a game.
+  [[nodiscard]] const std::optional<Draw>& current() const { return current_; }
+
+  // Hands a draw finished since the last call to on_finished. Called between frames, so that a
+  // frame step never waits on what the host does with a finished draw (the history writes it).
+  void report();
+
+  // Told of every secret taken fresh (a recorder writes it down) and of every finished draw.
+  void on_secret(std::function<void(const fair::Secret&)> f) { on_secret_ = std::move(f); }
+  void on_finished(std::function<void(const Draw&)> f) { on_finished_ = std::move(f); }
+
+ private:
+  std::unique_ptr<engine::RandomSource> opening(const engine::ScreenData& screen);
+  void after_frame();
+  fair::Secret take_secret();
+
+  Secrets how_;
+  std::uint32_t session_seed_;
+  std::uint64_t openings_ = 0;
+  std::vector<fair::Secret> queued_;
+  std::map<std::string, fair::Secret, std::less<>> pending_;
+  std::map<std::string, fair::Ticket, std::less<>> tickets_;
+  std::optional<Draw> current_;
+  bool unreported_ = false;
+  const engine::Engine* engine_ = nullptr;
+  std::function<void(const fair::Secret&)> on_secret_;
+  std::function<void(const Draw&)> on_finished_;
+};
+
+// Runs a game's whole draw headlessly from a secret and an input, as a player would play it, and
+// gives what it revealed; empty with why when the game cannot be played to its end.
+std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData>& screens,
+                                            std::string_view game, const fair::Secret& secret,
+                                            std::string_view input, std::string_view version,
+                                            std::string& why);
+
+// What `lotto verify` concludes about a proof.
+struct Verdict {
+  enum Kind { Verified, Refused } kind = Refused;
+  std::string message;  // the numbers when verified, else which part was changed and how
+  host::DrawResult result;
+};
+Verdict verify(const std::vector<engine::ScreenData>& screens, const fair::Proof& proof);
+
+}  // namespace app

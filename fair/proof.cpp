@@ -1,0 +1,334 @@
+#include "fair/proof.hpp"
+
+#include <sodium.h>
+#include <sys/random.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+
+namespace fair {
+
+namespace {
+
+// Each hashed message starts with its purpose, so that a commitment can never be read as a seed
+// or a derived secret; its parts are joined by a newline, which no game name, version or input
+// text holds.
+std::string message(std::string_view purpose, std::initializer_list<std::string_view> parts) {
+  std::string m(purpose);
+  for (const std::string_view part : parts) {
+    m += '\n';
+    m += part;
+  }
+  return m;
+}
+
+std::string_view bytes_of(const Digest& d) {
+  return {reinterpret_cast<const char*>(d.data()), d.size()};
+}
+
+std::vector<std::string_view> split(std::string_view text, char at) {
+  std::vector<std::string_view> parts;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t next = text.find(at, from);
+    parts.push_back(text.substr(from, next == std::string_view::npos ? next : next - from));
+    if (next == std::string_view::npos) {
+      return parts;
+    }
+    from = next + 1;
+  }
+}
+
+std::optional<std::vector<std::int32_t>> numbers(std::string_view text, char at,
+                                                 std::string& why) {
+  std::vector<std::int32_t> out;
+  if (text.empty()) {
+    return out;
+  }
+  for (const std::string_view part : split(text, at)) {
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || ec != std::errc() || end != part.data() + part.size() || part.size() > 9) {
+      why = "\"" + std::string(part.substr(0, 16)) + "\" is not a whole number";
+      return std::nullopt;
+    }
+    out.push_back(value);
+  }
+  return out;
+}
+
+std::string joined(const std::vector<std::int32_t>& values, char at) {
+  std::string s;
+  for (const std::int32_t v : values) {
+    if (!s.empty()) {
+      s += at;
+    }
+    s += std::to_string(v);
+  }
+  return s;
+}
+
+}  // namespace
+
+Digest sha256(std::string_view bytes) {
+  Digest d{};
+  crypto_hash_sha256(d.data(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  return d;
+}
+
+std::string to_hex(const Digest& digest) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string s;
+  s.reserve(64);
+  for (const std::uint8_t b : digest) {
+    s += kDigits[b >> 4];
+    s += kDigits[b & 15];
+  }
+  return s;
+}
+
+std::optional<Digest> from_hex(std::string_view text) {
+  if (text.size() != 64) {
+    return std::nullopt;
+  }
+  const auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  Digest d{};
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    const int hi = nibble(text[2 * i]);
+    const int lo = nibble(text[2 * i + 1]);
+    if (hi < 0 || lo < 0) {
+      return std::nullopt;
+    }
+    d[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+  }
+  return d;
+}
+
+Secret fresh_secret() {
+  Secret s{};
+  // getentropy is getrandom natively and crypto.getRandomValues under emscripten; it gives up to
+  // 256 bytes in one call and fails only when the system has no random source at all.
+  if (getentropy(s.data(), s.size()) != 0) {
+    throw std::runtime_error("the system's random source cannot be read");
+  }
+  return s;
+}
+
+Secret derived_secret(std::uint32_t session_seed, std::uint64_t opening) {
+  return sha256(message("lotto session secret",
+                        {std::to_string(session_seed), std::to_string(opening)}));
+}
+
+Digest commitment(const Secret& secret, std::string_view game, std::string_view version) {
+  return sha256(message("lotto commitment", {game, version, bytes_of(secret)}));
+}
+
+std::array<std::uint32_t, 8> draw_seed(const Secret& secret, std::string_view input,
+                                       std::string_view game, std::string_view version) {
+  const Digest d = sha256(message("lotto draw seed", {game, version, input, bytes_of(secret)}));
+  std::array<std::uint32_t, 8> words{};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    words[i] = static_cast<std::uint32_t>(d[4 * i]) | static_cast<std::uint32_t>(d[4 * i + 1]) << 8 |
+               static_cast<std::uint32_t>(d[4 * i + 2]) << 16 |
+               static_cast<std::uint32_t>(d[4 * i + 3]) << 24;
+  }
+  return words;
+}
+
+std::string input_text(const std::optional<Ticket>& ticket) {
+  if (!ticket) {
+    return "none";
+  }
+  std::string s = joined(ticket->main, '-');
+  if (!ticket->bonus.empty()) {
+    s += '_' + joined(ticket->bonus, '-');
+  }
+  return s;
+}
+
+std::optional<Ticket> parse_ticket(std::string_view text, std::string& why) {
+  if (text.size() > 256) {
+    why = "a ticket of " + std::to_string(text.size()) + " characters is too long";
+    return std::nullopt;
+  }
+  const bool commas = text.find(',') != std::string_view::npos ||
+                      text.find('+') != std::string_view::npos;
+  const char between = commas ? ',' : '-';
+  const char bonus_at = commas ? '+' : '_';
+  const std::size_t cut = text.find(bonus_at);
+  const auto main = numbers(text.substr(0, cut), between, why);
+  if (!main || main->empty()) {
+    if (why.empty()) {
+      why = "a ticket needs its main numbers";
+    }
+    return std::nullopt;
+  }
+  std::optional<std::vector<std::int32_t>> bonus = std::vector<std::int32_t>{};
+  if (cut != std::string_view::npos) {
+    bonus = numbers(text.substr(cut + 1), between, why);
+    if (!bonus) {
+      return std::nullopt;
+    }
+  }
+  Ticket t{*main, *bonus};
+  std::sort(t.main.begin(), t.main.end());
+  std::sort(t.bonus.begin(), t.bonus.end());
+  return t;
+}
+
+bool check_ticket(const Ticket& ticket, const TicketShape& shape, std::string& why) {
+  const auto part = [&](const std::vector<std::int32_t>& values, int count, std::int32_t low,
+                        std::int32_t high, const char* what) {
+    if (static_cast<int>(values.size()) != count) {
+      why = "this game's ticket has " + std::to_string(count) + " " + what + " numbers, not " +
+            std::to_string(values.size());
+      return false;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (values[i] < low || values[i] >= high) {
+        why = std::string(what) + " number " + std::to_string(values[i]) + " is outside " +
+              std::to_string(low) + " to " + std::to_string(high - 1);
+        return false;
+      }
+      if (i > 0 && values[i] == values[i - 1]) {
+        why = std::string(what) + " number " + std::to_string(values[i]) + " is picked twice";
+        return false;
+      }
+    }
+    return true;
+  };
+  return part(ticket.main, shape.main, shape.main_low, shape.main_high, "main") &&
+         part(ticket.bonus, shape.bonus, shape.bonus_low, shape.bonus_high, "bonus");
+}
+
+std::string show_numbers(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus) {
+  std::string s;
+  const auto add = [&s](std::int32_t v) {
+    if (!s.empty()) {
+      s += ' ';
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", static_cast<int>(v));
+    s += v == INT32_MIN ? std::string("--") : std::string(text);
+  };
+  for (const std::int32_t v : main) {
+    add(v);
+  }
+  if (!bonus.empty()) {
+    s += " +";
+    for (const std::int32_t v : bonus) {
+      add(v);
+    }
+  }
+  return s;
+}
+
+std::string numbers_text(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus) {
+  const auto part = [](std::span<const std::int32_t> values) {
+    std::string s;
+    for (const std::int32_t v : values) {
+      if (!s.empty()) {
+        s += '-';
+      }
+      s += v == INT32_MIN ? std::string("x") : std::to_string(v);
+    }
+    return s;
+  };
+  return bonus.empty() ? part(main) : part(main) + "_" + part(bonus);
+}
+
+std::string proof_token(const Proof& p) {
+  std::string t = p.game + "~" + p.version + "~" + to_hex(p.secret) + "~" + p.input + "~" +
+                  to_hex(p.commitment);
+  if (p.numbers) {
+    t += "~" + *p.numbers;
+  }
+  return t;
+}
+
+std::optional<Proof> parse_proof(std::string_view text, std::string& why) {
+  if (text.size() > 1024) {
+    why = "a proof of " + std::to_string(text.size()) + " characters is too long";
+    return std::nullopt;
+  }
+  if (const std::size_t at = text.find("verify="); at != std::string_view::npos) {
+    text = text.substr(at + 7);
+    text = text.substr(0, text.find_first_of("&#"));
+  }
+  const auto parts = split(text, '~');
+  if (parts.size() != 5 && parts.size() != 6) {
+    why = "expected GAME~VERSION~SECRET~INPUT~COMMITMENT[~NUMBERS], " + std::to_string(parts.size()) +
+          " parts given";
+    return std::nullopt;
+  }
+  const auto plain = [](std::string_view s) {
+    return !s.empty() && s.size() <= 128 && std::all_of(s.begin(), s.end(), [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+             c == '.' || c == '-' || c == '_';
+    });
+  };
+  Proof p;
+  if (!plain(parts[0])) {
+    why = "game: expected a screen name of letters and digits";
+    return std::nullopt;
+  }
+  p.game = parts[0];
+  if (!plain(parts[1])) {
+    why = "version: expected a version such as 1.2.3";
+    return std::nullopt;
+  }
+  p.version = parts[1];
+  const auto secret = from_hex(parts[2]);
+  if (!secret) {
+    why = "secret: expected 64 hexadecimal digits";
+    return std::nullopt;
+  }
+  p.secret = *secret;
+  if (!plain(parts[3])) {
+    why = "input: expected a ticket such as 1-5-12_3-7, or none";
+    return std::nullopt;
+  }
+  p.input = parts[3];
+  const auto commit = from_hex(parts[4]);
+  if (!commit) {
+    why = "commitment: expected 64 hexadecimal digits";
+    return std::nullopt;
+  }
+  p.commitment = *commit;
+  if (parts.size() == 6) {
+    if (!plain(parts[5])) {
+      why = "numbers: expected numbers such as 3-17-8_4-2";
+      return std::nullopt;
+    }
+    p.numbers = std::string(parts[5]);
+  }
+  return p;
+}
+
+Matches match(const Ticket& ticket, std::span<const std::int32_t> main,
+              std::span<const std::int32_t> bonus) {
+  const auto count = [](const std::vector<std::int32_t>& picked,
+                        std::span<const std::int32_t> drawn) {
+    return static_cast<int>(std::count_if(picked.begin(), picked.end(), [&](std::int32_t v) {
+      return std::find(drawn.begin(), drawn.end(), v) != drawn.end();
+    }));
+  };
+  return {count(ticket.main, main), count(ticket.bonus, bonus)};
+}
+
+std::string matches_line(const Ticket& ticket, const Matches& m) {
+  std::string s = std::to_string(m.main) + " of " + std::to_string(ticket.main.size());
+  if (!ticket.bonus.empty()) {
+    s += " + " + std::to_string(m.bonus) + " bonus";
+  }
+  return s;
+}
+
+}  // namespace fair

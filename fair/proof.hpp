@@ -1,0 +1,99 @@
+#pragma once
+
+// Draws anyone can check. Each draw's seed is the SHA-256 of a secret, the player's input, the
+// game and the program's version; before the input is given the player sees the commitment, the
+// SHA-256 of the secret with the game and the version, and after the reveal the secret itself.
+// The program cannot choose a secret for an input it has not seen yet without breaking its
+// commitment, and the player cannot see the draw before choosing.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fair {
+
+using Digest = std::array<std::uint8_t, 32>;
+using Secret = Digest;
+
+// SHA-256 from libsodium.
+Digest sha256(std::string_view bytes);
+
+std::string to_hex(const Digest& digest);
+// 64 hexadecimal digits (either case), or nothing.
+std::optional<Digest> from_hex(std::string_view text);
+
+// A secret from the operating system's random source (getrandom; the browser's
+// crypto.getRandomValues on the page).
+Secret fresh_secret();
+// The secret of the n-th game opening of a session started from a seed: a replay from the same
+// seed makes the same secrets, so it makes the same draws.
+Secret derived_secret(std::uint32_t session_seed, std::uint64_t opening);
+
+Digest commitment(const Secret& secret, std::string_view game, std::string_view version);
+// The eight 32-bit words (little-endian) of the draw's seed, for std::seed_seq.
+std::array<std::uint32_t, 8> draw_seed(const Secret& secret, std::string_view input,
+                                       std::string_view game, std::string_view version);
+
+// The player's numbers for one game: main numbers, then bonus numbers, each kept ascending.
+struct Ticket {
+  std::vector<std::int32_t> main;
+  std::vector<std::int32_t> bonus;
+  bool operator==(const Ticket&) const = default;
+};
+
+// A ticket's shape for a game: counts and ranges [low, high).
+struct TicketShape {
+  int main = 0;
+  int bonus = 0;
+  std::int32_t main_low = 1;
+  std::int32_t main_high = 1;
+  std::int32_t bonus_low = 1;
+  std::int32_t bonus_high = 1;
+};
+
+// The canonical text of a ticket as the seed and the proof carry it: "1-5-12_3-7" (main numbers
+// ascending joined by '-', then '_' and the bonus numbers), and "none" without a ticket. It
+// needs no escaping in a link.
+std::string input_text(const std::optional<Ticket>& ticket);
+// Reads "1-5-12_3-7" or "1,5,12+3,7" (either order of numbers); empty with why on a fault.
+std::optional<Ticket> parse_ticket(std::string_view text, std::string& why);
+// Whether the ticket fits the shape: the right counts, each number in range, none repeated.
+bool check_ticket(const Ticket& ticket, const TicketShape& shape, std::string& why);
+// Numbers as a ticket for display: "01 05 12 + 03 07".
+std::string show_numbers(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus);
+
+// What a reveal shows and its link carries: everything `lotto verify` needs.
+struct Proof {
+  std::string game;
+  std::string version;
+  Secret secret{};
+  std::string input;  // input_text of the ticket
+  Digest commitment{};
+  // The numbers the reveal showed, when given: "3-17-8_4-2" ("x" for a missing one).
+  std::optional<std::string> numbers;
+};
+
+// "GAME~VERSION~SECRET~INPUT~COMMITMENT~NUMBERS": '~' and the fields' own characters are all
+// left alone in a link's query.
+std::string proof_token(const Proof& proof);
+// A token, or a link holding "verify=TOKEN"; empty with why on a fault.
+std::optional<Proof> parse_proof(std::string_view text, std::string& why);
+
+// The numbers in proof form: "3-17-8_4-2".
+std::string numbers_text(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus);
+
+// How many of a ticket's numbers the result holds: main against main, bonus against bonus.
+struct Matches {
+  int main = 0;
+  int bonus = 0;
+};
+Matches match(const Ticket& ticket, std::span<const std::int32_t> main,
+              std::span<const std::int32_t> bonus);
+// "3 of 7 + 1 bonus".
+std::string matches_line(const Ticket& ticket, const Matches& matches);
+
+}  // namespace fair
