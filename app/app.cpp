@@ -10,6 +10,7 @@
 
 #include "ads/settings.hpp"
 #include "app/builtin_types.hpp"
+#include "app/history.hpp"
 #include "engine/duplicate_keys.hpp"
 #include "engine/files.hpp"
 
@@ -135,6 +136,16 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   const Secrets how = setup.seed ? Secrets::Derived : Secrets::Fresh;
   auto app = assemble(std::move(build.screens), *config, seed, std::move(random), how);
   app->engine_->set_error_stream(err);
+  if (setup.history) {
+    // The history's own troubles are the player's to know, but never stop the game.
+    app->fairness_->on_finished([folder = *setup.history, how, e = &err, who](const Draw& d) {
+      std::string message;
+      History(folder).append(entry_of(d, how, utc_now()), message);
+      if (!message.empty()) {
+        *e << who << ": " << message << '\n';
+      }
+    });
+  }
   return app;
 }
 
@@ -163,8 +174,8 @@ std::uint32_t fill_seed_of(std::uint32_t session_seed) {
 }
 
 std::unique_ptr<App> App::assemble(std::vector<engine::ScreenData> screens, const AdsConfig& config,
-                                   std::uint32_t seed,
-                                   std::unique_ptr<engine::RandomSource> random, Secrets how) {
+                                   std::uint32_t seed, std::unique_ptr<engine::RandomSource> random,
+                                   Secrets how) {
   std::unique_ptr<App> app(new App());
   app->seed_ = seed;
   app->fairness_ = std::make_unique<Fairness>(random ? Secrets::Scripted : how, seed);

@@ -23,6 +23,8 @@ struct Setup {
   std::string ads_config = LOTTO_ADS_CONFIG;
   std::optional<std::uint32_t> seed;                       // of the session; drawn when empty
   std::optional<std::vector<std::int32_t>> random_values;  // a scripted stream instead
+  // The player's data folder whose history keeps every finished draw; none keeps nothing.
+  std::optional<std::string> history;
 };
 
 struct AdsConfig {

@@ -1,0 +1,265 @@
+#include "app/history.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/files.hpp"
+
+namespace app {
+
+namespace {
+
+nlohmann::json numbers_json(const std::vector<std::int32_t>& values) {
+  auto a = nlohmann::json::array();
+  for (const std::int32_t v : values) {
+    a.push_back(v == host::kMissingNumber ? nlohmann::json(nullptr) : nlohmann::json(v));
+  }
+  return a;
+}
+
+bool read_numbers(const nlohmann::json& j, std::vector<std::int32_t>& into) {
+  if (!j.is_array() || j.size() > host::Numbers::kMost) {
+    return false;
+  }
+  for (const auto& v : j) {
+    if (v.is_null()) {
+      into.push_back(host::kMissingNumber);
+    } else if (v.is_number_integer() && v.get<std::int64_t>() >= INT32_MIN &&
+               v.get<std::int64_t>() <= INT32_MAX) {
+      into.push_back(v.get<std::int32_t>());
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Holds the history's lock file locked while it lives; two windows saving at once take turns.
+class Lock {
+ public:
+  explicit Lock(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~Lock() {
+    if (fd_ >= 0) {
+      ::flock(fd_, LOCK_UN);
+      ::close(fd_);
+    }
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+  [[nodiscard]] bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+std::string utc_now() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+HistoryEntry entry_of(const Draw& draw, Secrets how, std::string time) {
+  HistoryEntry e;
+  e.game = draw.game;
+  e.time = std::move(time);
+  if (draw.result) {
+    e.main.assign(draw.result->main.begin(), draw.result->main.end());
+    e.bonus.assign(draw.result->bonus.begin(), draw.result->bonus.end());
+  }
+  e.ticket = draw.ticket;
+  e.matches = draw.matches;
+  e.secrets = std::string(to_string(how));
+  if (how != Secrets::Scripted) {
+    e.proof = fair::proof_token(draw.proof());
+  }
+  return e;
+}
+
+nlohmann::ordered_json to_json(const HistoryEntry& e) {
+  nlohmann::ordered_json j;
+  j["game"] = e.game;
+  j["time"] = e.time;
+  j["main"] = numbers_json(e.main);
+  j["bonus"] = numbers_json(e.bonus);
+  if (e.ticket) {
+    j["ticket"] = {{"main", e.ticket->main}, {"bonus", e.ticket->bonus}};
+  }
+  if (e.matches && e.ticket) {
+    j["matches"] = {{"main", e.matches->main},
+                    {"bonus", e.matches->bonus},
+                    {"line", fair::matches_line(*e.ticket, *e.matches)}};
+  }
+  j["secrets"] = e.secrets;
+  if (!e.proof.empty()) {
+    j["proof"] = e.proof;
+  }
+  return j;
+}
+
+std::optional<HistoryEntry> from_json(const nlohmann::json& j) {
+  if (!j.is_object()) {
+    return std::nullopt;
+  }
+  HistoryEntry e;
+  const auto text = [&](const char* key, std::string& into, bool needed) {
+    if (!j.contains(key)) {
+      return !needed;
+    }
+    if (!j[key].is_string() || j[key].get_ref<const std::string&>().size() > 1024) {
+      return false;
+    }
+    into = j[key].get<std::string>();
+    return true;
+  };
+  if (!text("game", e.game, true) || !text("time", e.time, true) ||
+      !text("secrets", e.secrets, true) || !text("proof", e.proof, false) || !j.contains("main") ||
+      !read_numbers(j["main"], e.main) || !j.contains("bonus") ||
+      !read_numbers(j["bonus"], e.bonus)) {
+    return std::nullopt;
+  }
+  if (j.contains("ticket")) {
+    const auto& t = j["ticket"];
+    fair::Ticket ticket;
+    if (!t.is_object() || !t.contains("main") || !read_numbers(t["main"], ticket.main) ||
+        !t.contains("bonus") || !read_numbers(t["bonus"], ticket.bonus)) {
+      return std::nullopt;
+    }
+    e.ticket = ticket;
+  }
+  if (j.contains("matches")) {
+    const auto& m = j["matches"];
+    if (!m.is_object() || !m.contains("main") || !m["main"].is_number_integer() ||
+        !m.contains("bonus") || !m["bonus"].is_number_integer()) {
+      return std::nullopt;
+    }
+    e.matches = fair::Matches{m["main"].get<int>(), m["bonus"].get<int>()};
+  }
+  return e;
+}
+
+std::optional<std::string> player_data_folder(std::string& why) {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  // A relative XDG_DATA_HOME is to be ignored, as the base directory rules say.
+  if (data != nullptr && data[0] == '/') {
+    return std::string(data) + "/lotto";
+  }
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') {
+    return std::string(home) + "/.local/share/lotto";
+  }
+  why = "neither XDG_DATA_HOME nor HOME is set";
+  return std::nullopt;
+}
+
+History::History(std::string folder)
+    : folder_(std::move(folder)), file_(folder_ + "/history.json") {}
+
+History::Loaded History::load() const {
+  Loaded loaded;
+  struct stat info {};
+  if (::stat(file_.c_str(), &info) != 0 && errno == ENOENT) {
+    return loaded;  // no draw kept yet
+  }
+  const auto text = engine::read_file(file_);
+  const auto move_aside = [&](const std::string& what) {
+    const std::string aside = file_ + ".damaged-" + utc_now();
+    std::error_code ec;
+    std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+      loaded.readable = false;
+      loaded.message = "the history \"" + file_ + "\" " + what + " and cannot be moved aside (" +
+                       ec.message() + "); nothing is saved over it";
+    } else {
+      loaded.message = "the history \"" + file_ + "\" " + what + "; it is kept as \"" + aside +
+                       "\" and a new history begins";
+    }
+  };
+  if (!text.bytes) {
+    if (S_ISREG(info.st_mode) && text.error.find("larger than") != std::string::npos) {
+      move_aside(text.error);
+    } else {
+      loaded.readable = false;
+      loaded.message = "the history \"" + file_ + "\" " + text.error + "; nothing is saved over it";
+    }
+    return loaded;
+  }
+  nlohmann::json root;
+  try {
+    root = nlohmann::json::parse(*text.bytes);
+  } catch (const nlohmann::json::exception&) {
+    move_aside("is not JSON (cut short or damaged)");
+    return loaded;
+  }
+  if (!root.is_object() || !root.contains("draws") || !root["draws"].is_array()) {
+    move_aside("is not a history of draws");
+    return loaded;
+  }
+  for (std::size_t i = 0; i < root["draws"].size(); ++i) {
+    auto e = from_json(root["draws"][i]);
+    if (!e) {
+      loaded.entries.clear();
+      move_aside("has a damaged draw at draws[" + std::to_string(i) + "]");
+      return loaded;
+    }
+    loaded.entries.push_back(std::move(*e));
+  }
+  return loaded;
+}
+
+bool History::append(const HistoryEntry& entry, std::string& message) const {
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  if (ec) {
+    message = "cannot save the draw: the folder \"" + folder_ + "\" cannot be made (" +
+              ec.message() + ")";
+    return false;
+  }
+  const Lock lock(file_ + ".lock");
+  if (!lock.held()) {
+    message = "cannot save the draw: \"" + file_ + ".lock\" cannot be opened (" +
+              std::strerror(errno) + ")";
+    return false;
+  }
+  Loaded loaded = load();
+  message = loaded.message;
+  if (!loaded.readable) {
+    return false;
+  }
+  loaded.entries.push_back(entry);
+  const std::size_t drop =
+      loaded.entries.size() > kHistoryCap ? loaded.entries.size() - kHistoryCap : 0;
+  nlohmann::ordered_json root;
+  root["kept"] = "the latest " + std::to_string(kHistoryCap) + " draws";
+  root["draws"] = nlohmann::ordered_json::array();
+  for (std::size_t i = drop; i < loaded.entries.size(); ++i) {
+    root["draws"].push_back(to_json(loaded.entries[i]));
+  }
+  if (const auto failed = engine::write_file(file_, root.dump(1) + "\n")) {
+    message = (message.empty() ? "" : message + "; ") + "cannot save the draw to \"" + file_ +
+              "\": " + *failed + "; the draws saved before are kept";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app

@@ -8,7 +8,9 @@
 #include <ostream>
 
 #include "app/data_folder.hpp"
+#include "app/history.hpp"
 #include "cli/commands.hpp"
+#include "cli/fair_commands.hpp"
 #include "cli/values.hpp"
 #include "frontend/sdl/keys.hpp"
 
@@ -94,6 +96,16 @@ bool default_data(std::string& screens, std::string& ads_config, std::ostream& e
   return true;
 }
 
+// The player's data folder for the history, or none (said once) when there is no home to keep it.
+std::optional<std::string> history_folder(std::ostream& err) {
+  std::string why;
+  auto folder = app::player_data_folder(why);
+  if (!folder) {
+    err << "lotto: the draws are not kept: " << why << '\n';
+  }
+  return folder;
+}
+
 bool is_option(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
 
 }  // namespace
@@ -148,6 +160,9 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
           "rasteriser or there is no display")
       ->type_name("software|gpu");
   play_command->add_flag("--mute", play.window.mute, "play without sound");
+  bool no_history = false;
+  play_command->add_flag("--no-history", no_history,
+                         "keep this session's draws out of the history");
   play_command->footer(window::keys_help() + "\n" + kExitCodes);
 
   window::ShotOptions shot;
@@ -185,6 +200,9 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
           "each random call takes the next of these values instead of a drawn one")
       ->type_name("V1,V2,...|@FILE");
   screens_option(*run_command, run.run.screens);
+  bool run_history = false;
+  run_command->add_flag("--history", run_history,
+                        "keep the run's finished draws in the player's history, as play does");
   ads_config_option(*run_command, run.run.ads_config);
 
   CheckOptions check;
@@ -196,6 +214,34 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
   check_command->add_option("DIR", check_folder, "the folder of screen data")->type_name("");
   screens_option(*check_command, check.screens);
   ads_config_option(*check_command, check.ads_config);
+
+  VerifyOptions verify;
+  CLI::App* verify_command =
+      command("verify",
+              "recompute a draw from what its reveal shows (its link, or game, secret, input and "
+              "commitment), check the commitment and print the numbers; - reads proofs one a line");
+  verify_command->add_option("PROOF", verify.proof, "the reveal's link or proof, or -")
+      ->type_name("");
+  verify_command->add_option("--game", verify.game, "the game's screen")->type_name("NAME");
+  verify_command->add_option("--secret", verify.secret, "the secret the reveal shows")
+      ->type_name("HEX");
+  verify_command
+      ->add_option("--input", verify.input,
+                   "the player's ticket, such as 1-5-12-20-33-40_3-7, or none")
+      ->type_name("TICKET");
+  verify_command
+      ->add_option("--commitment", verify.commitment, "the commitment shown before the ticket")
+      ->type_name("HEX");
+  verify_command->add_option("--made-by", verify.made_by, "the version of lotto that made the draw")
+      ->type_name("VERSION");
+  verify_command->add_option("--numbers", verify.numbers, "the numbers the reveal showed")
+      ->type_name("N-N-N_B-B");
+  screens_option(*verify_command, verify.screens);
+
+  HistoryOptions history;
+  CLI::App* history_command =
+      command("history", "print the kept draws, latest first, with their tickets and proofs");
+  history_command->add_flag("--json", history.json, "as one JSON document");
 
   CLI::App* schema_command =
       command("schema",
@@ -255,6 +301,9 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (!default_data(play.setup.screens, play.setup.ads_config, err)) {
       return script::kBadScreens;
     }
+    if (!no_history) {
+      play.setup.history = history_folder(err);
+    }
     return frontends.play(play, out, err);
   }
   if (chosen == shot_command) {
@@ -290,7 +339,26 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (!default_data(run.run.screens, run.run.ads_config, err)) {
       return script::kBadScreens;
     }
+    if (run_history) {
+      run.run.history = history_folder(err);
+    }
     return cli::run(run, in, out, err);
+  }
+  if (chosen == verify_command) {
+    if (!extras.empty()) {
+      return usage_error(err, name, "verify takes one proof");
+    }
+    std::string ads = verify.screens.empty() ? "" : "(verify reads no advertising settings)";
+    if (!default_data(verify.screens, ads, err)) {
+      return script::kBadScreens;
+    }
+    return cli::verify(verify, in, out, err);
+  }
+  if (chosen == history_command) {
+    if (!extras.empty()) {
+      return usage_error(err, name, "history takes no arguments, only options");
+    }
+    return cli::history(history, out, err);
   }
   if (chosen == schema_command) {
     if (!extras.empty()) {

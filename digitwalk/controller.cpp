@@ -317,14 +317,8 @@ std::optional<host::DrawResult> result(const host::Component& c) {
 
 template <const WalkTable& Table>
 const host::DrawTrait& trait() {
-  static const host::DrawTrait t{{"clickDC", "clickLo"},
-                                 &walking,
-                                 &result,
-                                 Table.numbers,
-                                 Table.bonus_extras ? 2 : 0,
-                                 "max",
-                                 "minjp",
-                                 "maxjp"};
+  static const host::DrawTrait t{{"clickDC", "clickLo"},     &walking, &result, Table.numbers,
+                                 Table.bonus_extras ? 2 : 0, "max",    "minjp", "maxjp"};
   return t;
 }
 

@@ -131,14 +131,9 @@ std::optional<host::DrawResult> result(const host::Component& c) {
 
 template <const TimedDrawTable& Table>
 const host::DrawTrait& trait() {
-  static const host::DrawTrait t{{"ButtonClick"},
-                                 &rolling,
-                                 &result,
-                                 static_cast<int>(Table.main_reveals),
-                                 2,
-                                 "max",
-                                 "",
-                                 "maxjp"};
+  static const host::DrawTrait t{
+      {"ButtonClick"}, &rolling, &result, static_cast<int>(Table.main_reveals), 2,
+      "max",           "",       "maxjp"};
   return t;
 }
 

@@ -41,8 +41,7 @@ std::vector<std::string_view> split(std::string_view text, char at) {
   }
 }
 
-std::optional<std::vector<std::int32_t>> numbers(std::string_view text, char at,
-                                                 std::string& why) {
+std::optional<std::vector<std::int32_t>> numbers(std::string_view text, char at, std::string& why) {
   std::vector<std::int32_t> out;
   if (text.empty()) {
     return out;
@@ -122,8 +121,8 @@ Secret fresh_secret() {
 }
 
 Secret derived_secret(std::uint32_t session_seed, std::uint64_t opening) {
-  return sha256(message("lotto session secret",
-                        {std::to_string(session_seed), std::to_string(opening)}));
+  return sha256(
+      message("lotto session secret", {std::to_string(session_seed), std::to_string(opening)}));
 }
 
 Digest commitment(const Secret& secret, std::string_view game, std::string_view version) {
@@ -135,7 +134,8 @@ std::array<std::uint32_t, 8> draw_seed(const Secret& secret, std::string_view in
   const Digest d = sha256(message("lotto draw seed", {game, version, input, bytes_of(secret)}));
   std::array<std::uint32_t, 8> words{};
   for (std::size_t i = 0; i < words.size(); ++i) {
-    words[i] = static_cast<std::uint32_t>(d[4 * i]) | static_cast<std::uint32_t>(d[4 * i + 1]) << 8 |
+    words[i] = static_cast<std::uint32_t>(d[4 * i]) |
+               static_cast<std::uint32_t>(d[4 * i + 1]) << 8 |
                static_cast<std::uint32_t>(d[4 * i + 2]) << 16 |
                static_cast<std::uint32_t>(d[4 * i + 3]) << 24;
   }
@@ -158,8 +158,8 @@ std::optional<Ticket> parse_ticket(std::string_view text, std::string& why) {
     why = "a ticket of " + std::to_string(text.size()) + " characters is too long";
     return std::nullopt;
   }
-  const bool commas = text.find(',') != std::string_view::npos ||
-                      text.find('+') != std::string_view::npos;
+  const bool commas =
+      text.find(',') != std::string_view::npos || text.find('+') != std::string_view::npos;
   const char between = commas ? ',' : '-';
   const char bonus_at = commas ? '+' : '_';
   const std::size_t cut = text.find(bonus_at);
@@ -264,8 +264,8 @@ std::optional<Proof> parse_proof(std::string_view text, std::string& why) {
   }
   const auto parts = split(text, '~');
   if (parts.size() != 5 && parts.size() != 6) {
-    why = "expected GAME~VERSION~SECRET~INPUT~COMMITMENT[~NUMBERS], " + std::to_string(parts.size()) +
-          " parts given";
+    why = "expected GAME~VERSION~SECRET~INPUT~COMMITMENT[~NUMBERS], " +
+          std::to_string(parts.size()) + " parts given";
     return std::nullopt;
   }
   const auto plain = [](std::string_view s) {

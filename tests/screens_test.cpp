@@ -73,8 +73,8 @@ TEST(ShippedScreens, EveryDigitWalkSpellsItsDrawnNumbersInDrawOrder) {
       ASSERT_EQ(dumps[0]["components"][1]["type"], w.type);
       // Work the pools out again: thirty numbers from [1, max), then ten bonus numbers, from the
       // draw seed of the session's first game opening, without a ticket.
-      const auto words = fair::draw_seed(fair::derived_secret(seed, 0), "none", w.screen,
-                                         app::version());
+      const auto words =
+          fair::draw_seed(fair::derived_secret(seed, 0), "none", w.screen, app::version());
       std::seed_seq seeds(words.begin(), words.end());
       engine::TwisterSource source(seeds);
       std::vector<std::int32_t> so;

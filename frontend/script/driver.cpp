@@ -9,6 +9,8 @@
 #include "app/app.hpp"
 #include "app/builtin_types.hpp"
 #include "engine/engine.hpp"
+#include "fair/proof.hpp"
+#include "frontend/script/draw_dump.hpp"
 #include "frontend/script/dump.hpp"
 #include "host/float_text.hpp"
 #include "host/frame.hpp"
@@ -92,17 +94,59 @@ class Runner {
       Dropped dropped;
       const auto log = engine_.take_log(&dropped.log);
       const auto records = app_.ads().take_records(&dropped.ads);
-      out_ << dump_line(engine_, log, records, dropped) << '\n';
+      out_ << with_draw(dump_line(engine_, log, records, dropped), app_.fairness()) << '\n';
       return std::nullopt;
     }
+    if (verb == "secret") {
+      return secret(w);
+    }
+    if (verb == "ticket") {
+      return ticket(w);
+    }
     return bad("unknown command \"" + verb +
-               "\"; expected seed, open, press, invoke, frames, ads or dump");
+               "\"; expected seed, open, press, invoke, frames, ads, ticket, secret or dump");
   }
 
  private:
   std::optional<int> bad(const std::string& message) {
     err_ << "lotto run: " << source_ << ":" << line_ << ": " << message << '\n';
     return kBadCommand;
+  }
+
+  // The secret the next game opening takes, as a record of a session with fresh secrets holds.
+  std::optional<int> secret(const std::vector<std::string>& w) {
+    const auto value = w.size() == 2 ? fair::from_hex(w[1]) : std::nullopt;
+    if (!value) {
+      return bad("expected \"secret HEX\", HEX 64 hexadecimal digits");
+    }
+    if (app_.fairness().how() == app::Secrets::Scripted) {
+      return bad("with --random-values every draw follows the stream; a secret has no part in it");
+    }
+    app_.fairness().queue_secret(*value);
+    return std::nullopt;
+  }
+
+  // The ticket a game keeps for its next openings: "ticket GAME 1,5,12+3,7", or "none".
+  std::optional<int> ticket(const std::vector<std::string>& w) {
+    if (w.size() != 3) {
+      return bad(
+          "expected \"ticket GAME NUMBERS\", such as \"ticket PlayScreen 1,5,12,20,33,40+3,7\"");
+    }
+    const int index = engine_.find_screen(w[1]);
+    if (index < 0) {
+      return bad("no screen named \"" + w[1] + "\" in the build list");
+    }
+    const auto& screen = engine_.build()[static_cast<std::size_t>(index)];
+    if (w[2] == "none") {
+      app_.fairness().clear_ticket(w[1]);
+      return std::nullopt;
+    }
+    std::string why;
+    const auto t = fair::parse_ticket(w[2], why);
+    if (!t || !app_.fairness().set_ticket(screen, *t, why)) {
+      return bad("ticket for " + w[1] + ": " + why);
+    }
+    return std::nullopt;
   }
 
   std::optional<int> open(const std::vector<std::string>& w) {
@@ -257,7 +301,9 @@ int run_lines(app::App& app, std::istream& script, const std::string& source, st
   Runner runner(app, source, out, err, limits);
   try {
     if (first) {
-      if (const auto code = runner.command(*first, line_number)) {
+      const auto code = runner.command(*first, line_number);
+      app.fairness().report();
+      if (code) {
         return *code;
       }
     }
@@ -266,7 +312,9 @@ int run_lines(app::App& app, std::istream& script, const std::string& source, st
       if (line.size() > kMaxLine) {
         return too_long(err, source, line_number);
       }
-      if (const auto code = runner.command(line, line_number)) {
+      const auto code = runner.command(line, line_number);
+      app.fairness().report();
+      if (code) {
         return *code;
       }
     }
@@ -286,6 +334,7 @@ int run(const Options& options, std::istream& script, const std::string& source,
   setup.ads_config = options.ads_config.empty() ? setup.ads_config : options.ads_config;
   setup.seed = options.seed;
   setup.random_values = options.random_values;
+  setup.history = options.history;
   // A script may begin with `seed N`, as a recorded session does: it starts the app from that
   // seed, so it is read before the app exists.
   std::optional<std::string> first;

@@ -29,6 +29,8 @@ struct Options {
   std::optional<std::vector<std::int32_t>> random_values;
   std::string screens;
   std::string ads_config;
+  // The folder whose history keeps every finished draw; none keeps nothing.
+  std::optional<std::string> history;
 };
 
 // Runs the script text against the screens of options.screens, from build index 0; dumps go to

@@ -1,0 +1,69 @@
+#pragma once
+
+// The player's history of finished draws, kept in the player's data folder
+// ($XDG_DATA_HOME/lotto, else ~/.local/share/lotto) as one JSON file. A save takes a lock, reads
+// the file again so that another window's draws stay, adds the draw, keeps the latest
+// kHistoryCap and writes the whole through a temporary file that is synced and renamed into
+// place: a failed save leaves the file as it was. A file that does not parse is moved aside and
+// named in a message, never dropped; one that cannot be read is left alone and nothing is saved
+// over it.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/fairness.hpp"
+#include "fair/proof.hpp"
+
+namespace app {
+
+inline constexpr std::size_t kHistoryCap = 1000;
+
+struct HistoryEntry {
+  std::string game;
+  std::string time;                 // UTC, "2026-12-25T04:30:00Z"
+  std::vector<std::int32_t> main;   // in draw order; host::kMissingNumber for "--"
+  std::vector<std::int32_t> bonus;  // in draw order
+  std::optional<fair::Ticket> ticket;
+  std::optional<fair::Matches> matches;
+  std::string secrets;  // to_string(Secrets): how its secret was made
+  std::string proof;    // the proof token; empty for a scripted draw, which has none
+};
+
+HistoryEntry entry_of(const Draw& draw, Secrets how, std::string time);
+// Now, in the form HistoryEntry::time keeps.
+std::string utc_now();
+
+nlohmann::ordered_json to_json(const HistoryEntry& entry);
+std::optional<HistoryEntry> from_json(const nlohmann::json& j);
+
+// The player's data folder: $XDG_DATA_HOME/lotto, else $HOME/.local/share/lotto; empty with why
+// when neither is set.
+std::optional<std::string> player_data_folder(std::string& why);
+
+class History {
+ public:
+  explicit History(std::string folder);
+  [[nodiscard]] const std::string& file() const { return file_; }
+
+  struct Loaded {
+    std::vector<HistoryEntry> entries;  // oldest first
+    bool readable = true;               // false: the file is there but cannot be read
+    std::string message;                // what happened to a file that could not be used
+  };
+  // The kept draws. A file that does not parse is moved aside, and the message names where.
+  Loaded load() const;
+  // Adds a draw. False, with why in `message`, when it could not be saved; the file then holds
+  // what it held before. A message may come with success too (a damaged file moved aside).
+  bool append(const HistoryEntry& entry, std::string& message) const;
+
+ private:
+  std::string folder_;
+  std::string file_;
+};
+
+}  // namespace app

@@ -1,0 +1,130 @@
+#include "cli/fair_commands.hpp"
+
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "app/builtin_types.hpp"
+#include "app/fairness.hpp"
+#include "app/history.hpp"
+#include "engine/screen_data.hpp"
+#include "fair/proof.hpp"
+#include "frontend/script/driver.hpp"
+
+namespace cli {
+
+namespace {
+
+// One proof's verdict line; the exit code it asks for.
+int verify_one(const std::vector<engine::ScreenData>& screens, const std::string& text,
+               std::ostream& out) {
+  std::string why;
+  const auto proof = fair::parse_proof(text, why);
+  if (!proof) {
+    out << "refused: not a proof: " << why << '\n';
+    return script::kBadCommand;
+  }
+  const app::Verdict v = app::verify(screens, *proof);
+  out << (v.kind == app::Verdict::Verified ? "verified: " : "refused: ") << v.message << '\n';
+  return v.kind == app::Verdict::Verified ? script::kOk : script::kRuntimeError;
+}
+
+}  // namespace
+
+int verify(const VerifyOptions& o, std::istream& in, std::ostream& out, std::ostream& err) {
+  auto build = engine::load_build(o.screens, app::builtin_types());
+  if (!build.problems.empty()) {
+    for (const auto& p : build.problems) {
+      err << "lotto verify: " << p.str() << '\n';
+    }
+    return script::kBadScreens;
+  }
+  const bool parts = !o.game.empty() || !o.secret.empty() || !o.input.empty() ||
+                     !o.commitment.empty() || !o.numbers.empty() || !o.made_by.empty();
+  if (parts && !o.proof.empty()) {
+    err << "lotto verify: give a proof or its parts (--game, --secret, --input, --commitment), "
+           "not both\ntry 'lotto verify --help'\n";
+    return script::kBadCommand;
+  }
+  if (parts) {
+    if (o.game.empty() || o.secret.empty() || o.commitment.empty()) {
+      err << "lotto verify: --game, --secret and --commitment are all needed (and --input, "
+             "unless the draw had no ticket)\ntry 'lotto verify --help'\n";
+      return script::kBadCommand;
+    }
+    std::string token = o.game + "~" +
+                        (o.made_by.empty() ? std::string(app::version()) : o.made_by) + "~" +
+                        o.secret + "~" + (o.input.empty() ? "none" : o.input) + "~" + o.commitment;
+    if (!o.numbers.empty()) {
+      token += "~" + o.numbers;
+    }
+    return verify_one(build.screens, token, out);
+  }
+  if (o.proof.empty()) {
+    err << "lotto verify: expected a proof (the reveal's link or token), its parts, or - to read "
+           "proofs one a line\ntry 'lotto verify --help'\n";
+    return script::kBadCommand;
+  }
+  if (o.proof != "-") {
+    return verify_one(build.screens, o.proof, out);
+  }
+  // One verdict a line; the worst code wins: a line that is not a proof over a refused one.
+  int code = script::kOk;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    const int c = verify_one(build.screens, line, out);
+    if (c == script::kBadCommand || code == script::kOk) {
+      code = c == script::kOk ? code : c;
+    }
+  }
+  return code;
+}
+
+int history(const HistoryOptions& options, std::ostream& out, std::ostream& err) {
+  std::string why;
+  const auto folder = app::player_data_folder(why);
+  if (!folder) {
+    err << "lotto history: " << why << "; expected the player's data folder\n";
+    return script::kRuntimeError;
+  }
+  const app::History store(*folder);
+  const auto loaded = store.load();
+  if (!loaded.message.empty()) {
+    err << "lotto history: " << loaded.message << '\n';
+  }
+  if (!loaded.readable) {
+    return script::kRuntimeError;
+  }
+  if (options.json) {
+    nlohmann::ordered_json j;
+    j["file"] = store.file();
+    j["kept"] = "the latest " + std::to_string(app::kHistoryCap) + " draws";
+    j["draws"] = nlohmann::ordered_json::array();
+    for (auto it = loaded.entries.rbegin(); it != loaded.entries.rend(); ++it) {
+      j["draws"].push_back(app::to_json(*it));
+    }
+    out << j.dump(1) << '\n';
+    return script::kOk;
+  }
+  out << loaded.entries.size() << (loaded.entries.size() == 1 ? " draw" : " draws") << " kept in "
+      << store.file() << " (the latest " << app::kHistoryCap << " are kept), latest first\n";
+  for (auto it = loaded.entries.rbegin(); it != loaded.entries.rend(); ++it) {
+    out << it->time << "  " << it->game << "  " << fair::show_numbers(it->main, it->bonus);
+    if (it->ticket) {
+      out << "  ticket " << fair::show_numbers(it->ticket->main, it->ticket->bonus);
+      if (it->matches) {
+        out << ": " << fair::matches_line(*it->ticket, *it->matches);
+      }
+    }
+    out << '\n';
+    if (!it->proof.empty()) {
+      out << "    lotto verify " << it->proof << '\n';
+    }
+  }
+  return script::kOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,30 @@
+#pragma once
+
+// `lotto verify` and `lotto history`: the player's side of draws anyone can check.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace cli {
+
+// `lotto verify`: a proof as one token (or link), as its parts, or one a line from `in` ("-").
+struct VerifyOptions {
+  std::string proof;
+  std::string game;
+  std::string secret;
+  std::string input;
+  std::string commitment;
+  std::string made_by;  // the version; this program's when empty
+  std::string numbers;
+  std::string screens;
+};
+int verify(const VerifyOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
+
+// `lotto history`: the kept draws, latest first, as text or JSON.
+struct HistoryOptions {
+  bool json = false;
+};
+int history(const HistoryOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace cli
