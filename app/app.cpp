@@ -138,9 +138,9 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   app->engine_->set_error_stream(err);
   if (setup.history) {
     // The history's own troubles are the player's to know, but never stop the game.
-    app->fairness_->on_finished([folder = *setup.history, how, e = &err, who](const Draw& d) {
+    app->fairness_->on_finished([folder = *setup.history, e = &err, who](const Draw& d) {
       std::string message;
-      History(folder).append(entry_of(d, how, utc_now()), message);
+      History(folder).append(entry_of(d, utc_now()), message);
       if (!message.empty()) {
         *e << who << ": " << message << '\n';
       }

@@ -95,11 +95,13 @@ void Fairness::attach(engine::Engine& engine) {
   engine.set_after_frame([this] { after_frame(); });
 }
 
-fair::Secret Fairness::take_secret() {
+fair::Secret Fairness::take_secret(Secrets& how) {
   const std::uint64_t n = openings_++;
+  how = how_;
   if (!queued_.empty()) {
     const fair::Secret s = queued_.front();
     queued_.erase(queued_.begin());
+    how = Secrets::Fresh;
     return s;
   }
   if (how_ == Secrets::Derived) {
@@ -115,9 +117,11 @@ fair::Secret Fairness::take_secret() {
 fair::Digest Fairness::commitment_for(std::string_view game) {
   auto it = pending_.find(game);
   if (it == pending_.end()) {
-    it = pending_.emplace(std::string(game), take_secret()).first;
+    Pending p{};
+    p.secret = take_secret(p.how);
+    it = pending_.emplace(std::string(game), p).first;
   }
-  return fair::commitment(it->second, game, version());
+  return fair::commitment(it->second.secret, game, version());
 }
 
 bool Fairness::set_ticket(const engine::ScreenData& screen, const fair::Ticket& ticket,
@@ -152,10 +156,11 @@ std::unique_ptr<engine::RandomSource> Fairness::opening(const engine::ScreenData
   d.game = screen.name;
   const auto pending = pending_.find(screen.name);
   if (pending != pending_.end()) {
-    d.secret = pending->second;
+    d.secret = pending->second.secret;
+    d.how = pending->second.how;
     pending_.erase(pending);
   } else {
-    d.secret = take_secret();
+    d.secret = take_secret(d.how);
   }
   d.commitment = fair::commitment(d.secret, d.game, version());
   d.ticket = ticket(d.game);

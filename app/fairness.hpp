@@ -42,6 +42,8 @@ std::string_view to_string(Secrets how);
 // One game opening's draw: committed when the screen opens, proved once it is revealed.
 struct Draw {
   std::string game;
+  // How its secret was made: a secret a record carries was fresh when it was first taken.
+  Secrets how = Secrets::Fresh;
   fair::Secret secret{};
   fair::Digest commitment{};
   std::optional<fair::Ticket> ticket;
@@ -84,13 +86,17 @@ class Fairness {
  private:
   std::unique_ptr<engine::RandomSource> opening(const engine::ScreenData& screen);
   void after_frame();
-  fair::Secret take_secret();
+  fair::Secret take_secret(Secrets& how);
 
   Secrets how_;
   std::uint32_t session_seed_;
   std::uint64_t openings_ = 0;
   std::vector<fair::Secret> queued_;
-  std::map<std::string, fair::Secret, std::less<>> pending_;
+  struct Pending {
+    fair::Secret secret;
+    Secrets how;
+  };
+  std::map<std::string, Pending, std::less<>> pending_;
   std::map<std::string, fair::Ticket, std::less<>> tickets_;
   std::optional<Draw> current_;
   bool unreported_ = false;

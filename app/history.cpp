@@ -78,7 +78,8 @@ std::string utc_now() {
   return text;
 }
 
-HistoryEntry entry_of(const Draw& draw, Secrets how, std::string time) {
+HistoryEntry entry_of(const Draw& draw, std::string time) {
+  const Secrets how = draw.how;
   HistoryEntry e;
   e.game = draw.game;
   e.time = std::move(time);

@@ -34,7 +34,7 @@ struct HistoryEntry {
   std::string proof;    // the proof token; empty for a scripted draw, which has none
 };
 
-HistoryEntry entry_of(const Draw& draw, Secrets how, std::string time);
+HistoryEntry entry_of(const Draw& draw, std::string time);
 // Now, in the form HistoryEntry::time keeps.
 std::string utc_now();
 

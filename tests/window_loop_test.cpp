@@ -15,7 +15,9 @@
 #include "cli/cli.hpp"
 #include "cli_run.hpp"
 #include "digitwalk/controller.hpp"
+#include "fair/proof.hpp"
 #include "frontend/loop/fixed_step.hpp"
+#include "frontend/script/draw_dump.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/script/dump.hpp"
 #include "frontend/script/recorder.hpp"
@@ -37,7 +39,7 @@ struct Played {
   std::unique_ptr<window::Window> window;
   loop::FixedStep policy;
 
-  explicit Played(std::uint32_t seed) {
+  explicit Played(std::optional<std::uint32_t> seed) {
     setup.seed = seed;
     std::ostringstream err;
     app = app::App::create(setup, err, "test");
@@ -130,6 +132,57 @@ TEST(WindowFixedStep, AWalkPlayedAtThirtyPresentsASecondFinishesBothSequences) {
   EXPECT_EQ(p.controller().soht1, 13);
 }
 
+// Without a seed every game opening takes a fresh secret from the system; the record writes each
+// down where it was taken, so the replay opens its games with the same ones and makes the same
+// draws, commitments included.
+TEST(WindowRecording, ASessionWithFreshSecretsRecordsThemAndReplaysToTheSameDraws) {
+  const fs::path dir = temp_dir("lotto_record_fresh");
+  const std::string file = (dir / "session.txt").string();
+  std::string error;
+  const auto recorder = script::Recorder::open(file, error);
+  ASSERT_TRUE(recorder) << error;
+  Played p(std::nullopt);
+  ASSERT_EQ(p.app->fairness().how(), app::Secrets::Fresh);
+  p.app->ads().set_recording(true);
+  recorder->start(*p.app, p.setup);
+  p.window->set_recorder(recorder.get());
+  p.settle();
+  p.click("WalkButton");
+  p.settle();
+  p.click("Game2Button");
+  p.settle();
+  const std::string first = fair::to_hex(p.app->fairness().current().value().commitment);
+  p.click("ReplayButton");
+  p.settle();
+  p.click("DCButton");
+  for (int i = 0; i < 120; ++i) {
+    p.present(1.0 / 60.0);
+  }
+  const std::string second = fair::to_hex(p.app->fairness().current().value().commitment);
+  EXPECT_NE(first, second) << "a replay of the screen takes a new secret";
+  ASSERT_TRUE(recorder->finish(p.engine().frame_count(), error)) << error;
+  const std::string played = script::with_draw(
+      script::dump_line(p.engine(), p.engine().take_log(), p.app->ads().take_records()),
+      p.app->fairness());
+
+  std::ifstream text(file);
+  const std::string record((std::istreambuf_iterator<char>(text)),
+                           std::istreambuf_iterator<char>());
+  EXPECT_NE(record.find("fresh from the system"), std::string::npos) << record;
+  std::size_t secrets = 0;
+  for (std::size_t at = record.find("\nsecret "); at != std::string::npos;
+       at = record.find("\nsecret ", at + 1)) {
+    ++secrets;
+  }
+  EXPECT_EQ(secrets, 2u) << record;
+  std::istringstream recorded(record);
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(script::run({}, recorded, file, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), played + "\n");
+  EXPECT_NE(played.find(second), std::string::npos);
+}
+
 TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   const fs::path dir = temp_dir("lotto_record");
   const std::string file = (dir / "session.txt").string();
@@ -190,8 +243,9 @@ TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   EXPECT_TRUE(p.controller().cldc);
   ASSERT_TRUE(recorder->finish(p.engine().frame_count(), error)) << error;
   EXPECT_FALSE(fs::exists(file + ".part"));
-  const std::string played =
-      script::dump_line(p.engine(), p.engine().take_log(), p.app->ads().take_records());
+  const std::string played = script::with_draw(
+      script::dump_line(p.engine(), p.engine().take_log(), p.app->ads().take_records()),
+      p.app->fairness());
 
   std::ifstream recorded(file);
   std::ostringstream out;

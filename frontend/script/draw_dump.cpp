@@ -24,7 +24,7 @@ std::string draw_json(const app::Fairness& fairness) {
   }
   nlohmann::ordered_json j;
   j["game"] = d->game;
-  j["secrets"] = std::string(app::to_string(fairness.how()));
+  j["secrets"] = std::string(app::to_string(d->how));
   j["commitment"] = fair::to_hex(d->commitment);
   j["ticket"] = d->ticket ? nlohmann::ordered_json(fair::input_text(d->ticket))
                           : nlohmann::ordered_json(nullptr);

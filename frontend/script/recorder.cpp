@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/app.hpp"
+#include "fair/proof.hpp"
 
 namespace script {
 
@@ -48,6 +49,17 @@ void Recorder::start(app::App& app, const app::Setup& setup) {
   // the file travels with a bug report.
   out_ << "# screens " << setup.screens << ", advertising settings " << setup.ads_config
        << " (lotto run --screens DIR --ads-config FILE, where these differ)\n";
+  // Which way the draws' secrets were made decides what a replay needs.
+  if (app.fairness().how() == app::Secrets::Fresh) {
+    out_ << "# the draws' secrets came fresh from the system: each `secret` line is the one the "
+            "next game opened with\n";
+    app_ = &app;
+    app.fairness().on_secret([this, &app](const fair::Secret& s) {
+      secret(app.engine().frame_count(), fair::to_hex(s));
+    });
+  } else {
+    out_ << "# the draws' secrets derive from the seed\n";
+  }
   out_ << "seed " << app.seed() << '\n';
   const engine::Engine& engine = app.engine();
   if (const engine::LiveScreen* screen = engine.screen()) {
@@ -76,6 +88,14 @@ void Recorder::press(std::uint64_t frame, std::string_view button) {
 
 void Recorder::ads_close(std::uint64_t frame) { line("ads close", frame); }
 
+void Recorder::secret(std::uint64_t frame, std::string_view hex) {
+  line("secret " + std::string(hex), frame);
+}
+
+void Recorder::ticket(std::uint64_t frame, std::string_view game, std::string_view numbers) {
+  line("ticket " + std::string(game) + " " + std::string(numbers), frame);
+}
+
 void Recorder::tick(std::uint64_t frame) {
   if (frame >= written_ + kFramesPerLine) {
     catch_up(frame);
@@ -84,13 +104,22 @@ void Recorder::tick(std::uint64_t frame) {
 }
 
 void Recorder::discard() {
+  forget_app();
   out_.close();
   finished_ = true;
   std::error_code ec;
   std::filesystem::remove(part_, ec);
 }
 
+void Recorder::forget_app() {
+  if (app_ != nullptr) {
+    app_->fairness().on_secret(nullptr);
+    app_ = nullptr;
+  }
+}
+
 bool Recorder::finish(std::uint64_t frame, std::string& error) {
+  forget_app();
   catch_up(frame);
   out_ << "dump\n";
   out_.close();

@@ -35,6 +35,10 @@ class Recorder {
   // A command at the engine frame count `frame` (the frames run so far in the session).
   void press(std::uint64_t frame, std::string_view button);
   void ads_close(std::uint64_t frame);
+  // A secret taken fresh from the system for the game opening that follows `frame`, and a
+  // ticket given: a replay needs both to make the same draws.
+  void secret(std::uint64_t frame, std::string_view hex);
+  void ticket(std::uint64_t frame, std::string_view game, std::string_view numbers);
   // Called once per present: writes the frames run so far now and then, so that a crash loses
   // few of them.
   void tick(std::uint64_t frame);
@@ -48,6 +52,8 @@ class Recorder {
  private:
   Recorder(std::string path, std::string part) : path_(std::move(path)), part_(std::move(part)) {}
   void catch_up(std::uint64_t frame);
+  // The app stops telling this recording of its fresh secrets.
+  void forget_app();
   void line(std::string_view text, std::uint64_t frame);
 
   // Frames left unwritten at most, between two presents.
@@ -58,6 +64,7 @@ class Recorder {
   std::ofstream out_;
   std::uint64_t written_ = 0;  // engine frame count the file has reached
   bool finished_ = false;
+  app::App* app_ = nullptr;  // told of fresh secrets until the recording ends
 };
 
 }  // namespace script

@@ -297,6 +297,7 @@ std::optional<int> Window::step(int engine_frames) {
     }
     observe(loop::FixedStep::step());
   }
+  app_.fairness().report();  // the history is written between frames, never inside one
   if (recorder_ != nullptr) {
     recorder_->tick(engine.frame_count());
   }
