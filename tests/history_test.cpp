@@ -1,0 +1,278 @@
+// The player's history: every finished draw kept, and every bad file of the list survived with a
+// message, the game still playing and no earlier draw lost.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/history.hpp"
+#include "cli_run.hpp"
+#include "host/frame.hpp"
+#include "scratch_path.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+app::HistoryEntry entry(int n) {
+  app::HistoryEntry e;
+  e.game = "PlayScreen";
+  e.time = "2026-12-25T00:00:00Z";
+  e.main = {n, 2, 3, 4, 5, 6};
+  e.bonus = {7, host::kMissingNumber};
+  e.ticket = fair::Ticket{{1, 2, 3, 4, 5, 6}, {7, 8}};
+  e.matches = fair::Matches{5, 1};
+  e.secrets = "fresh";
+  e.proof = "PlayScreen~0.2.0~" + std::string(64, 'a') + "~none~" + std::string(64, 'b');
+  return e;
+}
+
+struct Folder {
+  fs::path dir;
+  fs::path file;
+  explicit Folder(const std::string& name) : dir(scratch_path(name)), file(dir / "history.json") {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::all, ec);
+    fs::remove_all(dir, ec);
+  }
+  [[nodiscard]] app::History history() const { return app::History(dir.string()); }
+  // The files moved aside, with their bytes.
+  [[nodiscard]] std::vector<fs::path> aside() const {
+    std::vector<fs::path> out;
+    for (const auto& f : fs::directory_iterator(dir)) {
+      if (f.path().filename().string().rfind("history.json.damaged-", 0) == 0) {
+        out.push_back(f.path());
+      }
+    }
+    return out;
+  }
+};
+
+TEST(History, KeepsDrawsOldestFirstAndReadsBackWhatItWrote) {
+  Folder f("lotto_history_keeps");
+  std::string message;
+  for (int n = 1; n <= 3; ++n) {
+    ASSERT_TRUE(f.history().append(entry(n), message)) << message;
+    EXPECT_EQ(message, "");
+  }
+  const auto loaded = f.history().load();
+  ASSERT_EQ(loaded.entries.size(), 3u);
+  EXPECT_EQ(loaded.entries[0].main[0], 1);
+  EXPECT_EQ(loaded.entries[2].main[0], 3);
+  EXPECT_EQ(app::to_json(loaded.entries[1]), app::to_json(entry(2)));
+  EXPECT_TRUE(f.aside().empty());
+}
+
+// The cap: the latest kHistoryCap draws are kept, and the file says so.
+TEST(History, KeepsTheLatestThousandAndSaysSo) {
+  Folder f("lotto_history_cap");
+  nlohmann::ordered_json root;
+  root["draws"] = nlohmann::ordered_json::array();
+  for (int n = 0; n < static_cast<int>(app::kHistoryCap); ++n) {
+    root["draws"].push_back(app::to_json(entry(n)));
+  }
+  write(f.file, root.dump());
+  std::string message;
+  ASSERT_TRUE(f.history().append(entry(5000), message)) << message;
+  ASSERT_TRUE(f.history().append(entry(5001), message)) << message;
+  const auto loaded = f.history().load();
+  ASSERT_EQ(loaded.entries.size(), app::kHistoryCap);
+  EXPECT_EQ(loaded.entries.front().main[0], 2);
+  EXPECT_EQ(loaded.entries.back().main[0], 5001);
+  EXPECT_EQ(nlohmann::json::parse(read(f.file))["kept"], "the latest 1000 draws");
+}
+
+// Each file that cannot be a history is moved aside whole, the message says where, and the draw
+// being saved starts a new history.
+TEST(History, AFileThatDoesNotParseIsMovedAsideWithAMessage) {
+  std::string valid;
+  {
+    Folder f("lotto_history_valid");
+    std::string message;
+    for (int n = 1; n <= 3; ++n) {
+      ASSERT_TRUE(f.history().append(entry(n), message));
+    }
+    valid = read(f.file);
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"truncated", valid.substr(0, valid.size() / 2), "is not JSON (cut short or damaged)"},
+      {"not JSON", "\x89PNG\r\n\x1a\n garbage", "is not JSON"},
+      {"empty", "", "is not JSON"},
+      {"another JSON", "[1, 2, 3]", "is not a history of draws"},
+      {"a damaged draw", R"({"draws": [{"game": "PlayScreen"}]})", "a damaged draw at draws[0]"},
+      {"huge", std::string((std::size_t{16} << 20) + 1, ' '), "is larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    Folder f("lotto_history_damaged");
+    write(f.file, c.bytes);
+    std::string message;
+    EXPECT_TRUE(f.history().append(entry(9), message)) << c.what << ": " << message;
+    EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find("it is kept as"), std::string::npos) << c.what << ": " << message;
+    const auto aside = f.aside();
+    ASSERT_EQ(aside.size(), 1u) << c.what;
+    EXPECT_EQ(read(aside[0]) == c.bytes, true) << c.what << ": the file moved aside is changed";
+    const auto loaded = f.history().load();
+    ASSERT_EQ(loaded.entries.size(), 1u) << c.what;
+    EXPECT_EQ(loaded.entries[0].main[0], 9);
+  }
+}
+
+// A history that is there but cannot be read is never saved over: the draws in it stay.
+TEST(History, ADirectoryOrAnUnreadableFileIsLeftAloneAndNothingIsSavedOverIt) {
+  {
+    Folder f("lotto_history_dir");
+    fs::create_directories(f.file / "inside");
+    std::string message;
+    EXPECT_FALSE(f.history().append(entry(1), message));
+    EXPECT_NE(message.find("is a directory; nothing is saved over it"), std::string::npos)
+        << message;
+    EXPECT_TRUE(fs::is_directory(f.file / "inside"));
+    EXPECT_FALSE(f.history().load().readable);
+  }
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root reads every file: the unreadable history cannot be staged";
+  }
+  Folder f("lotto_history_unreadable");
+  std::string message;
+  ASSERT_TRUE(f.history().append(entry(1), message));
+  const std::string before = read(f.file);
+  fs::permissions(f.file, fs::perms::none);
+  EXPECT_FALSE(f.history().append(entry(2), message));
+  EXPECT_NE(message.find("permission denied"), std::string::npos) << message;
+  fs::permissions(f.file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(read(f.file), before);
+}
+
+// A full disk while saving: the write fails part way, the message says so, and the file holds
+// every draw it held before. The file size limit makes the system refuse the write as a full
+// disk would.
+TEST(History, AFailedWriteLeavesTheEarlierDrawsAsTheyWere) {
+  Folder f("lotto_history_full");
+  std::string message;
+  for (int n = 1; n <= 3; ++n) {
+    ASSERT_TRUE(f.history().append(entry(n), message));
+  }
+  const std::string before = read(f.file);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = before.size();  // the next history, one draw longer, does not fit
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = f.history().append(entry(4), message);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(saved);
+  EXPECT_NE(message.find("cannot save the draw"), std::string::npos) << message;
+  EXPECT_NE(message.find("the draws saved before are kept"), std::string::npos) << message;
+  EXPECT_EQ(read(f.file), before);
+  for (const auto& e : fs::directory_iterator(f.dir)) {
+    EXPECT_EQ(e.path().filename().string().find(".history.json."), std::string::npos)
+        << "a temporary file was left: " << e.path();
+  }
+}
+
+// Two windows saving at once: each save reads the file again under the lock, so none is lost.
+TEST(History, WindowsSavingAtOnceLoseNoDraw) {
+  Folder f("lotto_history_race");
+  constexpr int kWindows = 4;
+  constexpr int kDraws = 25;
+  std::vector<std::thread> windows;
+  std::vector<int> failures(kWindows, 0);
+  for (int w = 0; w < kWindows; ++w) {
+    windows.emplace_back([&, w] {
+      for (int n = 0; n < kDraws; ++n) {
+        std::string message;
+        if (!app::History(f.dir.string()).append(entry(w * 100 + n), message)) {
+          ++failures[static_cast<std::size_t>(w)];
+        }
+      }
+    });
+  }
+  for (auto& t : windows) {
+    t.join();
+  }
+  EXPECT_EQ(failures, std::vector<int>(kWindows, 0));
+  const auto loaded = f.history().load();
+  ASSERT_EQ(loaded.entries.size(), static_cast<std::size_t>(kWindows * kDraws));
+  std::vector<int> seen;
+  for (const auto& e : loaded.entries) {
+    seen.push_back(e.main[0]);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
+// End to end: a run that keeps its draws in the player's data folder (the tests' own, through
+// XDG_DATA_HOME), `lotto history` and its JSON; a damaged history costs the run nothing.
+TEST(History, ARunKeepsItsDrawsAndLottoHistoryPrintsThem) {
+  const char* home = std::getenv("XDG_DATA_HOME");
+  ASSERT_NE(home, nullptr) << "the tests keep their draws in a data folder of their own";
+  const fs::path folder = fs::path(home) / "lotto";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  write(folder / "history.json", "{\"draws\": [");
+  const std::string script =
+      "ticket PlayScreenOZlotto 1,2,3,4,5,6,7+1,2\nopen PlayScreenOZlotto\npress DrawButton\n"
+      "frames 400\ndump\nopen PlayScreen9dayso1\ninvoke Conquay1.clickDC\nframes 1500\n"
+      "invoke Conquay1.clickLo\nframes 1500\n";
+  const auto run = run_lotto({"run", "--seed", "3", "--history"}, {}, script);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("is not JSON (cut short or damaged); it is kept as"), std::string::npos)
+      << run.err;
+  const auto dumped = nlohmann::json::parse(run.out);
+  const auto text = run_lotto({"history"});
+  EXPECT_EQ(text.code, 0) << text.err;
+  EXPECT_EQ(text.out.rfind("2 draws kept in " + (folder / "history.json").string() +
+                               " (the latest 1000 are kept), latest first\n",
+                           0),
+            0u)
+      << text.out;
+  EXPECT_NE(text.out.find("PlayScreenOZlotto  " +
+                          std::string(dumped["labels"]["Main1"].get<std::string>())),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find(dumped["draw"]["matches"].get<std::string>()), std::string::npos);
+  const auto json = run_lotto({"history", "--json"});
+  ASSERT_EQ(json.code, 0);
+  const auto j = nlohmann::json::parse(json.out);
+  ASSERT_EQ(j["draws"].size(), 2u);
+  EXPECT_EQ(j["draws"][0]["game"], "PlayScreen9dayso1");  // the latest first
+  EXPECT_EQ(j["draws"][1]["proof"], dumped["draw"]["proof"]);
+  EXPECT_EQ(run_lotto({"verify", j["draws"][1]["proof"].get<std::string>()}).code, 0);
+  // Without --history a run keeps nothing.
+  EXPECT_EQ(run_lotto({"run", "--seed", "3"}, {}, script).code, 0);
+  EXPECT_EQ(nlohmann::json::parse(run_lotto({"history", "--json"}).out)["draws"].size(), 2u);
+  fs::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+// Draws anyone can check: the hash against its published vectors, the commitment and the seed,
+// tickets, proofs, `lotto verify` on every kind of tampering, and a thousand draws recomputed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/builtin_types.hpp"
+#include "app/fairness.hpp"
+#include "cli_run.hpp"
+#include "engine/screen_data.hpp"
+#include "fair/proof.hpp"
+#include "host/frame.hpp"
+
+namespace {
+
+// FIPS 180-2's examples, and the million a's of its appendix.
+TEST(Sha256, GivesThePublishedDigests) {
+  const struct {
+    std::string message;
+    const char* digest;
+  } cases[] = {
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fair::to_hex(fair::sha256(c.message)), c.digest) << c.message.size() << " bytes";
+  }
+}
+
+TEST(Proof, HexReadsBothCasesAndRefusesAnythingElse) {
+  const auto d = fair::sha256("abc");
+  EXPECT_EQ(fair::from_hex(fair::to_hex(d)), d);
+  std::string upper = fair::to_hex(d);
+  std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+  EXPECT_EQ(fair::from_hex(upper), d);
+  for (const std::string& bad : {std::string(), std::string(63, 'a'), std::string(65, 'a'),
+                                 std::string(63, 'a') + "g", std::string(64, ' ')}) {
+    EXPECT_FALSE(fair::from_hex(bad)) << bad;
+  }
+}
+
+// Every part of a commitment and of a seed changes it: nobody can move a draw to another game,
+// version or ticket and keep its proof.
+TEST(Proof, CommitmentAndSeedDependOnEveryPart) {
+  const fair::Secret s = fair::derived_secret(1, 0);
+  fair::Secret t = s;
+  t[31] ^= 1;
+  const auto c = fair::commitment(s, "PlayScreen", "0.2.0");
+  EXPECT_NE(c, fair::commitment(t, "PlayScreen", "0.2.0"));
+  EXPECT_NE(c, fair::commitment(s, "PlayScreen1", "0.2.0"));
+  EXPECT_NE(c, fair::commitment(s, "PlayScreen", "0.2.1"));
+  const auto seed = fair::draw_seed(s, "1-2-3-4-5-6_7-8", "PlayScreen", "0.2.0");
+  EXPECT_NE(seed, fair::draw_seed(t, "1-2-3-4-5-6_7-8", "PlayScreen", "0.2.0"));
+  EXPECT_NE(seed, fair::draw_seed(s, "1-2-3-4-5-6_7-9", "PlayScreen", "0.2.0"));
+  EXPECT_NE(seed, fair::draw_seed(s, "1-2-3-4-5-6_7-8", "PlayScreen1", "0.2.0"));
+  EXPECT_NE(seed, fair::draw_seed(s, "1-2-3-4-5-6_7-8", "PlayScreen", "0.2.1"));
+  // The commitment is not the seed's first words, nor the secret itself.
+  EXPECT_NE(fair::to_hex(c), fair::to_hex(s));
+  // Derived secrets repeat for the same seed and opening, and only then.
+  EXPECT_EQ(fair::derived_secret(7, 3), fair::derived_secret(7, 3));
+  EXPECT_NE(fair::derived_secret(7, 3), fair::derived_secret(7, 4));
+  EXPECT_NE(fair::derived_secret(7, 3), fair::derived_secret(8, 3));
+  EXPECT_NE(fair::fresh_secret(), fair::fresh_secret());
+}
+
+TEST(Ticket, ReadsEitherFormAndKeepsItsNumbersAscending) {
+  std::string why;
+  const auto a = fair::parse_ticket("12,5,1+7,3", why);
+  ASSERT_TRUE(a) << why;
+  EXPECT_EQ(fair::input_text(a), "1-5-12_3-7");
+  EXPECT_EQ(fair::parse_ticket("1-5-12_3-7", why), a);
+  EXPECT_EQ(fair::input_text(std::nullopt), "none");
+  const auto walk = fair::parse_ticket("4,9,21", why);
+  ASSERT_TRUE(walk);
+  EXPECT_EQ(fair::input_text(walk), "4-9-21");
+}
+
+TEST(Ticket, RefusesWhatNoGameTakesAndSaysWhy) {
+  const fair::TicketShape shape{6, 2, 1, 46, 1, 46};  // six of 1..45, two bonus of 1..45
+  const struct {
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {"", "main numbers"},
+      {"1,,2,3,4,5+6,7", "not a whole number"},
+      {"a,2,3,4,5,6+7,8", "not a whole number"},
+      {"1,2,3,4,5,6+x", "not a whole number"},
+      {"1,2,3,4,5,99999999999+7,8", "not a whole number"},
+      {"1,2,3,4,5+7,8", "6 main numbers, not 5"},
+      {"1,2,3,4,5,6,7+7,8", "6 main numbers, not 7"},
+      {"1,2,3,4,5,6", "2 bonus numbers, not 0"},
+      {"0,2,3,4,5,6+7,8", "main number 0 is outside 1 to 45"},
+      {"1,2,3,4,5,46+7,8", "main number 46 is outside 1 to 45"},
+      {"1,2,3,4,5,-6+7,8", "outside"},
+      {"1,2,3,4,5,5+7,8", "main number 5 is picked twice"},
+      {"1,2,3,4,5,6+8,8", "bonus number 8 is picked twice"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    const auto t = fair::parse_ticket(c.text, why);
+    const bool ok = t && fair::check_ticket(*t, shape, why);
+    EXPECT_FALSE(ok) << c.text;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.text << ": " << why;
+  }
+  std::string why;
+  EXPECT_FALSE(fair::parse_ticket(std::string(300, '1'), why));
+  const auto good = fair::parse_ticket("45,2,3,4,5,1+45,1", why);
+  ASSERT_TRUE(good);
+  EXPECT_TRUE(fair::check_ticket(*good, shape, why)) << why;
+}
+
+TEST(Ticket, CountsMatchesMainAgainstMainAndBonusAgainstBonus) {
+  const fair::Ticket t{{3, 9, 17, 25, 31, 40, 44}, {2, 4}};
+  const std::vector<std::int32_t> main{3, 17, 8, 25, 31, 9, 45};
+  const std::vector<std::int32_t> bonus{4, 40};  // 40 is a main pick: it does not count here
+  const auto m = fair::match(t, main, bonus);
+  EXPECT_EQ(m.main, 5);
+  EXPECT_EQ(m.bonus, 1);
+  EXPECT_EQ(fair::matches_line(t, m), "5 of 7 + 1 bonus");
+  const fair::Ticket walk{{4, 9}, {}};
+  EXPECT_EQ(fair::matches_line(walk, fair::match(walk, main, {})), "1 of 2");
+}
+
+TEST(Proof, ATokenRoundTripsAndALinkGivesItsToken) {
+  fair::Proof p;
+  p.game = "PlayScreenOZlotto";
+  p.version = "0.2.0";
+  p.secret = fair::derived_secret(3, 1);
+  p.input = "1-2-3-4-5-6-7_8-9";
+  p.commitment = fair::commitment(p.secret, p.game, p.version);
+  p.numbers = "3-17-8-25-31-9-40_4-2";
+  const std::string token = fair::proof_token(p);
+  std::string why;
+  for (const std::string& text : {token, "https://example.test/lotto.html?verify=" + token,
+                                  "lotto.html?a=1&verify=" + token + "&b=2#top"}) {
+    const auto back = fair::parse_proof(text, why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(fair::proof_token(*back), token);
+  }
+}
+
+// A verify link with garbage: a clear message naming the part, never a crash.
+TEST(Proof, GarbageIsRefusedNamingThePart) {
+  const std::string s(64, 'a');
+  const struct {
+    std::string text;
+    const char* why;
+  } cases[] = {
+      {"", "parts given"},
+      {"?verify=", "parts given"},
+      {"a~b~c", "3 parts"},
+      {"Play Screen~0.2.0~" + s + "~none~" + s, "game:"},
+      {"PlayScreen~~" + s + "~none~" + s, "version:"},
+      {"PlayScreen~0.2.0~" + s.substr(1) + "~none~" + s, "secret:"},
+      {"PlayScreen~0.2.0~" + s + "~1,2+3~" + s, "input:"},
+      {"PlayScreen~0.2.0~" + s + "~none~zz", "commitment:"},
+      {"PlayScreen~0.2.0~" + s + "~none~" + s + "~%00", "numbers:"},
+      {std::string(5000, '~'), "too long"},
+      {"PlayScreen~0.2.0~" + s + "~none~" + s + "~1~2", "7 parts"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(fair::parse_proof(c.text, why)) << c.text;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.text.substr(0, 80) << ": " << why;
+  }
+}
+
+// One draw played through the app as a player plays it: the proof its reveal shows.
+struct Played {
+  fair::Proof proof;
+  host::DrawResult result;
+};
+
+Played play(app::App& a, const std::string& game) {
+  engine::Engine& e = a.engine();
+  EXPECT_TRUE(e.open(game));
+  const auto g = app::game_of(e.screen()->data());
+  for (const std::string_view op : g->trait->plays) {
+    e.invoke(g->data->type->name, op);
+    for (int i = 0; i < 60 * 600 && a.fairness().current() && !a.fairness().current()->result;
+         ++i) {
+      e.frame(host::kFixedFrame);
+      const auto* c = e.screen()->first_of(g->data->type->name);
+      if (!g->trait->busy(*c->component)) {
+        break;
+      }
+    }
+  }
+  const auto& d = a.fairness().current();
+  EXPECT_TRUE(d && d->result) << game;
+  return {d->proof(), d->result.value_or(host::DrawResult{})};
+}
+
+std::vector<std::string> games(const std::vector<engine::ScreenData>& screens) {
+  std::vector<std::string> out;
+  for (const auto& s : screens) {
+    if (app::game_of(s)) {
+      out.push_back(s.name);
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<app::App> fresh_app() {
+  app::Setup setup;  // no seed: every secret comes fresh from the system
+  std::ostringstream err;
+  auto a = app::App::create(setup, err, "test");
+  EXPECT_TRUE(a) << err.str();
+  EXPECT_EQ(a->fairness().how(), app::Secrets::Fresh);
+  return a;
+}
+
+// A ticket for a game, picked with a test generator from the game's own shape.
+fair::Ticket some_ticket(const engine::ScreenData& screen, std::mt19937& pick) {
+  const auto shape = app::ticket_shape(*app::game_of(screen));
+  const auto part = [&](int count, std::int32_t low, std::int32_t high) {
+    std::vector<std::int32_t> all;
+    for (std::int32_t v = low; v < high; ++v) {
+      all.push_back(v);
+    }
+    std::shuffle(all.begin(), all.end(), pick);
+    all.resize(static_cast<std::size_t>(count));
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  return {part(shape.main, shape.main_low, shape.main_high),
+          part(shape.bonus, shape.bonus_low, shape.bonus_high)};
+}
+
+// What `lotto verify` says of a proof, changed in one part.
+TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
+  auto a = fresh_app();
+  std::string why;
+  const auto& screens = a->engine().build();
+  ASSERT_TRUE(a->fairness().set_ticket(
+      screens[static_cast<std::size_t>(a->engine().find_screen("PlayScreenPowerLotto"))],
+      fair::Ticket{{1, 2, 3, 4, 5, 6, 7}, {1, 2}}, why))
+      << why;
+  const Played p = play(*a, "PlayScreenPowerLotto");
+  const auto token = fair::proof_token(p.proof);
+  const auto verdict = [&](const fair::Proof& proof) {
+    return run_lotto({"verify", fair::proof_token(proof)});
+  };
+  const auto ok = verdict(p.proof);
+  ASSERT_EQ(ok.code, 0) << ok.out << ok.err;
+  EXPECT_EQ(ok.out, "verified: PlayScreenPowerLotto: " +
+                        fair::show_numbers(p.result.main.span(), p.result.bonus.span()) + "\n");
+
+  fair::Proof secret = p.proof;
+  secret.secret[0] ^= 0x80;
+  fair::Proof commitment = p.proof;
+  commitment.commitment[5] ^= 1;
+  fair::Proof game = p.proof;
+  game.game = "PlayScreenOZlotto";
+  fair::Proof unknown = p.proof;
+  unknown.game = "Home";
+  fair::Proof version = p.proof;
+  version.version = "0.1.9";
+  fair::Proof input = p.proof;
+  input.input = "1-2-3-4-5-6-8_1-2";
+  fair::Proof numbers = p.proof;
+  numbers.numbers = "1-2-3-4-5-6-7_1-2";
+  const struct {
+    const char* what;
+    const fair::Proof& proof;
+    const char* says;
+  } cases[] = {
+      {"secret", secret, "refused: secret: changed"},
+      {"commitment", commitment, "refused: commitment: changed"},
+      {"game", game, "refused: game: changed; the commitment is for PlayScreenPowerLotto"},
+      {"not a game", unknown, "refused: game: this build has no game \"Home\""},
+      {"version", version, "refused: version: the draw was made by lotto 0.1.9"},
+      {"input", input, "refused: input: changed"},
+      {"numbers", numbers, "refused: input: changed, or the numbers"},
+  };
+  for (const auto& c : cases) {
+    const auto r = verdict(c.proof);
+    EXPECT_EQ(r.code, 1) << c.what << ": " << r.out << r.err;
+    EXPECT_EQ(r.out.rfind(c.says, 0), 0u) << c.what << ": " << r.out;
+  }
+  // The same proof by its parts.
+  const auto parts =
+      run_lotto({"verify", "--game", p.proof.game, "--secret", fair::to_hex(p.proof.secret),
+                 "--input", p.proof.input, "--commitment", fair::to_hex(p.proof.commitment)});
+  EXPECT_EQ(parts.code, 0) << parts.err;
+  EXPECT_EQ(parts.out, ok.out);
+  const auto garbage = run_lotto({"verify", "?verify=%3Cscript%3E"});
+  EXPECT_EQ(garbage.code, 2);
+  EXPECT_EQ(garbage.out.rfind("refused: not a proof: ", 0), 0u) << garbage.out;
+  EXPECT_EQ(run_lotto({"verify"}).code, 2);
+  EXPECT_EQ(run_lotto({"verify", token, "--game", "PlayScreen"}).code, 2);
+}
+
+// The test of honesty: a thousand draws across the games, with and without tickets, each with a
+// fresh secret, played as a player plays them; `lotto verify` recomputes every one from its
+// proof alone and finds the numbers the reveal showed.
+TEST(Verify, AThousandDrawsAcrossTheGamesAllRecompute) {
+  auto a = fresh_app();
+  const auto& screens = a->engine().build();
+  const auto names = games(screens);
+  ASSERT_EQ(names.size(), 12u);
+  std::mt19937 pick(2512);
+  std::string proofs;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string& game = names[static_cast<std::size_t>(i) % names.size()];
+    const auto& screen = screens[static_cast<std::size_t>(a->engine().find_screen(game))];
+    if (i % 3 == 0) {
+      a->fairness().clear_ticket(game);
+    } else {
+      std::string why;
+      ASSERT_TRUE(a->fairness().set_ticket(screen, some_ticket(screen, pick), why)) << why;
+    }
+    const Played p = play(*a, game);
+    proofs += fair::proof_token(p.proof) + "\n";
+    expected.push_back("verified: " + game + ": " +
+                       fair::show_numbers(p.result.main.span(), p.result.bonus.span()));
+  }
+  const auto r = run_lotto({"verify", "-"}, {}, proofs);
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::size_t n = 0;
+  for (std::string line; std::getline(lines, line); ++n) {
+    ASSERT_LT(n, expected.size());
+    EXPECT_EQ(line, expected[n]);
+  }
+  EXPECT_EQ(n, expected.size());
+}
+
+// The host seeds; a replay from the same session seed makes the same secrets and draws, and a
+// ticket given changes the draw (the program cannot pick a draw for a ticket it has not seen).
+TEST(Verify, ASeededSessionRepeatsItsDrawsAndATicketChangesThem) {
+  const auto seeded = [](std::optional<fair::Ticket> ticket) {
+    app::Setup setup;
+    setup.seed = 41;
+    std::ostringstream err;
+    auto a = app::App::create(setup, err, "test");
+    const auto& screens = a->engine().build();
+    if (ticket) {
+      std::string why;
+      EXPECT_TRUE(a->fairness().set_ticket(
+          screens[static_cast<std::size_t>(a->engine().find_screen("PlayScreen"))], *ticket, why))
+          << why;
+    }
+    return play(*a, "PlayScreen");
+  };
+  const Played one = seeded(std::nullopt);
+  const Played two = seeded(std::nullopt);
+  EXPECT_EQ(fair::proof_token(one.proof), fair::proof_token(two.proof));
+  const Played ticketed = seeded(fair::Ticket{{1, 2, 3, 4, 5, 6}, {1, 2}});
+  EXPECT_EQ(ticketed.proof.commitment, one.proof.commitment) << "committed before the ticket";
+  EXPECT_NE(ticketed.result, one.result);
+}
+
+}  // namespace
