@@ -147,7 +147,7 @@ TEST(History, AFileThatDoesNotParseIsMovedAsideWithAMessage) {
 }
 
 // A history that is there but cannot be read is never saved over: the draws in it stay.
-TEST(History, ADirectoryOrAnUnreadableFileIsLeftAloneAndNothingIsSavedOverIt) {
+TEST(History, ADirectoryIsLeftAloneAndNothingIsSavedOverIt) {
   {
     Folder f("lotto_history_dir");
     fs::create_directories(f.file / "inside");
@@ -158,6 +158,9 @@ TEST(History, ADirectoryOrAnUnreadableFileIsLeftAloneAndNothingIsSavedOverIt) {
     EXPECT_TRUE(fs::is_directory(f.file / "inside"));
     EXPECT_FALSE(f.history().load().readable);
   }
+}
+
+TEST(History, AnUnreadableFileIsLeftAloneAndNothingIsSavedOverIt) {
   if (::geteuid() == 0) {
     GTEST_SKIP() << "root reads every file: the unreadable history cannot be staged";
   }
