@@ -25,15 +25,9 @@ Point world_to_canvas(const engine::Camera& camera, const host::Vec3& world) {
 }
 
 bool is_token(const engine::LiveScreen& screen, const engine::SceneObject& object) {
-  if (object.name() == "Token") {
-    return true;
-  }
   for (const auto& c : screen.components()) {
-    if (c.carrier == &object) {
-      const std::string& type = c.type->name;
-      if (type == "Conquay" || type == "Conquay1" || type == "Conquay2") {
-        return true;
-      }
+    if (c.carrier == &object && c.type->carrier_is_token) {
+      return true;
     }
   }
   return false;

@@ -140,7 +140,7 @@ std::size_t balls_of(const Layout& layout, std::vector<Show::Ball>& balls);
 // covers the screen (which then takes every press, as a real one would). Topmost wins.
 const Item* hit(const Layout& layout, Point canvas);
 
-// Which components make an object the digit-walk token.
+// Whether the object carries a component whose type declares its carrier the moving token.
 bool is_token(const engine::LiveScreen& screen, const engine::SceneObject& object);
 
 }  // namespace window

@@ -89,7 +89,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_dump() {
 }
 
 // Where the page shows each pressable thing now, in CSS pixels from the canvas's top left corner:
-// {"DrawButton": [x, y, w, h], ...}. Tests tap their centres as a player would.
+// {"object name": [x, y, w, h], ...}. Tests tap their centres as a player would.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
   if (session == nullptr) {
     return "{}";
