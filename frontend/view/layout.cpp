@@ -219,6 +219,14 @@ std::size_t balls_of(const Layout& layout, std::vector<Show::Ball>& balls) {
   return balls.size();
 }
 
+ShowEvents follow_frame(const engine::Engine& engine, const adservice::Service& ads,
+                        const Stage& stage, double seconds, Layout& layout,
+                        std::vector<Show::Ball>& balls, Show& show) {
+  build_layout(engine, ads, layout, stage);
+  const std::size_t count = balls_of(layout, balls);
+  return show.observe(engine.screen_loads(), balls.data(), count, seconds);
+}
+
 void build_layout(const engine::Engine& engine, const adservice::Service& ads, Layout& layout,
                   const Stage& stage) {
   layout.items.clear();
