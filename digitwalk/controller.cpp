@@ -325,6 +325,7 @@ const host::DrawTrait& trait() {
 template <class C, const WalkTable& Table>
 host::TypeDecl declare(std::string name) {
   host::Declare<C> d(std::move(name));
+  d.carrier_is_token();
   for (int n = 0; n < 28; ++n) {
     d.template element<&C::text>("text" + std::to_string(n), n);
   }
