@@ -61,6 +61,17 @@ std::unique_ptr<engine::RandomSource> seeded(const fair::Secret& secret, std::st
 
 }  // namespace
 
+namespace {
+
+// A digest short enough for one line of a phone's screen: its head and its tail. The whole of
+// it is in the history and the proof.
+std::string short_hex(const fair::Digest& d) {
+  const std::string hex = fair::to_hex(d);
+  return hex.substr(0, 16) + "\xE2\x80\xA6" + hex.substr(hex.size() - 8);
+}
+
+}  // namespace
+
 fair::TicketShape ticket_shape(const Game& game) {
   const host::DrawTrait& t = *game.trait;
   fair::TicketShape shape;
@@ -164,6 +175,9 @@ std::unique_ptr<engine::RandomSource> Fairness::opening(const engine::ScreenData
   }
   d.commitment = fair::commitment(d.secret, d.game, version());
   d.ticket = ticket(d.game);
+  d.commitment_line = "Commitment " + short_hex(d.commitment) +
+                      (d.ticket ? "  ticket " + fair::show_numbers(d.ticket->main, d.ticket->bonus)
+                                : std::string("  no ticket"));
   auto source = seeded(d.secret, fair::input_text(d.ticket), d.game, version());
   current_ = std::move(d);
   return source;
@@ -193,8 +207,15 @@ void Fairness::after_frame() {
 }
 
 void Fairness::report() {
-  if (unreported_ && current_ && on_finished_) {
-    on_finished_(*current_);
+  if (unreported_ && current_) {
+    Draw& d = *current_;
+    if (d.ticket && d.matches) {
+      d.matches_line = "Your ticket: " + fair::matches_line(*d.ticket, *d.matches);
+    }
+    d.secret_line = "Secret " + short_hex(d.secret) + "  (lotto history, lotto verify)";
+    if (on_finished_) {
+      on_finished_(d);
+    }
   }
   unreported_ = false;
 }

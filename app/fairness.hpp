@@ -49,6 +49,11 @@ struct Draw {
   std::optional<fair::Ticket> ticket;
   std::optional<host::DrawResult> result;  // once every number is revealed
   std::optional<fair::Matches> matches;    // with a ticket, once revealed
+  // What the screen shows of it, made between frames: the commitment from the opening on; what
+  // the ticket matched and the secret once revealed.
+  std::string commitment_line;
+  std::string matches_line;
+  std::string secret_line;
   [[nodiscard]] fair::Proof proof() const;
 };
 

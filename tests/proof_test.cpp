@@ -16,6 +16,7 @@
 #include "cli_run.hpp"
 #include "engine/screen_data.hpp"
 #include "fair/proof.hpp"
+#include "frontend/view/layout.hpp"
 #include "host/frame.hpp"
 
 namespace {
@@ -361,6 +362,73 @@ TEST(Verify, ASeededSessionRepeatsItsDrawsAndATicketChangesThem) {
   const Played ticketed = seeded(fair::Ticket{{1, 2, 3, 4, 5, 6}, {1, 2}});
   EXPECT_EQ(ticketed.proof.commitment, one.proof.commitment) << "committed before the ticket";
   EXPECT_NE(ticketed.result, one.result);
+}
+
+}  // namespace
+
+namespace {
+
+// At the reveal the balls the ticket holds are marked, and only those, and the line says how
+// many matched; before it, the commitment shows.
+TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
+  int marked_draws = 0;
+  for (std::uint32_t seed = 1; seed < 40 && marked_draws < 3; ++seed) {
+    app::Setup setup;
+    setup.seed = seed;
+    std::ostringstream err;
+    auto a = app::App::create(setup, err, "test");
+    ASSERT_TRUE(a) << err.str();
+    const auto& screens = a->engine().build();
+    const fair::Ticket ticket{{1, 5, 9, 13, 17, 21, 25}, {2, 8}};
+    std::string why;
+    ASSERT_TRUE(a->fairness().set_ticket(
+        screens[static_cast<std::size_t>(a->engine().find_screen("PlayScreenOZlotto"))], ticket,
+        why));
+    ASSERT_TRUE(a->engine().open("PlayScreenOZlotto"));
+    window::Stage stage;
+    stage.fairness = &a->fairness();
+    window::Layout layout;
+    window::build_layout(a->engine(), a->ads(), layout, stage);
+    const auto notes = [&] {
+      std::vector<std::string> out;
+      for (const auto& item : layout.items) {
+        if (item.kind == window::Item::Kind::Note) {
+          out.emplace_back(item.text);
+        }
+      }
+      return out;
+    };
+    ASSERT_EQ(notes().size(), 1u);
+    EXPECT_EQ(notes()[0].rfind("Commitment ", 0), 0u) << notes()[0];
+    a->engine().press("DrawButton");
+    for (int i = 0; i < 400; ++i) {
+      a->engine().frame(host::kFixedFrame);
+    }
+    a->fairness().report();
+    window::build_layout(a->engine(), a->ads(), layout, stage);
+    const auto& d = *a->fairness().current();
+    ASSERT_TRUE(d.result && d.matches);
+    int main_marks = 0;
+    int bonus_marks = 0;
+    for (const auto& item : layout.items) {
+      if (item.kind != window::Item::Kind::Ball) {
+        continue;
+      }
+      const auto& picked = item.ball == engine::BallKind::Bonus ? ticket.bonus : ticket.main;
+      const bool holds = std::find(picked.begin(), picked.end(), item.number) != picked.end();
+      EXPECT_EQ(item.matched, holds) << "ball " << item.number;
+      (item.ball == engine::BallKind::Bonus ? bonus_marks : main_marks) += item.matched ? 1 : 0;
+    }
+    EXPECT_EQ(main_marks, d.matches->main);
+    EXPECT_EQ(bonus_marks, d.matches->bonus);
+    const auto lines = notes();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Your ticket: " + std::to_string(main_marks) + " of 7 + " +
+                            std::to_string(bonus_marks) + " bonus");
+    EXPECT_EQ(lines[1].rfind("Secret " + fair::to_hex(d.secret).substr(0, 16), 0), 0u);
+    marked_draws += main_marks + bonus_marks > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(marked_draws, 3) << "no seed gave a draw that the ticket matched";
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const Show& sh
     stage.output_height = height;
     stage.sound_control = true;
     stage.show = &show;
+    stage.fairness = &app.fairness();
     build_layout(app.engine(), app.ads(), layout, stage);
     painter.paint(layout, PressTracker{});
     SDL_RenderFlush(renderer.get());

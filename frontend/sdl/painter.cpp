@@ -41,6 +41,9 @@ constexpr SDL_Color kBallText{24, 33, 68, 255};
 constexpr SDL_Color kBonusBall{38, 30, 58, 255};
 constexpr SDL_Color kBonusRing{249, 199, 79, 255};
 constexpr SDL_Color kGlow{249, 199, 79, 255};
+constexpr SDL_Color kMatched{92, 222, 128, 255};  // the ring round a ball the ticket holds
+constexpr SDL_Color kMatchedGap{16, 24, 54, 255};
+constexpr SDL_Color kNoteText{200, 206, 228, 255};
 constexpr SDL_Color kMuted{233, 69, 96, 255};
 // Main balls by number range, ten to a colour, as lottery draws colour theirs.
 constexpr SDL_Color kBallColours[] = {
@@ -623,7 +626,16 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
         drawn.text = text(true, "interstitial", item, item.box.center(), item.box.w, kAdText);
         break;
       case Item::Kind::Ball:
+        if (item.matched) {
+          // A ring round a ball the player's ticket holds.
+          const float r = std::min(item.box.w, item.box.h) * 0.5f;
+          disc(item.box.center(), r + 7.0f, kMatched);
+          disc(item.box.center(), r + 2.0f, kMatchedGap);
+        }
         drawn.text = ball(item, name);
+        break;
+      case Item::Kind::Note:
+        drawn.text = text(true, item.slot, item, item.box.center(), item.box.w, kNoteText);
         break;
       case Item::Kind::Mute: {
         const bool held = presses.shows_pressed(item);

@@ -10,6 +10,7 @@ Stage Window::stage() const {
   Stage stage;
   SDL_GetRendererOutputSize(renderer_.get(), &stage.output_width, &stage.output_height);
   stage.show = &show_;
+  stage.fairness = &app_.fairness();
   stage.sound_control = true;
   stage.muted = sound_->muted() || !sound_->audible();
   return stage;

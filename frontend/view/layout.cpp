@@ -227,6 +227,45 @@ ShowEvents follow_frame(const engine::Engine& engine, const adservice::Service& 
   return show.observe(engine.screen_loads(), balls.data(), count, seconds);
 }
 
+namespace {
+
+// A revealed ball whose number the ticket holds: a main ball against the ticket's main numbers,
+// a bonus ball against its bonus numbers.
+bool matched(const Item& ball, const std::optional<app::Draw>& draw) {
+  if (!draw || !draw->result || !draw->ticket || ball.number < 0) {
+    return false;
+  }
+  const auto& picked =
+      ball.ball == engine::BallKind::Bonus ? draw->ticket->bonus : draw->ticket->main;
+  return std::find(picked.begin(), picked.end(), ball.number) != picked.end();
+}
+
+// The lines of the open game's draw, in the strip above the banner: the commitment until the
+// reveal, then what the ticket matched and the secret that anyone can check the draw with.
+void notes(const app::Draw& draw, const Box& at, Layout& layout) {
+  const auto add = [&](std::string_view text, std::string_view slot, float size, int row) {
+    if (text.empty()) {
+      return;
+    }
+    Item note;
+    note.kind = Item::Kind::Note;
+    note.text = text;
+    note.slot = slot;
+    note.text_size = size;
+    note.box = at;
+    note.box.y += kNoteSpacing * static_cast<float>(row);
+    layout.items.push_back(note);
+  };
+  if (!draw.result) {
+    add(draw.commitment_line, "commitment", 24.0f, 1);
+    return;
+  }
+  add(draw.matches_line, "matches", 30.0f, 0);
+  add(draw.secret_line, "secret", 24.0f, 1);
+}
+
+}  // namespace
+
 void build_layout(const engine::Engine& engine, const adservice::Service& ads, Layout& layout,
                   const Stage& stage) {
   layout.items.clear();
@@ -305,6 +344,9 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
               }
             }
             classify_ball(item);
+            if (stage.fairness != nullptr) {
+              item.matched = matched(item, stage.fairness->current());
+            }
             balls = true;
             if (stage.show != nullptr) {
               item.settle = stage.show->settle(&object);
@@ -359,6 +401,19 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
   }
   if (balls && stage.output_width > stage.output_height) {
     fold(layout);
+  }
+  // After the fold, which leaves them out: they keep to the strip above the banner, under the
+  // numbers when the screen is folded.
+  if (screen != nullptr && stage.fairness != nullptr && stage.fairness->current()) {
+    const bool folded = layout.width > engine::kCanvasWidth;
+    Box at = kNoteBox;
+    if (folded) {
+      at.y = kLandscapeHeight - std::max(100.0f, at.h) - kButtonSpacing - 2.0f * kNoteSpacing;
+    }
+    notes(*stage.fairness->current(), at, layout);
+    if (folded) {
+      layout.columns.resize(layout.items.size(), -1);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adservice/service.hpp"
+#include "app/fairness.hpp"
 #include "engine/engine.hpp"
 #include "engine/screen_data.hpp"
 #include "frontend/view/show.hpp"
@@ -67,6 +68,9 @@ inline constexpr float kButtonSpacing = 44.0f;
 // A landscape output folds a play screen into two portrait-wide columns side by side.
 inline constexpr float kLandscapeWidth = 1440.0f;
 inline constexpr float kLandscapeHeight = 720.0f;
+// Where a game's notes go: the strip between the navigation buttons and the banner.
+inline constexpr Box kNoteBox{10.0f, 1092.0f, 700.0f, 34.0f};
+inline constexpr float kNoteSpacing = 38.0f;
 
 struct Item {
   enum class Kind {
@@ -79,6 +83,7 @@ struct Item {
     Close,         // the interstitial's close control
     Ball,          // a number label drawn as a lottery ball
     Mute,          // the sound control
+    Note,          // a line of the host's own: a draw's commitment, its matches, its secret
   };
   enum class State { Fresh, Busy, Spent };  // a button, as the component it calls stands
   Kind kind = Kind::Text;
@@ -98,9 +103,11 @@ struct Item {
   float settle = 0.0f;  // 1 at the start of its settle, 0 at rest
   float glow = 0.0f;    // a walk has just written it
   State state = State::Fresh;
-  bool draws = false;  // a button that starts a draw: it reflects its component's state
-  bool muted = false;  // the sound control
-  bool ready = true;   // a button that shows an advert has one loaded to show
+  bool draws = false;     // a button that starts a draw: it reflects its component's state
+  bool muted = false;     // the sound control
+  bool ready = true;      // a button that shows an advert has one loaded to show
+  bool matched = false;   // a revealed ball whose number the player's ticket holds
+  std::string_view slot;  // a note's own text slot
   // Field by field, the text by its characters: two equal items draw the same pixels.
   friend bool operator==(const Item&, const Item&) = default;
 };
@@ -112,6 +119,9 @@ struct Stage {
   const Show* show = nullptr;
   bool sound_control = false;  // show the sound control
   bool muted = false;
+  // The draws' proofs and the player's ticket, to mark the matched balls and show the lines of
+  // the open game's draw; none shows neither.
+  const app::Fairness* fairness = nullptr;
 };
 
 // Everything to draw, back to front. Items point into the live screen, so a layout is good until
