@@ -6,6 +6,7 @@
 #include "digitwalk/waypoints.hpp"
 #include "draw/timed_draw.hpp"
 #include "navigation/navigation.hpp"
+#include "ticket/ticket_grid.hpp"
 
 namespace app {
 
@@ -24,6 +25,8 @@ const engine::Registry& builtin_types() {
     r.add(navigation::mngbutt_type());
     r.add(ads::banner2019_type());
     r.add(ads::googleads2019_type());
+    r.add(ticket::ticketgrid_type());
+    r.add(ticket::ticketlink_type());
     return r;
   }();
   return registry;

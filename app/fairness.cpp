@@ -102,6 +102,7 @@ void Fairness::attach(engine::Engine& engine) {
   if (how_ == Secrets::Scripted) {
     return;  // every draw follows the scripted stream
   }
+  engine.set_player(this);
   engine.set_opening([this](const engine::ScreenData& s) { return opening(s); });
   engine.set_after_frame([this] { after_frame(); });
 }
@@ -163,6 +164,7 @@ std::unique_ptr<engine::RandomSource> Fairness::opening(const engine::ScreenData
   if (!game_of(screen)) {
     return nullptr;
   }
+  last_game_ = &screen;
   Draw d;
   d.game = screen.name;
   const auto pending = pending_.find(screen.name);
@@ -204,6 +206,46 @@ void Fairness::after_frame() {
     unreported_ = true;
     return;
   }
+}
+
+std::string_view Fairness::ticket_game() const {
+  return last_game_ != nullptr ? std::string_view(last_game_->name) : std::string_view();
+}
+
+std::optional<host::TicketRules> Fairness::ticket_rules() const {
+  if (last_game_ == nullptr) {
+    return std::nullopt;
+  }
+  const auto s = ticket_shape(*game_of(*last_game_));
+  return host::TicketRules{s.main, s.bonus, s.main_low, s.main_high, s.bonus_low, s.bonus_high};
+}
+
+std::string Fairness::next_commitment() {
+  return last_game_ != nullptr ? fair::to_hex(commitment_for(last_game_->name)) : std::string();
+}
+
+std::optional<std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>>
+Fairness::kept_ticket() const {
+  if (last_game_ == nullptr) {
+    return std::nullopt;
+  }
+  const auto t = ticket(last_game_->name);
+  if (!t) {
+    return std::nullopt;
+  }
+  return std::pair{t->main, t->bonus};
+}
+
+bool Fairness::keep_ticket(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus,
+                           std::string& why) {
+  if (last_game_ == nullptr) {
+    why = "no game has been opened to pick a ticket for";
+    return false;
+  }
+  fair::Ticket t{{main.begin(), main.end()}, {bonus.begin(), bonus.end()}};
+  std::sort(t.main.begin(), t.main.end());
+  std::sort(t.bonus.begin(), t.bonus.end());
+  return set_ticket(*last_game_, t, why);
 }
 
 void Fairness::report() {

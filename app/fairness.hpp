@@ -16,6 +16,7 @@
 #include "engine/engine.hpp"
 #include "fair/proof.hpp"
 #include "host/draw_result.hpp"
+#include "host/player.hpp"
 
 namespace app {
 
@@ -57,7 +58,7 @@ struct Draw {
   [[nodiscard]] fair::Proof proof() const;
 };
 
-class Fairness {
+class Fairness final : public host::Player {
  public:
   Fairness(Secrets how, std::uint32_t session_seed) : how_(how), session_seed_(session_seed) {}
 
@@ -76,6 +77,15 @@ class Fairness {
   bool set_ticket(const engine::ScreenData& screen, const fair::Ticket& ticket, std::string& why);
   void clear_ticket(std::string_view game) { tickets_.erase(std::string(game)); }
   [[nodiscard]] std::optional<fair::Ticket> ticket(std::string_view game) const;
+
+  // host::Player, for the game screen opened last.
+  [[nodiscard]] std::string_view ticket_game() const override;
+  [[nodiscard]] std::optional<host::TicketRules> ticket_rules() const override;
+  std::string next_commitment() override;
+  [[nodiscard]] std::optional<std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>>
+  kept_ticket() const override;
+  bool keep_ticket(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus,
+                   std::string& why) override;
 
   // The draw of the open game screen, if the open screen is a game.
   [[nodiscard]] const std::optional<Draw>& current() const { return current_; }
@@ -106,6 +116,7 @@ class Fairness {
   std::optional<Draw> current_;
   bool unreported_ = false;
   const engine::Engine* engine_ = nullptr;
+  const engine::ScreenData* last_game_ = nullptr;
   std::function<void(const fair::Secret&)> on_secret_;
   std::function<void(const Draw&)> on_finished_;
 };

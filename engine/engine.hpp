@@ -76,6 +76,8 @@ class Engine final : public host::Context {
   // input), which then serves every draw until another screen is given one.
   using Opening = std::function<std::unique_ptr<RandomSource>(const ScreenData&)>;
   void set_opening(Opening opening) { opening_ = std::move(opening); }
+  // The player's data the components reach (tickets, commitments); none by default.
+  void set_player(host::Player* player) { player_ = player; }
   // Called after every frame, so the host can read what the frame revealed.
   void set_after_frame(std::function<void()> after) { after_frame_ = std::move(after); }
 
@@ -121,6 +123,7 @@ class Engine final : public host::Context {
   void quit(int exit_code) override;
   host::AdClient& ads() override { return *ads_; }
   [[nodiscard]] const host::AdSettings& ad_settings() const override { return ad_settings_; }
+  host::Player* player() override { return player_; }
 
  private:
   // The build index of a screen to load, or empty with why there is none.
@@ -141,6 +144,7 @@ class Engine final : public host::Context {
   std::unique_ptr<RandomSource> random_;
   Opening opening_;
   std::function<void()> after_frame_;
+  host::Player* player_ = nullptr;
   std::ostream* errors_;
   std::unique_ptr<LiveScreen> screen_;
   std::optional<int> pending_;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/ads.hpp"
+#include "host/player.hpp"
 
 namespace host {
 
@@ -29,6 +30,9 @@ class Context {
   // The advertising service client and the build's advertising settings.
   virtual AdClient& ads() = 0;
   [[nodiscard]] virtual const AdSettings& ad_settings() const = 0;
+  // The player's tickets and the commitments of the next draws; none where the host keeps no
+  // player data.
+  virtual Player* player() { return nullptr; }
 
  protected:
   ~Context() = default;

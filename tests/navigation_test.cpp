@@ -146,6 +146,10 @@ TEST(Navigation, EveryButtonOfEveryScreenLandsWhereItSays) {
   for (const auto& op : kOperations) {
     opens[std::string(op.type) + "." + op.operation] = op.opens;
   }
+  // The ticket screen's ways in and out: opened on its own, with no game before it, its Back
+  // button leads home.
+  opens["TicketLink.clickTicket"] = "Ticket";
+  opens["TicketGrid.back"] = "#0";
   std::ifstream list(std::string(LOTTO_SCREENS_DIR) + "/build.json");
   const auto names = nlohmann::json::parse(list)["screens"];
   std::set<std::string> reached{"Home"};

@@ -432,3 +432,75 @@ TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<nlohmann::json> dumps_of(const std::string& out) {
+  std::vector<nlohmann::json> d;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    d.push_back(nlohmann::json::parse(line));
+  }
+  return d;
+}
+
+// The ticket screen: the next draw's commitment shows before a number is picked, the grid takes
+// the game's own range, and Play opens the game with that ticket under that commitment.
+TEST(TicketScreen, PicksFromTheGridUnderTheCommitmentShownFirst) {
+  std::string script =
+      "open PlayScreenOZlotto\npress TicketButton\nframes 1\ndump\n"
+      "press Cell48\npress Cell3\npress Cell3\npress PlayButton\nframes 1\ndump\n";
+  for (int n = 1; n <= 8; ++n) {  // the eighth main number does not fit
+    script += "press Cell" + std::to_string(n) + "\n";
+  }
+  script += "dump\npress Cell9\npress Cell9\npress Cell20\npress Cell21\ndump\n";
+  script += "press PlayButton\nframes 1\ndump\npress DrawButton\nframes 400\ndump\n";
+  const auto r = run_lotto({"run", "--seed", "9"}, {}, script);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto d = dumps_of(r.out);
+  ASSERT_EQ(d.size(), 6u);
+  EXPECT_EQ(d[0]["screen"], "Ticket");
+  EXPECT_EQ(d[0]["labels"]["GameName"], "for PlayScreenOZlotto");
+  const std::string shown =
+      d[0]["labels"]["Commit1"].get<std::string>() + d[0]["labels"]["Commit2"].get<std::string>();
+  EXPECT_EQ(shown.size(), 64u);
+  EXPECT_EQ(d[0]["labels"]["Cell47"], "47");
+  EXPECT_EQ(d[0]["labels"]["Cell48"], "");  // past the game's range
+  // A cell past the range takes nothing; a second tap takes a number back; Play waits for a
+  // whole ticket.
+  EXPECT_EQ(d[1]["screen"], "Ticket");
+  EXPECT_EQ(d[1]["labels"]["Picked"], "Main -   Bonus -");
+  EXPECT_EQ(d[1]["labels"]["Status"], "Pick 7 more main numbers");
+  // Seven main numbers, then the picks go to the bonus numbers.
+  EXPECT_EQ(d[2]["labels"]["Picked"], "Main 01 02 03 04 05 06 07   Bonus 08");
+  EXPECT_EQ(d[3]["labels"]["Picked"], "Main 01 02 03 04 05 06 07   Bonus 08 20");
+  EXPECT_EQ(d[3]["labels"]["Status"], "2 bonus numbers are picked; tap one to take it back");
+  EXPECT_EQ(d[4]["screen"], "PlayScreenOZlotto");
+  EXPECT_EQ(d[4]["draw"]["ticket"], "1-2-3-4-5-6-7_8-20");
+  EXPECT_EQ(d[4]["draw"]["commitment"], shown);
+  const auto& revealed = d[5]["draw"];
+  ASSERT_TRUE(revealed["revealed"].get<bool>());
+  const auto v = run_lotto({"verify", revealed["proof"].get<std::string>()});
+  EXPECT_EQ(v.code, 0) << v.out;
+}
+
+TEST(TicketScreen, QuickPickGivesAWholeTicketOfTheGamesShapeForAWalkToo) {
+  const auto r = run_lotto(
+      {"run", "--seed", "4"}, {},
+      "open PlayScreen9dayso1\npress TicketButton\nframes 1\npress QuickButton\ndump\n"
+      "press PlayButton\nframes 1\ndump\npress TicketButton\nframes 1\npress BackButton\nframes "
+      "1\ndump\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto d = dumps_of(r.out);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0]["labels"]["Status"], "Your ticket is ready: tap Play");
+  EXPECT_EQ(d[1]["screen"], "PlayScreen9dayso1");
+  std::string why;
+  const auto t = fair::parse_ticket(d[1]["draw"]["ticket"].get<std::string>(), why);
+  ASSERT_TRUE(t) << why;
+  EXPECT_TRUE(fair::check_ticket(*t, {5, 0, 1, 36, 1, 13}, why)) << why;
+  // From a game, Back leads to it again.
+  EXPECT_EQ(d[2]["screen"], "PlayScreen9dayso1");
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+// What a component reaches of the player's own data through the host: the ticket kept for a
+// game and the commitment of that game's next draw. The host keeps both; a component only asks.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// A ticket's shape for a game: counts, and ranges [low, high).
+struct TicketRules {
+  int main = 0;
+  int bonus = 0;
+  std::int32_t main_low = 1;
+  std::int32_t main_high = 1;
+  std::int32_t bonus_low = 1;
+  std::int32_t bonus_high = 1;
+};
+
+class Player {
+ public:
+  Player() = default;
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // The game a ticket is picked for: the game screen opened last, or empty before any.
+  [[nodiscard]] virtual std::string_view ticket_game() const = 0;
+  [[nodiscard]] virtual std::optional<TicketRules> ticket_rules() const = 0;
+  // The commitment of that game's next draw, as hexadecimal digits: it is taken now if the game
+  // has none yet, so that it is shown before the ticket is given.
+  virtual std::string next_commitment() = 0;
+  // The numbers kept for the game, or none.
+  [[nodiscard]] virtual std::optional<
+      std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>>
+  kept_ticket() const = 0;
+  // Keeps a ticket for the game; false with why when the game does not take it.
+  virtual bool keep_ticket(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus,
+                           std::string& why) = 0;
+
+ protected:
+  ~Player() = default;
+};
+
+}  // namespace host
