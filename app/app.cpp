@@ -136,6 +136,7 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   const Secrets how = setup.seed ? Secrets::Derived : Secrets::Fresh;
   auto app = assemble(std::move(build.screens), *config, seed, std::move(random), how);
   app->engine_->set_error_stream(err);
+  app->fairness_->set_history(setup.history);
   if (setup.history) {
     // The history's own troubles are the player's to know, but never stop the game.
     app->fairness_->on_finished([folder = *setup.history, e = &err, who](const Draw& d) {

@@ -6,6 +6,7 @@
 #include "digitwalk/waypoints.hpp"
 #include "draw/timed_draw.hpp"
 #include "navigation/navigation.hpp"
+#include "ticket/history_board.hpp"
 #include "ticket/ticket_grid.hpp"
 
 namespace app {
@@ -27,6 +28,7 @@ const engine::Registry& builtin_types() {
     r.add(ads::googleads2019_type());
     r.add(ticket::ticketgrid_type());
     r.add(ticket::ticketlink_type());
+    r.add(ticket::historyboard_type());
     return r;
   }();
   return registry;

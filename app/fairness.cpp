@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/builtin_types.hpp"
+#include "app/history.hpp"
 #include "host/frame.hpp"
 
 namespace app {
@@ -246,6 +247,41 @@ bool Fairness::keep_ticket(std::span<const std::int32_t> main, std::span<const s
   std::sort(t.main.begin(), t.main.end());
   std::sort(t.bonus.begin(), t.bonus.end());
   return set_ticket(*last_game_, t, why);
+}
+
+host::HistorySummary Fairness::history_summary(std::size_t lines) {
+  host::HistorySummary s;
+  if (!history_) {
+    s.note = "This session keeps no history (lotto play keeps it unless --no-history)";
+    return s;
+  }
+  const auto loaded = History(*history_).load();
+  s.draws = static_cast<int>(loaded.entries.size());
+  for (const auto& e : loaded.entries) {
+    for (const std::int32_t n : e.main) {
+      if (n >= 0 && n <= 99) {
+        if (s.counts.size() <= static_cast<std::size_t>(n)) {
+          s.counts.resize(static_cast<std::size_t>(n) + 1, 0);
+        }
+        ++s.counts[static_cast<std::size_t>(n)];
+      }
+    }
+  }
+  for (auto it = loaded.entries.rbegin(); it != loaded.entries.rend() && s.latest.size() < lines;
+       ++it) {
+    const std::string when =
+        it->time.size() >= 16 ? it->time.substr(0, 10) + " " + it->time.substr(11, 5) : it->time;
+    std::string line = when + "  " + it->game + "  " + fair::show_numbers(it->main, it->bonus);
+    if (it->ticket && it->matches) {
+      line += "  " + fair::matches_line(*it->ticket, *it->matches);
+    }
+    s.latest.push_back(line);
+  }
+  s.note = !loaded.message.empty() ? loaded.message
+           : s.draws == 0          ? std::string("No draw kept yet")
+                                   : std::to_string(s.draws) + (s.draws == 1 ? " draw" : " draws") +
+                                " kept (the latest " + std::to_string(kHistoryCap) + " are kept)";
+  return s;
 }
 
 void Fairness::report() {

@@ -86,6 +86,9 @@ class Fairness final : public host::Player {
   kept_ticket() const override;
   bool keep_ticket(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus,
                    std::string& why) override;
+  host::HistorySummary history_summary(std::size_t lines) override;
+  // The player's data folder whose history the summary reads; none reads nothing.
+  void set_history(std::optional<std::string> folder) { history_ = std::move(folder); }
 
   // The draw of the open game screen, if the open screen is a game.
   [[nodiscard]] const std::optional<Draw>& current() const { return current_; }
@@ -117,6 +120,7 @@ class Fairness final : public host::Player {
   bool unreported_ = false;
   const engine::Engine* engine_ = nullptr;
   const engine::ScreenData* last_game_ = nullptr;
+  std::optional<std::string> history_;
   std::function<void(const fair::Secret&)> on_secret_;
   std::function<void(const Draw&)> on_finished_;
 };

@@ -192,7 +192,10 @@ Run define_shot(CLI::App& c) {
   screens_option(c, shot->setup.screens);
   ads_config_option(c, shot->setup.ads_config);
   window_options(c, shot->window);
-  return [shot](const Call& call) -> int {
+  auto keep = std::make_shared<bool>(false);
+  c.add_flag("--history", *keep,
+             "show the player's history, and keep in it the draws the script finishes");
+  return [shot, keep](const Call& call) -> int {
     if (!call.arguments.empty() || shot->screen.empty()) {
       return usage_error(call.err, call.name, "shot takes one screen, by name or build index");
     }
@@ -206,6 +209,9 @@ Run define_shot(CLI::App& c) {
     }
     if (!default_data(shot->setup.screens, shot->setup.ads_config, call.err)) {
       return script::kBadScreens;
+    }
+    if (*keep) {
+      shot->setup.history = history_folder(call.err);
     }
     return call.frontends.shot(*shot, call.out, call.err);
   };

@@ -420,6 +420,15 @@ class ScreenParser {
         label.rolling = rolling.get<std::string>();
       }
     }
+    if (value.contains("bar")) {
+      if (!value["bar"].is_boolean()) {
+        problem(key_path(path, "bar"), "expected true or false, found " + describe(value["bar"]));
+      } else if (value["bar"].get<bool>() && label.ball != BallKind::None) {
+        problem(key_path(path, "bar"), "a label is a ball or a bar, not both");
+      } else {
+        label.bar = value["bar"].get<bool>();
+      }
+    }
     return label;
   }
 

@@ -39,6 +39,8 @@ struct LabelData {
   std::string pair;
   // Shown in place of the text while the screen's balls roll, or empty.
   std::string rolling;
+  // A bar of a chart: the text "COUNT/MOST" fills that share of the rect's height.
+  bool bar = false;
 };
 
 // Which key presses a button, besides a click. Presentation only.

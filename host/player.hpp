@@ -22,6 +22,15 @@ struct TicketRules {
   std::int32_t bonus_high = 1;
 };
 
+// The kept draws, for a screen that shows them: how often each main number came up over them,
+// and the latest few as lines.
+struct HistorySummary {
+  int draws = 0;
+  std::vector<int> counts;          // counts[n] for number n, from 0 up
+  std::vector<std::string> latest;  // latest first
+  std::string note;                 // how the history stands: the cap, or why there is none
+};
+
 class Player {
  public:
   Player() = default;
@@ -41,6 +50,8 @@ class Player {
   // Keeps a ticket for the game; false with why when the game does not take it.
   virtual bool keep_ticket(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus,
                            std::string& why) = 0;
+  // The kept draws, read now; at most `lines` of the latest.
+  virtual HistorySummary history_summary(std::size_t lines) = 0;
 
  protected:
   ~Player() = default;

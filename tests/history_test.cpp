@@ -279,3 +279,51 @@ TEST(History, ARunKeepsItsDrawsAndLottoHistoryPrintsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The history screen, reached from home: a bar per number, as high as how often the number came
+// up over the kept draws against the most often, and the latest draws first.
+TEST(HistoryScreen, ShowsHowOftenEachNumberCameUpAndTheLatestDraws) {
+  ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr);
+  const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "lotto";
+  fs::remove_all(folder);
+  std::string message;
+  const app::History store(folder.string());
+  for (int n = 1; n <= 3; ++n) {
+    auto e = entry(n);  // n, 2, 3, 4, 5, 6: 2 to 6 come up three times, 1 to 3 once more each
+    e.time = "2026-12-2" + std::to_string(n) + "T10:0" + std::to_string(n) + ":00Z";
+    ASSERT_TRUE(store.append(e, message)) << message;
+  }
+  const auto r =
+      run_lotto({"run", "--history"}, {},
+                "press HistoryButton\nframes 1\ndump\npress BackButton\nframes 1\ndump\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string first;
+  std::string second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  const auto d = nlohmann::json::parse(first);
+  EXPECT_EQ(d["screen"], "History");
+  const auto& labels = d["labels"];
+  EXPECT_EQ(labels["Note"], "3 draws kept (the latest 1000 are kept)");
+  EXPECT_EQ(labels["Bar1"], "1/4");
+  EXPECT_EQ(labels["Bar2"], "4/4");
+  EXPECT_EQ(labels["Bar3"], "4/4");
+  EXPECT_EQ(labels["Bar6"], "3/4");
+  EXPECT_EQ(labels["Bar7"], "0/4");
+  EXPECT_EQ(labels["Line1"].get<std::string>().rfind("2026-12-23 10:03  PlayScreen  03 02 03", 0),
+            0u)
+      << labels["Line1"];
+  EXPECT_EQ(labels["Line4"], "");
+  EXPECT_EQ(nlohmann::json::parse(second)["screen"], "Home");
+  // Without a history kept the screen says so.
+  const auto none = run_lotto({"run"}, {}, "press HistoryButton\nframes 1\ndump\n");
+  EXPECT_EQ(nlohmann::json::parse(none.out)["labels"]["Note"].get<std::string>().rfind(
+                "This session keeps no history", 0),
+            0u);
+  fs::remove_all(folder);
+}
+
+}  // namespace

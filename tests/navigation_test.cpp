@@ -150,6 +150,8 @@ TEST(Navigation, EveryButtonOfEveryScreenLandsWhereItSays) {
   // button leads home.
   opens["TicketLink.clickTicket"] = "Ticket";
   opens["TicketGrid.back"] = "#0";
+  opens["TicketLink.clickHistory"] = "History";
+  opens["HistoryBoard.back"] = "#0";
   std::ifstream list(std::string(LOTTO_SCREENS_DIR) + "/build.json");
   const auto names = nlohmann::json::parse(list)["screens"];
   std::set<std::string> reached{"Home"};

@@ -187,6 +187,7 @@ void TicketGrid::back(host::Context& context) {
 }
 
 void TicketLink::clickTicket(host::Context& context) { context.load_screen(kScreen); }
+void TicketLink::clickHistory(host::Context& context) { context.load_screen("History"); }
 
 namespace {
 
@@ -241,7 +242,9 @@ const host::TypeDecl& ticketgrid_type() {
 const host::TypeDecl& ticketlink_type() {
   static const host::TypeDecl decl = host::Declare<TicketLink>("TicketLink")
                                          .operation<&TicketLink::clickTicket>("clickTicket")
+                                         .operation<&TicketLink::clickHistory>("clickHistory")
                                          .opens(std::string(kScreen))
+                                         .opens("History")
                                          .done();
   return decl;
 }

@@ -48,10 +48,11 @@ class TicketGrid final : public host::Component {
 
 const host::TypeDecl& ticketgrid_type();
 
-// The play screens' way to the ticket screen.
+// The ways to the ticket screen (from a play screen) and to the history (from home).
 class TicketLink final : public host::Component {
  public:
   void clickTicket(host::Context& context);
+  void clickHistory(host::Context& context);
 };
 
 const host::TypeDecl& ticketlink_type();

@@ -44,6 +44,8 @@ constexpr SDL_Color kGlow{249, 199, 79, 255};
 constexpr SDL_Color kMatched{92, 222, 128, 255};  // the ring round a ball the ticket holds
 constexpr SDL_Color kMatchedGap{16, 24, 54, 255};
 constexpr SDL_Color kNoteText{200, 206, 228, 255};
+constexpr SDL_Color kBar{105, 200, 242, 255};
+constexpr SDL_Color kBarBase{120, 130, 170, 255};
 constexpr SDL_Color kMuted{233, 69, 96, 255};
 // Main balls by number range, ten to a colour, as lottery draws colour theirs.
 constexpr SDL_Color kBallColours[] = {
@@ -633,6 +635,14 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
           disc(item.box.center(), r + 2.0f, kMatchedGap);
         }
         drawn.text = ball(item, name);
+        break;
+      case Item::Kind::Bar:
+        if (item.share > 0.0f) {
+          const float h = item.box.h * item.share;
+          rounded({item.box.x, item.box.y + item.box.h - h, item.box.w, h},
+                  std::min(item.box.w * 0.3f, h * 0.5f), kBar);
+        }
+        fill({item.box.x - 2.0f, item.box.y + item.box.h, item.box.w + 4.0f, 2.0f}, kBarBase);
         break;
       case Item::Kind::Note:
         drawn.text = text(true, item.slot, item, item.box.center(), item.box.w, kNoteText);

@@ -229,6 +229,33 @@ ShowEvents follow_frame(const engine::Engine& engine, const adservice::Service& 
 
 namespace {
 
+// A bar's text "COUNT/MOST" as the share of its height that it fills; anything else fills none.
+float bar_share(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) {
+    return 0.0f;
+  }
+  const auto whole = [](std::string_view digits, long& into) {
+    into = 0;
+    if (digits.empty() || digits.size() > 9) {
+      return false;
+    }
+    for (const char c : digits) {
+      if (c < '0' || c > '9') {
+        return false;
+      }
+      into = into * 10 + (c - '0');
+    }
+    return true;
+  };
+  long count = 0;
+  long most = 0;
+  if (!whole(text.substr(0, slash), count) || !whole(text.substr(slash + 1), most) || most <= 0) {
+    return 0.0f;
+  }
+  return static_cast<float>(std::min(count, most)) / static_cast<float>(most);
+}
+
 // A revealed ball whose number the ticket holds: a main ball against the ticket's main numbers,
 // a bonus ball against its bonus numbers.
 bool matched(const Item& ball, const std::optional<app::Draw>& draw) {
@@ -352,6 +379,9 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
               item.settle = stage.show->settle(&object);
               item.glow = stage.show->glow(&object);
             }
+          } else if (od.label && od.label->bar) {
+            item.kind = Item::Kind::Bar;
+            item.share = bar_share(item.text);
           } else if (od.label && layout.rolling && !od.label->rolling.empty()) {
             item.text = od.label->rolling;
           }

@@ -84,6 +84,7 @@ struct Item {
     Ball,          // a number label drawn as a lottery ball
     Mute,          // the sound control
     Note,          // a line of the host's own: a draw's commitment, its matches, its secret
+    Bar,           // a label drawn as a bar of a chart, `share` of its rect's height high
   };
   enum class State { Fresh, Busy, Spent };  // a button, as the component it calls stands
   Kind kind = Kind::Text;
@@ -107,6 +108,7 @@ struct Item {
   bool muted = false;     // the sound control
   bool ready = true;      // a button that shows an advert has one loaded to show
   bool matched = false;   // a revealed ball whose number the player's ticket holds
+  float share = 0.0f;     // a bar's height, as a share of its rect's
   std::string_view slot;  // a note's own text slot
   // Field by field, the text by its characters: two equal items draw the same pixels.
   friend bool operator==(const Item&, const Item&) = default;
