@@ -4,9 +4,13 @@
 
 namespace window {
 
+bool shows_advert(const engine::Button& button) {
+  return button.type == &ads::googleads2019_type() && button.operation != nullptr &&
+         button.operation->name == "LoadIntestellarAds";
+}
+
 bool has_advert_to_show(const engine::Button& button, const adservice::Service& ads) {
-  if (button.type != &ads::googleads2019_type() || button.operation == nullptr ||
-      button.operation->name != "LoadIntestellarAds") {
+  if (!shows_advert(button)) {
     return true;
   }
   const auto& component = static_cast<const ads::GoogleAds2019&>(*button.component);
