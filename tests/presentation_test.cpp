@@ -338,6 +338,81 @@ TEST(Keys, EachKeyDoesWhatTheHelpSays) {
   EXPECT_EQ(w.app->engine().screen()->index(), 0);
 }
 
+// Tab and the arrows walk a visible focus ring over every pressable thing of a screen in the
+// order they are laid out, row by row and left to right, round and back; Enter presses the
+// focused one, Escape and Backspace go back, and once a draw is done Space presses Play again.
+TEST(Keys, TabWalksAFocusRingInLayoutOrderAndEnterPressesIt) {
+  Windowed w(390, 844);
+  ASSERT_TRUE(w.app->engine().open("PlayScreenOZlotto"));
+  w.app->ads().fill_pending();
+  w.frames(20);
+  const auto focused = [&] {
+    w.frames(1);
+    std::string name;
+    int rings = 0;
+    for (const auto& item : w.window->layout().items) {
+      if (item.focused) {
+        ++rings;
+        name = item.object != nullptr ? item.object->name() : "(sound)";
+      }
+    }
+    EXPECT_LE(rings, 1);
+    return name;
+  };
+  EXPECT_EQ(focused(), "") << "no ring before a key moves it";
+  const std::vector<std::string> order = {"(sound)",          "NoAdButton",   "AdButton",
+                                          "DrawButton",       "ReplayButton", "HomeButton",
+                                          "BannerCloseButton"};
+  for (const auto& name : order) {
+    w.key(SDLK_TAB);
+    EXPECT_EQ(focused(), name);
+  }
+  w.key(SDLK_DOWN);
+  EXPECT_EQ(focused(), order.front()) << "round to the first";
+  w.key(SDLK_UP);
+  EXPECT_EQ(focused(), order.back()) << "and back to the last";
+  w.key(SDLK_LEFT);
+  EXPECT_EQ(focused(), "HomeButton");
+  w.key(SDLK_RIGHT);
+  w.key(SDLK_LEFT);
+  w.key(SDLK_LEFT);
+  w.key(SDLK_LEFT);
+  EXPECT_EQ(focused(), "DrawButton");
+  w.key(SDLK_RETURN);  // presses the focused DRAW
+  w.frames(400);
+  EXPECT_NE(w.label("Main1"), "??");
+  // The draw done, Space presses the next step, the focused DRAW being spent: Play again, a
+  // fresh opening of the screen.
+  const auto loads = w.app->engine().screen_loads();
+  const window::Item* again = item_of(w.window->layout(), "ReplayButton");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->text, "Play again");
+  EXPECT_TRUE(again->primary);
+  w.key(SDLK_SPACE);
+  w.frames(20);
+  EXPECT_EQ(w.app->engine().screen_loads(), loads + 1);
+  EXPECT_EQ(w.label("Main1"), "??");
+  EXPECT_EQ(item_of(w.window->layout(), "ReplayButton")->text, "New draw");
+  EXPECT_EQ(focused(), "") << "a new screen starts with no ring";
+  // Escape goes back home; on a menu, Tab reaches every entry and Home.
+  w.key(SDLK_ESCAPE);
+  w.frames(20);
+  EXPECT_EQ(w.app->engine().screen()->index(), 0);
+  ASSERT_TRUE(w.app->engine().open("Menu9dayso"));
+  w.frames(20);
+  std::vector<std::string> menu;
+  for (int i = 0; i < 8; ++i) {
+    w.key(SDLK_TAB);
+    menu.push_back(focused());
+  }
+  EXPECT_EQ(menu,
+            (std::vector<std::string>{"(sound)", "Game1Button", "Game2Button", "Game3Button",
+                                      "Game4Button", "Game5Button", "Game6Button", "HomeButton"}));
+  w.key(SDLK_BACKSPACE);
+  w.frames(2);
+  EXPECT_EQ(w.app->engine().screen()->index(), 0);
+}
+
 // The device opens only once the window has shown a frame, on a thread of its own, whether
 // run() or another loop turns the window; a window closed while it is still opening waits for
 // it and closes cleanly.

@@ -106,7 +106,8 @@ void Window::key(SDL_Keycode key, Uint16 mods) {
   if (action == KeyAction::Press) {
     if (const auto current = focus()) {
       for (const Item& item : layout_.items) {
-        if (pressable(item) && focus_of(item) == *current) {
+        // A spent button has nothing left to do: the key takes the next step instead.
+        if (pressable(item) && focus_of(item) == *current && item.state != Item::State::Spent) {
           activate(item);
           return;
         }
