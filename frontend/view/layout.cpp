@@ -238,7 +238,6 @@ void fold(Layout& layout) {
   // Room is kept for the banner even before it shows, so nothing moves when it does; buttons
   // keep a fingertip from it, and their shadows hang below them at full drop whatever the scale.
   const float banner_room = std::max(banner, adservice::Service::kBannerHeight);
-  const float top = kMargin;
   std::vector<int>& columns = layout.columns;
   columns.clear();
   for (const Item& item : layout.items) {
@@ -266,6 +265,8 @@ void fold(Layout& layout) {
     if (!any) {
       continue;
     }
+    // The left column begins below the sound control in its corner.
+    const float top = column == 0 ? kTopBand : kMargin;
     const float bottom =
         h - banner_room - (buttons ? kButtonSpacing + kShadowDrop : kMargin * 0.5f);
     const float content_w = bounds.w - bounds.x;
