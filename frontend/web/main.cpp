@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/app.hpp"
+#include "app/session.hpp"
 #include "frontend/loop/fixed_step.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/script/dump.hpp"
@@ -169,15 +170,17 @@ int main(int argc, char** argv) {
     }
   }
   std::ostringstream err;
-  auto app = app::App::create(page_setup(seed), err, "lotto");
-  if (!app) {
+  // As in `lotto play`, the debug log goes out as it is written (to the browser's console), so
+  // a long session does not pile it up; dumps then carry no log lines.
+  auto started = app::Session::start(page_setup(seed), err, "lotto", &std::cout);
+  if (!started) {
     show_message("The game data did not load:\n" + err.str());
     return 1;
   }
-  // As in `lotto play`, the debug log goes out as it is written (to the browser's console), so
-  // a long session does not pile it up; dumps then carry no log lines.
-  app->engine().set_log_stream(&std::cout);
-  app->engine().open(0);
+  std::unique_ptr<app::App> app = std::move(started.app);
+  // The host's own errors of the running page go to the console: `err` ends with main, which
+  // returns while the page runs on.
+  app->engine().set_error_stream(std::cerr);
   window::WindowOptions options;
   options.font = kFont;
   options.bold_font = kBoldFont;
