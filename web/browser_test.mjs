@@ -361,6 +361,8 @@ describe("the page on a phone", () => {
       await page.waitForFunction(() => "AdButton" in Module.targets(), { timeout: 5000 });
       const offered = await check("a timed draw with an advert offered");
       assert.ok("NoAdButton" in offered && "BannerCloseButton" in offered);
+      // Nothing that cannot do anything: no banner Show, no rewarded video.
+      assert.ok(!("BannerButton" in offered) && !("VideoButton" in offered));
       await tap(page, "AdButton");
       await page.waitForFunction(() => "Close" in Module.targets(), { timeout: 5000 });
       await check("a shown interstitial");
@@ -380,6 +382,33 @@ describe("the page on a phone", () => {
       await page.browserContext().close();
     }
     console.log(report.join("\n"));
+  });
+
+  // The keys a desktop browser offers: Tab walks the focus in layout order (the sound control,
+  // then the games), Enter presses the focused one, Escape goes back; Space takes the next step.
+  it("plays by keys: Tab, Enter, Space and Escape", async () => {
+    const page = await openPage(`${origin}/lotto.html?seed=${kSeed}`,
+                                { viewport: { width: 1280, height: 720 } });
+    await waitReady(page);
+    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Enter");
+    await waitFor(page, "the timed-draw menu by Tab and Enter", (s) => s.screen === "Menu");
+    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+    await page.keyboard.press("Escape");
+    await waitFor(page, "home by Escape", (s) => s.screen === "Home");
+    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+    for (const key of ["Tab", "Tab", "Tab", "Enter"]) await page.keyboard.press(key);
+    await waitFor(page, "the digit-walk menu", (s) => s.screen === "Menu9dayso");
+    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+    for (const key of ["Tab", "Tab", "Enter"]) await page.keyboard.press(key);
+    await waitFor(page, "a digit walk", (s) => s.screen === "PlayScreen9dayso");
+    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+    await page.keyboard.press("Space");
+    await waitFor(page, "the first walk under way", (s) => s.labels.Digit0 !== "?", 30000);
+    await shot(page, "keys-walk-desktop.png");
+    await page.browserContext().close();
   });
 
   it("dumps a seeded script as the native build and the build under node do", needsNative,
