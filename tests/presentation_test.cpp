@@ -222,6 +222,44 @@ TEST(Keys, TabWalksAFocusRingInLayoutOrderAndEnterPressesIt) {
   EXPECT_EQ(w.app->engine().screen()->index(), 0);
 }
 
+// On home, both menus, a timed draw and a walk, held upright and turned, one round of Tab rings
+// every pressable thing once, never going back up the screen within the round.
+TEST(Keys, OneRoundOfTabRingsEveryTargetOnceDownTheScreen) {
+  for (const auto size : {SDL_Point{390, 844}, SDL_Point{844, 390}}) {
+    Windowed w(size.x, size.y);
+    for (const char* screen :
+         {"Home", "Menu", "Menu9dayso", "PlayScreenOZlotto", "PlayScreen9dayso"}) {
+      ASSERT_TRUE(w.app->engine().open(screen));
+      w.app->ads().fill_pending();
+      w.frames(2);
+      std::set<std::string> all;
+      for (const auto& item : w.window->layout().items) {
+        if (window::pressable(item)) {
+          all.insert(item.object != nullptr ? item.object->name() : "(sound)");
+        }
+      }
+      std::set<std::string> seen;
+      float last_top = -1.0f;
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        w.key(SDLK_TAB);
+        w.frames(1);
+        const window::Item* ring = nullptr;
+        for (const auto& item : w.window->layout().items) {
+          if (item.focused) {
+            ring = &item;
+          }
+        }
+        ASSERT_NE(ring, nullptr) << screen;
+        EXPECT_TRUE(seen.insert(ring->object != nullptr ? ring->object->name() : "(sound)").second)
+            << screen << ": ringed twice in one round";
+        EXPECT_GE(ring->box.y + ring->box.h, last_top) << screen << ": back up the screen";
+        last_top = ring->box.y;
+      }
+      EXPECT_EQ(seen, all) << screen << " at " << size.x << "x" << size.y;
+    }
+  }
+}
+
 // The device opens only once the window has shown a frame, on a thread of its own, whether
 // run() or another loop turns the window; a window closed while it is still opening waits for
 // it and closes cleanly.
