@@ -187,6 +187,21 @@ TEST(Keys, TabWalksAFocusRingInLayoutOrderAndEnterPressesIt) {
   w.key(SDLK_LEFT);
   w.key(SDLK_LEFT);
   EXPECT_EQ(focused(), "DrawButton");
+  {
+    // The ring shows: gold just outside the button's top edge.
+    const auto image = w.window->capture();
+    ASSERT_TRUE(image);
+    const window::Item* draw = item_of(w.window->layout(), "DrawButton");
+    const auto at = w.window->painter().viewport().to_output(
+        {draw->box.center().x, draw->box.y - window::kShadowDrop * 0.5f});
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    const auto* pixels = static_cast<const Uint32*>(image->pixels);
+    SDL_GetRGB(pixels[static_cast<int>(at.y) * (image->pitch / 4) + static_cast<int>(at.x)],
+               image->format, &r, &g, &b);
+    EXPECT_TRUE(r > 200 && g > 150 && b < 130) << int(r) << "," << int(g) << "," << int(b);
+  }
   w.key(SDLK_RETURN);  // presses the focused DRAW
   w.frames(400);
   EXPECT_NE(w.label("Main1"), "??");
