@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -103,7 +104,8 @@ struct TypeDecl {
   // For a draw type: how it is played and what it revealed (host/draw_result.hpp).
   const DrawTrait* draw = nullptr;
   // The object carrying a component of this type is a token that moves over the screen (a
-  // walker): a frontend draws it as a disc at its world position, above everything it passes.
+  // walker): a frontend draws it as a disc at its world position, a halo round the point it
+  // stands on.
   bool carrier_is_token = false;
 
   [[nodiscard]] const FieldDecl* field(std::string_view field_name) const;
@@ -214,6 +216,7 @@ class Declare {
   // The operation declared last shows the interstitial whose handle is in Member.
   template <auto Member>
   Declare& shows_interstitial() {
+    assert(!decl_.operations.empty() && "shows_interstitial follows the operation it describes");
     decl_.operations.back().shows_interstitial = &detail::ad_handle<C, Member>;
     return *this;
   }

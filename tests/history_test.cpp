@@ -47,6 +47,18 @@ app::HistoryEntry entry(int n) {
   return e;
 }
 
+// A data home of this test's own under the tests' XDG_DATA_HOME, so that tests running at once
+// never share a history; XDG_DATA_HOME then names it for the commands the test runs.
+fs::path own_data_home(const std::string& name) {
+  const char* base = std::getenv("XDG_DATA_HOME");
+  const fs::path home =
+      fs::path(base != nullptr ? base : "/nonexistent") / (name + "_" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+  return home;
+}
+
 struct Folder {
   fs::path dir;
   fs::path file;
@@ -238,9 +250,8 @@ TEST(History, WindowsSavingAtOnceLoseNoDraw) {
 // End to end: a run that keeps its draws in the player's data folder (the tests' own, through
 // XDG_DATA_HOME), `lotto history` and its JSON; a damaged history costs the run nothing.
 TEST(History, ARunKeepsItsDrawsAndLottoHistoryPrintsThem) {
-  const char* home = std::getenv("XDG_DATA_HOME");
-  ASSERT_NE(home, nullptr) << "the tests keep their draws in a data folder of their own";
-  const fs::path folder = fs::path(home) / "lotto";
+  ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr) << "the tests keep their draws apart";
+  const fs::path folder = own_data_home("run_keeps") / "lotto";
   fs::remove_all(folder);
   fs::create_directories(folder);
   write(folder / "history.json", "{\"draws\": [");
@@ -286,7 +297,7 @@ namespace {
 // up over the kept draws against the most often, and the latest draws first.
 TEST(HistoryScreen, ShowsHowOftenEachNumberCameUpAndTheLatestDraws) {
   ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr);
-  const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "lotto";
+  const fs::path folder = own_data_home("history_screen") / "lotto";
   fs::remove_all(folder);
   std::string message;
   const app::History store(folder.string());
