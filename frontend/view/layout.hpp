@@ -126,8 +126,8 @@ struct Item {
   bool matched = false;   // a revealed ball whose number the player's ticket holds
   float share = 0.0f;     // a bar's height, as a share of its rect's
   std::string_view slot;  // a note's own text slot
-  bool primary = false;  // the screen's next step: its draw, or once that is done, a replay
-  bool focused = false;  // the keyboard's focus ring is on it
+  bool primary = false;   // the screen's next step: its draw, or once that is done, a replay
+  bool focused = false;   // the keyboard's focus ring is on it
   engine::ButtonRole role = engine::ButtonRole::None;
   // Field by field, the text by its characters: two equal items draw the same pixels.
   friend bool operator==(const Item&, const Item&) = default;
