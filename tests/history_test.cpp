@@ -191,6 +191,9 @@ TEST(History, AnUnreadableFileIsLeftAloneAndNothingIsSavedOverIt) {
 // every draw it held before. The file size limit makes the system refuse the write as a full
 // disk would.
 TEST(History, AFailedWriteLeavesTheEarlierDrawsAsTheyWere) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node's file layer has no file size limit to stage a full disk with";
+#endif
   Folder f("lotto_history_full");
   std::string message;
   for (int n = 1; n <= 3; ++n) {
@@ -218,6 +221,9 @@ TEST(History, AFailedWriteLeavesTheEarlierDrawsAsTheyWere) {
 
 // Two windows saving at once: each save reads the file again under the lock, so none is lost.
 TEST(History, WindowsSavingAtOnceLoseNoDraw) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build runs no threads, and the page keeps its history apart";
+#endif
   Folder f("lotto_history_race");
   constexpr int kWindows = 4;
   constexpr int kDraws = 25;
