@@ -350,7 +350,7 @@ describe("the page on a phone", () => {
         return targets;
       };
       const home = await check("home");
-      assert.deepEqual(Object.keys(home).sort(), ["Sound", "TimedButton", "WalkButton"]);
+      assert.deepEqual(Object.keys(home).sort(), ["HistoryButton", "Sound", "TimedButton", "WalkButton"]);
       await tap(page, "TimedButton");
       await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
       await check("the timed-draw menu");
