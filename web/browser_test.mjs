@@ -411,6 +411,59 @@ describe("the page on a phone", () => {
     await page.browserContext().close();
   });
 
+  it("verifies a thousand draws as the native lotto verify does, and a ?verify= link", needsNative,
+     async () => {
+    // A thousand draws across the games, with and without tickets, played natively; their
+    // proofs checked natively and by the page must give the same verdicts, every one verified.
+    const games = ["PlayScreen", "PlayScreenOZlotto", "PlayScreenPowerLotto", "PlayScreen1",
+                   "PlayScreenOZlotto1", "PlayScreenOZlotto2"];
+    const walks = [["PlayScreen9dayso", "Conquay"], ["PlayScreen9dayso1", "Conquay1"],
+                   ["PlayScreen9dayso2", "Conquay2"], ["PlayScreen9dayso3", "Conquay"],
+                   ["PlayScreen9dayso1a", "Conquay1"], ["PlayScreen9dayso1b", "Conquay2"]];
+    let script = "";
+    for (let i = 0; i < 1000; ++i) {
+      if (i % 2 === 0) {
+        const game = games[(i / 2) % games.length];
+        script += i % 4 === 0 ? `ticket ${game} 1,2,3,4,5,6${game.includes("OZlotto") &&
+                                 game !== "PlayScreenOZlotto2" || game === "PlayScreenPowerLotto"
+                                   ? ",7" : ""}+1,2\n` : `ticket ${game} none\n`;
+        script += `open ${game}\npress DrawButton\nframes 301\ndump\n`;
+      } else {
+        const [walk, type] = walks[((i - 1) / 2) % walks.length];
+        script += `open ${walk}\ninvoke ${type}.clickDC\nframes 1500\ninvoke ${type}.clickLo\n` +
+                  "frames 1500\ndump\n";
+      }
+    }
+    const played = execFileSync(nativeLotto, ["run", "--seed", String(kSeed)],
+                                { input: script, encoding: "utf8", maxBuffer: 1 << 30 });
+    const proofs = played.trim().split("\n").map((l) => JSON.parse(l).draw.proof);
+    assert.equal(proofs.length, 1000);
+    const nativeVerdicts = execFileSync(nativeLotto, ["verify", "-"],
+                                        { input: proofs.join("\n") + "\n", encoding: "utf8" })
+      .trim().split("\n");
+    const page = await openPage(`${origin}/lotto.html`);
+    await waitReady(page);
+    const pageVerdicts = await page.evaluate((ps) => ps.map((p) => Module.verify(p)), proofs);
+    assert.equal(nativeVerdicts.length, 1000);
+    assert.ok(nativeVerdicts.every((v) => v.startsWith("verified: ")), nativeVerdicts.join("\n"));
+    assert.deepEqual(pageVerdicts, nativeVerdicts);
+    // A tampered proof is refused in the browser too, naming what changed.
+    const tampered = proofs[0].replace(/~([0-9a-f])/, (m, c) => "~" + (c === "0" ? "1" : "0"));
+    assert.match(await page.evaluate((p) => Module.verify(p), tampered), /^refused: /);
+    await page.browserContext().close();
+    // The reveal's link: the verdict shows over the game, which still plays; garbage is named.
+    for (const [proof, expected] of [[proofs[0], nativeVerdicts[0]],
+                                     ["<script>alert(1)</script>", /^refused: not a proof: /]]) {
+      const linked = await openPage(`${origin}/lotto.html?verify=${encodeURIComponent(proof)}`);
+      await waitReady(linked);
+      const shown = await linked.evaluate(() => document.getElementById("verdict").textContent);
+      if (typeof expected === "string") assert.equal(shown, expected);
+      else assert.match(shown, expected);
+      assert.equal((await dump(linked)).screen, "Home");
+      await linked.browserContext().close();
+    }
+  });
+
   it("dumps a seeded script as the native build and the build under node do", needsNative,
      async () => {
     const page = await openPage(`${origin}/lotto.html`);

@@ -15,7 +15,9 @@
 #include <string_view>
 
 #include "app/app.hpp"
+#include "app/fairness.hpp"
 #include "app/session.hpp"
+#include "fair/proof.hpp"
 #include "frontend/loop/fixed_step.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/script/dump.hpp"
@@ -137,6 +139,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_canvas() {
       shown.canvas_to_window({0.0f, 0.0f, shown.layout().width, shown.layout().height});
   session->reply = nlohmann::json::array({box.x, box.y, box.w, box.h}).dump();
   return session->reply.c_str();
+}
+
+// The page's `Module.verify(proof)`, and its `?verify=` link: the draw recomputed from its proof
+// with this page's screens, as `lotto verify` does, in the same one line.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_verify(const char* text) {
+  static std::string reply;
+  if (session == nullptr) {
+    reply = "refused: the game has not loaded";
+    return reply.c_str();
+  }
+  std::string why;
+  const auto proof = fair::parse_proof(text, why);
+  if (!proof) {
+    reply = "refused: not a proof: " + why;
+    return reply.c_str();
+  }
+  const app::Verdict v = app::verify(session->app->engine().build(), *proof);
+  reply = (v.kind == app::Verdict::Verified ? "verified: " : "refused: ") + v.message;
+  return reply.c_str();
 }
 
 // The page's `Module.runScript(text, seed)`: the script driver on an app of its own, apart from
