@@ -19,6 +19,7 @@
 #include "frontend/script/driver.hpp"
 #include "frontend/script/dump.hpp"
 #include "frontend/sdl/window.hpp"
+#include "frontend/web/hooks.hpp"
 
 namespace {
 
@@ -43,6 +44,8 @@ Session* session = nullptr;
 // the viewport's size in CSS pixels.
 EM_JS(void, page_message, (const char* text), { Module.lottoMessage(UTF8ToString(text)); });
 EM_JS(void, page_ready, (), { Module.lottoReady(); });
+// After each presented frame, so the page's twins of the buttons and its live region follow.
+EM_JS(void, page_presented, (), { Module.lottoPresented(); });
 EM_JS(int, page_width, (), { return window.innerWidth; });
 EM_JS(int, page_height, (), { return window.innerHeight; });
 
@@ -64,6 +67,8 @@ void frame() {
   if (s.first) {
     s.first = false;
     page_ready();
+  } else if (s.window->presented()) {
+    page_presented();
   }
 }
 
@@ -111,6 +116,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
   return session->reply.c_str();
 }
 
+// The page's twins of the on-screen buttons and its live region (frontend/web/hooks.hpp).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_buttons() {
+  if (session == nullptr) {
+    return "[]";
+  }
+  session->reply = web::buttons_json(*session->window);
+  return session->reply.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_view() {
+  if (session == nullptr) {
+    return "null";
+  }
+  session->reply = web::view_json(*session->window);
+  return session->reply.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void lotto_press_at(double x, double y) {
+  if (session != nullptr) {
+    web::press_at(*session->window, static_cast<float>(x), static_cast<float>(y));
+  }
+}
+
 // The page's `Module.runScript(text, seed)`: the script driver on an app of its own, apart from
 // the one on the canvas, so a page can show that a seeded script dumps what it dumps natively.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_run_script(const char* text, double seed) {
@@ -144,7 +172,7 @@ int main(int argc, char** argv) {
   std::ostringstream err;
   auto app = app::App::create(page_setup(seed), err, "lotto");
   if (!app) {
-    show_message("The game data did not load:\n" + err.str());
+    show_message("The game data did not load:\n" + web::short_report(err.str()));
     return 1;
   }
   // As in `lotto play`, the debug log goes out as it is written (to the browser's console), so
@@ -159,7 +187,7 @@ int main(int argc, char** argv) {
   options.height = page_height();
   auto window = window::Window::open(*app, options, err, "lotto");
   if (!window) {
-    show_message("The game could not start:\n" + err.str());
+    show_message("The game could not start:\n" + web::short_report(err.str()));
     return 1;
   }
   session = new Session;
