@@ -25,13 +25,19 @@ STORED = {".png"}
 
 def main() -> int:
     ap = argparse.ArgumentParser()
-    ap.add_argument("--page", required=True, type=Path)
-    ap.add_argument("--web", required=True, type=Path)
-    ap.add_argument("--icons", required=True, type=Path)
-    ap.add_argument("--version", required=True)
-    ap.add_argument("--out", required=True, type=Path)
+    ap.add_argument("--compress", type=Path, help="only write the .gz and .br in this folder")
+    ap.add_argument("--page", type=Path)
+    ap.add_argument("--web", type=Path)
+    ap.add_argument("--icons", type=Path)
+    ap.add_argument("--version")
+    ap.add_argument("--out", type=Path)
     ap.add_argument("--brotli", default="brotli")
     a = ap.parse_args()
+    if a.compress:
+        compress(a.compress, a.brotli)
+        return 0
+    if not all((a.page, a.web, a.icons, a.version, a.out)):
+        ap.error("--page, --web, --icons, --version and --out are needed")
 
     out = a.out
     if out.exists():
@@ -63,16 +69,20 @@ def main() -> int:
     worker = worker.replace("{{CACHE}}", build).replace("{{FILES}}", json.dumps(sorted(cached)))
     (out / "sw.js").write_text(worker, encoding="utf-8")
 
-    for path in sorted(p for p in out.rglob("*") if p.is_file()):
-        if path.suffix in STORED:
+    compress(out, a.brotli)
+    print(f"{out}: {build}")
+    return 0
+
+
+def compress(folder: Path, brotli: str) -> None:
+    for path in sorted(p for p in folder.rglob("*") if p.is_file()):
+        if path.suffix in STORED or path.suffix in (".gz", ".br"):
             continue
         data = path.read_bytes()
         with open(path.with_name(path.name + ".gz"), "wb") as f:
             f.write(gzip.compress(data, compresslevel=9, mtime=0))
-        subprocess.run([a.brotli, "--quality=11", "--force", "--output=" + str(path) + ".br",
+        subprocess.run([brotli, "--quality=11", "--force", "--output=" + str(path) + ".br",
                         str(path)], check=True)
-    print(f"{out}: {build}")
-    return 0
 
 
 if __name__ == "__main__":
