@@ -424,7 +424,9 @@ describe("the page on a phone", () => {
 
   it("dumps a seeded script as the native build and the build under node do", needsNative,
      async () => {
-    const page = await openPage(`${origin}/`);
+    // The test page: the shipped one carries no script runner.
+    const testPage = await staticServer(process.env.LOTTO_TEST_PAGE).start();
+    const page = await openPage(`${testPage.origin}/lotto.html`);
     await waitReady(page);
     for (const example of ["timed_draw.txt", "digit_walk.txt"]) {
       const script = fs.readFileSync(path.join(source, "examples", example), "utf8");
@@ -439,6 +441,7 @@ describe("the page on a phone", () => {
       assert.equal(inBrowser, inNative, `${example}: the browser differs from native`);
     }
     await page.browserContext().close();
+    await testPage.stop();
   });
 });
 
@@ -632,6 +635,17 @@ describe("the page for a screen reader", () => {
     const sentence = `Numbers ${main.join(", ")}. Bonus ${bonus.join(", ")}.`;
     assert.ok(said.includes(sentence), `${JSON.stringify(said)} lacks ${sentence}`);
     assert.ok(main.every((n) => /^\d\d$/.test(n)), JSON.stringify(main));
+    // An interstitial, once one has loaded: shown, then closed by its own twin.
+    const start = Date.now();
+    while (!(await page.evaluate(() => window.lottoSaid.includes("Advert shown.")))) {
+      assert.ok(Date.now() - start < 20000, "no advert was shown in 20 s");
+      await press("AdButton");
+      await new Promise((r) => setTimeout(r, 500));
+    }
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll(".twin")]
+      .map((t) => t.dataset.name).filter((n) => n !== "Sound")), ["Close"]);
+    await press("Close");
+    await page.waitForFunction(() => window.lottoSaid.includes("Advert closed."), { timeout: 5000 });
     await page.browserContext().close();
   });
 

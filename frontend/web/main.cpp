@@ -16,7 +16,6 @@
 
 #include "app/app.hpp"
 #include "frontend/loop/fixed_step.hpp"
-#include "frontend/script/driver.hpp"
 #include "frontend/script/dump.hpp"
 #include "frontend/sdl/window.hpp"
 #include "frontend/web/hooks.hpp"
@@ -137,25 +136,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lotto_press_at(double x, double y) {
   if (session != nullptr) {
     web::press_at(*session->window, static_cast<float>(x), static_cast<float>(y));
   }
-}
-
-// The page's `Module.runScript(text, seed)`: the script driver on an app of its own, apart from
-// the one on the canvas, so a page can show that a seeded script dumps what it dumps natively.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_run_script(const char* text, double seed) {
-  static std::string reply;
-  script::Options options;
-  options.screens = kScreens;
-  options.ads_config = kAdsConfig;
-  if (seed >= 0) {
-    options.seed = static_cast<std::uint32_t>(seed);
-  }
-  std::istringstream in(text);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = script::run(options, in, "script", out, err);
-  reply =
-      out.str() + (code == script::kOk ? "" : "error " + std::to_string(code) + ": " + err.str());
-  return reply.c_str();
 }
 
 int main(int argc, char** argv) {
