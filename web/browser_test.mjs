@@ -349,6 +349,8 @@ describe("the page on a phone", () => {
                      bare: median(runs.bare.map((r) => r.firstFrame)) };
     console.log(`compressed transfer: ${bytes.app} bytes against ${bytes.bare}, ` +
                 `${(bytes.app / bytes.bare).toFixed(2)}x`);
+    // Bytes on the wire are the same from run to run: a bound; the times are printed.
+    assert.ok(bytes.app <= 1.2 * bytes.bare, `${bytes.app} bytes is more than 1.2x ${bytes.bare}`);
     console.log(`first frame over the phone's network: ${(median(ratios)).toFixed(2)}x the bare ` +
                 `page's [${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}] ` +
                 `(${kPairs} pairs; medians ${frames.app.toFixed(0)} and ${frames.bare.toFixed(0)} ms); ` +
