@@ -62,7 +62,7 @@ std::string short_report(std::string_view report, std::size_t lines) {
   std::string out;
   std::size_t shown = 0;
   std::size_t more = 0;
-  constexpr std::size_t kLineChars = 160;
+  constexpr std::size_t kLineChars = 120;
   while (!report.empty()) {
     const std::size_t end = report.find('\n');
     std::string_view line = report.substr(0, end);

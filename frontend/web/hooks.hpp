@@ -24,6 +24,6 @@ void press_at(window::Window& window, float x, float y);
 
 // The first `lines` lines of a report and how many more there were, for a message on the page
 // that must stay readable on a phone.
-std::string short_report(std::string_view report, std::size_t lines = 4);
+std::string short_report(std::string_view report, std::size_t lines = 3);
 
 }  // namespace web
