@@ -15,10 +15,17 @@ constexpr std::size_t kMostDirtyBoxes = 24;
 constexpr SDL_Color kCanvasTop{30, 42, 84, 255};
 constexpr SDL_Color kCanvasBottom{12, 18, 42, 255};
 constexpr SDL_Color kText{245, 246, 250, 255};
-// Dark enough that the white captions on it reach 4.5:1.
-constexpr SDL_Color kButton{204, 46, 74, 255};
-constexpr SDL_Color kButtonPressed{160, 34, 58, 255};
-constexpr SDL_Color kButtonShadow{104, 22, 42, 255};
+// The screen's next step stands out; every other button is quieter. Both dark enough that the
+// white captions on them reach 4.5:1.
+constexpr SDL_Color kButtonPrimary{204, 46, 74, 255};
+constexpr SDL_Color kButtonPrimaryPressed{160, 34, 58, 255};
+constexpr SDL_Color kButtonPrimaryShadow{104, 22, 42, 255};
+constexpr SDL_Color kButton{72, 92, 156, 255};
+constexpr SDL_Color kButtonPressed{54, 70, 124, 255};
+constexpr SDL_Color kButtonShadow{32, 42, 80, 255};
+// The keyboard's focus: a ring round the item, a little outside its shape.
+constexpr SDL_Color kFocus{249, 199, 79, 255};
+constexpr float kFocusRing = 7.0f;
 // A button with no advert to show yet: grey, so a press that will do nothing looks it.
 constexpr SDL_Color kButtonNotReady{78, 84, 106, 255};
 constexpr SDL_Color kButtonNotReadyShadow{46, 50, 66, 255};
@@ -307,6 +314,8 @@ std::vector<TextOnColour> text_colours() {
       {"a label, on the canvas's bottom", kText, kCanvasBottom},
       {"a button's caption", kText, kButton},
       {"a held button's caption", kText, kButtonPressed},
+      {"the next step's caption", kText, kButtonPrimary},
+      {"the next step's caption, held", kText, kButtonPrimaryPressed},
       {"a busy button's caption", kText, kButtonBusy},
       {"a spent button's caption", kSpentText, kButtonSpent},
       {"an advert button's caption, nothing loaded", kTextNotReady, kButtonNotReady},
@@ -602,11 +611,24 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
         const SDL_Color colour = spent         ? kButtonSpent
                                  : busy        ? kButtonBusy
                                  : !item.ready ? kButtonNotReady
-                                 : held        ? kButtonPressed
-                                               : kButton;
-        const SDL_Color shadow_colour = busy          ? kButtonBusyShadow
-                                        : !item.ready ? kButtonNotReadyShadow
-                                                      : kButtonShadow;
+                                 : held ? (item.primary ? kButtonPrimaryPressed : kButtonPressed)
+                                 : item.primary ? kButtonPrimary
+                                                : kButton;
+        const SDL_Color shadow_colour = busy           ? kButtonBusyShadow
+                                        : !item.ready  ? kButtonNotReadyShadow
+                                        : item.primary ? kButtonPrimaryShadow
+                                                       : kButtonShadow;
+        if (item.focused) {
+          const float grow = kFocusRing;
+          if (item.disc) {
+            disc({item.box.center().x, item.box.center().y + kShadowDrop * 0.5f},
+                 item.box.w * 0.5f + grow, kFocus);
+          } else {
+            rounded({item.box.x - grow, item.box.y - grow, item.box.w + grow * 2.0f,
+                     item.box.h + kShadowDrop + grow * 2.0f},
+                    item.box.h * kButtonRound + grow, kFocus);
+          }
+        }
         if (item.disc) {
           const float r = item.box.w * 0.5f;
           if (!spent) {
@@ -660,6 +682,9 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
         const bool held = presses.shows_pressed(item);
         const Point c = item.box.center();
         const float r = item.box.w * 0.5f;
+        if (item.focused) {
+          disc(c, r + kFocusRing, kFocus);
+        }
         disc(c, r, held ? kClosePressed : SDL_Color{44, 46, 56, 200});
         // A speaker: its body and cone, and the sound it makes or a bar across it.
         fill({c.x - r * 0.42f, c.y - r * 0.16f, r * 0.22f, r * 0.32f}, kText);
@@ -684,6 +709,9 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
         break;
       }
       case Item::Kind::Close:
+        if (item.focused) {
+          disc(item.box.center(), item.box.w * 0.5f + kFocusRing, kFocus);
+        }
         disc(item.box.center(), item.box.w * 0.5f,
              presses.shows_pressed(item) ? kClosePressed : kClose);
         drawn.text = text(true, "close", item, item.box.center(), 0.0f, kText);
