@@ -77,8 +77,14 @@ function staticServer(root) {
     }
     let body = fs.readFileSync(file);
     if (fault === "damaged" && name === "lotto.data") {
+      // Every screen file spoiled (their places from the package's own index in lotto.js), so
+      // that the report runs long; the build list is left whole.
       body = Buffer.from(body);
-      for (let i = 0; i < body.length; i += 97) body[i] ^= 0x5a;
+      const index = fs.readFileSync(path.join(server.root, "lotto.js"), "latin1");
+      for (const m of index.matchAll(/"filename":"([^"]+)","start":(\d+),"end":(\d+)/g)) {
+        if (!/\/screens\/(?!build\.json)[^/]+\.json$/.test(m[1])) continue;
+        for (let i = Number(m[2]) + 40; i < Number(m[3]); i += 97) body[i] ^= 0x5a;
+      }
     } else {
       const accepts = request.headers["accept-encoding"] || "";
       for (const [encoding, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
