@@ -338,7 +338,7 @@ describe("the page on a phone", () => {
       return { firstFrame, bytes };
     };
     const runs = { app: [], bare: [] };
-    const kPairs = 5;
+    const kPairs = 7;
     try {
       for (let i = 0; i < kPairs; ++i) {
         const order = i % 2 === 0 ? ["app", "bare"] : ["bare", "app"];
