@@ -608,6 +608,23 @@ describe("the page as an app", () => {
     await page.close();
   });
 
+  it("is served compressed by the README's command", async () => {
+    for (const [file, accept, encoding] of [["lotto.wasm", "br, gzip", "br"],
+                                            ["lotto.data", "gzip", "gzip"],
+                                            ["lotto.js", "identity", undefined]]) {
+      const headers = await new Promise((resolve, reject) => {
+        http.get(`${readme.origin}/${file}`, { headers: { "Accept-Encoding": accept } }, (r) => {
+          r.resume();
+          resolve(r.headers);
+        }).on("error", reject);
+      });
+      assert.equal(headers["content-encoding"], encoding, `${file} for ${accept}`);
+      const size = fs.statSync(path.join(site, file + (encoding === "br" ? ".br" :
+                                                        encoding === "gzip" ? ".gz" : ""))).size;
+      assert.equal(Number(headers["content-length"]), size, file);
+    }
+  });
+
   it("plays a whole timed draw offline, survives a failed update, then takes a new build whole",
      needsNative, async () => {
     // A copy of the site on a server of its own, which the test stops (the network gone) and
