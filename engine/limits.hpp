@@ -1,11 +1,21 @@
 #pragma once
 
+#include <cstddef>
+
 // What screen data may ask the window to draw. Every window from a watch face to 8K draws any
 // screen within these bounds without overflowing a pixel coordinate or asking for a texture
 // larger than memory; the checker refuses values beyond them, and the schema states them too.
 // Each bound is far beyond what a screen needs and far inside what the drawing code can take.
 
 namespace engine::limits {
+
+// Objects and lists within one another in any JSON file we read (screens, the build list, the
+// advertising settings); deeper text is refused before a tree of it is built.
+inline constexpr std::size_t kJsonDepth = 64;
+
+// The largest window drawn: 8K, either way up.
+inline constexpr int kWindowLong = 7680;
+inline constexpr int kWindowShort = 4320;
 
 inline constexpr float kLabelSize = 400.0f;        // text height, canvas pixels (canvas: 720x1280)
 inline constexpr int kLabelTextCharacters = 256;   // a label's authored text, in code points

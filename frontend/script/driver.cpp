@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/builtin_types.hpp"
+#include "engine/echo.hpp"
 #include "engine/engine.hpp"
 #include "frontend/script/dump.hpp"
 #include "host/float_text.hpp"
@@ -95,13 +96,15 @@ class Runner {
       out_ << dump_line(engine_, log, records, dropped) << '\n';
       return std::nullopt;
     }
-    return bad("unknown command \"" + verb +
-               "\"; expected seed, open, press, invoke, frames, ads or dump");
+    return bad("unknown command " + engine::in_quotes(verb) +
+               "; expected seed, open, press, invoke, frames, ads or dump");
   }
 
  private:
   std::optional<int> bad(const std::string& message) {
-    err_ << "lotto run: " << source_ << ":" << line_ << ": " << message << '\n';
+    err_ << engine::printable("lotto run: " + source_ + ":" + std::to_string(line_) + ": " +
+                              message)
+         << '\n';
     return kBadCommand;
   }
 
@@ -111,7 +114,7 @@ class Runner {
     }
     if (const auto index = parse_number<int>(w[1])) {
       if (*index < 0 || static_cast<std::size_t>(*index) >= engine_.build().size()) {
-        return bad("no screen at build index " + w[1] + "; expected 0 to " +
+        return bad("no screen at build index " + engine::echo(w[1]) + "; expected 0 to " +
                    std::to_string(engine_.build().size() - 1));
       }
       engine_.open(*index);
@@ -123,7 +126,8 @@ class Runner {
         names += names.empty() ? "" : ", ";
         names += s.name;
       }
-      return bad("no screen named \"" + w[1] + "\" in the build list; expected one of: " + names);
+      return bad("no screen named " + engine::in_quotes(w[1]) +
+                 " in the build list; expected one of: " + names);
     }
     engine_.open(w[1]);
     return std::nullopt;
@@ -139,7 +143,8 @@ class Runner {
       case engine::Engine::Route::NoScreen:
         return bad("no screen is open");
       default:
-        return bad("no button named \"" + w[1] + "\" on screen \"" + engine_.screen()->name() +
+        return bad("no button named " + engine::in_quotes(w[1]) + " on screen \"" +
+                   engine_.screen()->name() +
                    "\"; its buttons: " + list_buttons(*engine_.screen()));
     }
   }
@@ -157,12 +162,12 @@ class Runner {
       case engine::Engine::Route::NoScreen:
         return bad("no screen is open");
       case engine::Engine::Route::NoSuchType:
-        return bad("unknown component type \"" + type +
-                   "\"; expected one of: " + app::builtin_types().names());
+        return bad("unknown component type " + engine::in_quotes(type) +
+                   "; expected one of: " + app::builtin_types().names());
       case engine::Engine::Route::NoSuchComponent:
         return bad("no " + type + " component on screen \"" + engine_.screen()->name() + "\"");
       default:
-        return bad(type + " has no public operation \"" + operation + "\"");
+        return bad(type + " has no public operation " + engine::in_quotes(operation));
     }
   }
 
@@ -171,21 +176,23 @@ class Runner {
       return bad("expected \"frames N [DT]\"");
     }
     const auto n = parse_number<long long>(w[1]);
-    if (!n || *n < 0) {
-      return bad("frame count \"" + w[1] + "\" is not a whole number of at least 0");
+    if (!n || *n < 0 || static_cast<std::uint64_t>(*n) > kMaxFramesPerCommand) {
+      return bad("frame count " + engine::in_quotes(w[1]) + " is not a whole number from 0 to " +
+                 std::to_string(kMaxFramesPerCommand) + " (the most frames one command runs)");
     }
     // The interactive frontends' fixed frame, so a recorded session replays with plain `frames N`.
     float dt = host::kFixedFrame;
     if (w.size() == 3) {
       const auto parsed = host::parse_float(w[2]);
-      if (!parsed || !std::isfinite(*parsed) || *parsed < 0.0f) {
-        return bad("frame duration \"" + w[2] + "\" is not a number of seconds of at least 0");
+      if (!parsed || !std::isfinite(*parsed) || *parsed < 0.0f || *parsed > kMaxFrameDuration) {
+        return bad("frame duration " + engine::in_quotes(w[2]) +
+                   " is not a number of seconds from 0 to " + host::float_text(kMaxFrameDuration));
       }
       dt = *parsed;
     }
     if (static_cast<std::uint64_t>(*n) > limits_.frames - frames_run_) {
-      return bad("frames " + w[1] + " would pass the limit of " + std::to_string(limits_.frames) +
-                 " frames in one run");
+      return bad("frames " + engine::echo(w[1]) + " would pass the limit of " +
+                 std::to_string(limits_.frames) + " frames in one run");
     }
     frames_run_ += static_cast<std::uint64_t>(*n);
     for (long long i = 0; i < *n && !engine_.exit_code(); ++i) {
@@ -243,8 +250,8 @@ bool read_line(std::istream& in, std::string& line) {
 }
 
 int too_long(std::ostream& err, const std::string& source, std::size_t line_number) {
-  err << "lotto run: " << source << ":" << line_number << ": a line of more than " << kMaxLine
-      << " bytes; expected one command a line\n";
+  err << "lotto run: " << engine::printable(source) << ":" << line_number
+      << ": a line of more than " << kMaxLine << " bytes; expected one command a line\n";
   return kBadCommand;
 }
 
@@ -271,7 +278,9 @@ int run_lines(app::App& app, std::istream& script, const std::string& source, st
       }
     }
   } catch (const engine::RandomStreamError& e) {
-    err << "lotto run: " << source << ":" << line_number << ": " << e.what() << '\n';
+    err << engine::printable("lotto run: " + source + ":" + std::to_string(line_number) + ": " +
+                             e.what())
+        << '\n';
     return kRuntimeError;
   }
   return engine.exit_code().value_or(kOk);
@@ -304,7 +313,9 @@ int run(const Options& options, std::istream& script, const std::string& source,
       break;
     }
     const auto fail = [&](const std::string& message) {
-      err << "lotto run: " << source << ":" << line_number << ": " << message << '\n';
+      err << engine::printable("lotto run: " + source + ":" + std::to_string(line_number) + ": " +
+                               message)
+          << '\n';
       return kBadCommand;
     };
     const auto seed = w.size() == 2 ? parse_number<std::uint32_t>(w[1]) : std::nullopt;
@@ -315,7 +326,7 @@ int run(const Options& options, std::istream& script, const std::string& source,
       return fail("the script names its seed; --random-values cannot stand in for it");
     }
     if (options.seed && *options.seed != *seed) {
-      return fail("the script starts from seed " + w[1] + ", but --seed gives " +
+      return fail("the script starts from seed " + engine::echo(w[1]) + ", but --seed gives " +
                   std::to_string(*options.seed));
     }
     setup.seed = *seed;
