@@ -10,6 +10,7 @@
 #include "app/data_folder.hpp"
 #include "cli/commands.hpp"
 #include "cli/values.hpp"
+#include "engine/echo.hpp"
 #include "frontend/sdl/keys.hpp"
 
 namespace cli {
@@ -21,8 +22,8 @@ constexpr const char* kExitCodes =
 
 // A usage error is one line naming the problem, and where to read how it is done.
 int usage_error(std::ostream& err, const std::string& command, const std::string& message) {
-  err << "lotto: " << message << "\ntry 'lotto " << (command.empty() ? "" : command + " ")
-      << "--help'\n";
+  err << "lotto: " << engine::printable(message) << "\ntry 'lotto "
+      << (command.empty() ? "" : command + " ") << "--help'\n";
   return script::kBadCommand;
 }
 
@@ -218,7 +219,7 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (std::none_of(commands.begin(), commands.end(),
                      [&](const CLI::App* c) { return c->get_name() == words[0]; })) {
       // Not a command at all: one line, which says where the commands are listed.
-      err << "lotto: unknown command \"" << words[0] << "\"; try 'lotto --help'\n";
+      err << "lotto: unknown command " << engine::in_quotes(words[0]) << "; try 'lotto --help'\n";
       return script::kBadCommand;
     }
     name = words[0];
