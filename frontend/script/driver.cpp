@@ -11,6 +11,7 @@
 #include "engine/echo.hpp"
 #include "engine/engine.hpp"
 #include "frontend/script/dump.hpp"
+#include "frontend/script/recorder.hpp"
 #include "host/float_text.hpp"
 #include "host/frame.hpp"
 
@@ -256,14 +257,31 @@ int too_long(std::ostream& err, const std::string& source, std::size_t line_numb
 }
 
 // Runs the script's lines from where the reading stands; `first` is a line already read, if any.
+// Whether `line` begins with `start`.
+bool begins(const std::string& line, std::string_view start) {
+  return line.compare(0, start.size(), start) == 0;
+}
+
+// A record (a script whose first line is the recorder's) that lacks its closing line was cut
+// short: the session was killed, or its disk filled. It replays as far as it goes, and says so.
+void said_unfinished(std::ostream& err, const std::string& source, std::size_t line_number) {
+  err << engine::printable("lotto run: " + source +
+                           ": the recorded session did not finish: " + "the record ends at line " +
+                           std::to_string(line_number) + " without its closing line (\"" +
+                           std::string(kRecordLastLine) + "N\"); it replays as far as it goes")
+      << '\n';
+}
+
 int run_lines(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
               std::ostream& err, const Limits& limits, std::optional<std::string> first,
-              std::size_t line_number) {
+              std::size_t line_number, bool record = false) {
   app.ads().set_recording(true);
   engine::Engine& engine = app.engine();
   Runner runner(app, source, out, err, limits);
+  bool closed = false;  // the last line read so far is a record's closing line
   try {
     if (first) {
+      closed = begins(*first, kRecordLastLine);
       if (const auto code = runner.command(*first, line_number)) {
         return *code;
       }
@@ -273,9 +291,17 @@ int run_lines(app::App& app, std::istream& script, const std::string& source, st
       if (line.size() > kMaxLine) {
         return too_long(err, source, line_number);
       }
+      if (begins(line, kRecordLastLine)) {
+        closed = true;
+      } else if (line.find_first_not_of(" \t\r") != std::string::npos) {
+        closed = false;
+      }
       if (const auto code = runner.command(line, line_number)) {
         return *code;
       }
+    }
+    if (record && !closed) {
+      said_unfinished(err, source, line_number);
     }
   } catch (const engine::RandomStreamError& e) {
     err << engine::printable("lotto run: " + source + ":" + std::to_string(line_number) + ": " +
@@ -299,11 +325,13 @@ int run(const Options& options, std::istream& script, const std::string& source,
   // seed, so it is read before the app exists.
   std::optional<std::string> first;
   std::size_t line_number = 0;
+  bool record = false;
   for (std::string line; read_line(script, line);) {
     ++line_number;
     if (line.size() > kMaxLine) {
       return too_long(err, source, line_number);
     }
+    record = record || (line_number == 1 && line == kRecordFirstLine);
     const auto w = words(line.substr(0, line.find('#')));
     if (w.empty()) {
       continue;
@@ -342,7 +370,7 @@ int run(const Options& options, std::istream& script, const std::string& source,
     err << "lotto run: opening the home screen: " << e.what() << '\n';
     return kRuntimeError;
   }
-  return run_lines(*app, script, source, out, err, {}, std::move(first), line_number);
+  return run_lines(*app, script, source, out, err, {}, std::move(first), line_number, record);
 }
 
 int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,

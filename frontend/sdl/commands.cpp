@@ -100,7 +100,13 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         refused = script::kBadCommand;
         return nullptr;
       }
-      recorder->start(*app, options.setup);
+      recorder->set_error_stream(err);
+      if (!recorder->start(*app, options.setup, error)) {
+        err << "lotto play: --record: " << error << "; the window was not opened\n";
+        recorder.reset();
+        refused = script::kBadCommand;
+        return nullptr;
+      }
     }
     return app.get();
   };
