@@ -20,8 +20,27 @@ struct Problem {
 
   // Printed as it stands, but never with a byte that could act on a terminal: values are
   // echo()ed where the message is made, and this catches whatever a file name brings in.
+  // A place nested deep is shown by its start and its end.
   [[nodiscard]] std::string str() const {
-    return printable(place.empty() ? file + ": " + message : file + ": " + place + ": " + message);
+    return printable(place.empty() ? file + ": " + message
+                                   : file + ": " + shortened(place) + ": " + message);
+  }
+
+  static constexpr std::size_t kPlaceShown = 160;  // bytes of a place shown, at most
+  [[nodiscard]] static std::string shortened(const std::string& place) {
+    if (place.size() <= kPlaceShown) {
+      return place;
+    }
+    // Cut between characters, never inside one.
+    const auto start = [&](std::size_t at) {
+      while (at > 0 && (static_cast<unsigned char>(place[at]) & 0xc0u) == 0x80u) {
+        --at;
+      }
+      return at;
+    };
+    const std::size_t head = start(kPlaceShown / 3);
+    const std::size_t tail = start(place.size() - (kPlaceShown - kPlaceShown / 3));
+    return place.substr(0, head) + "\xe2\x80\xa6" + place.substr(tail);
   }
 };
 
