@@ -17,6 +17,16 @@ inline constexpr std::size_t kJsonDepth = 64;
 inline constexpr int kWindowLong = 7680;
 inline constexpr int kWindowShort = 4320;
 
+// All of a screen's label text, as the area it may cover on the canvas (canvas pixels squared):
+// each label as wide as its text at one character per text height, or its rect's width where
+// that is less (the text is then drawn smaller to fit), by its height. Every window up to 8K
+// keeps the whole of it rasterised at once, so a frame redraws text without rasterising it
+// again and stays near the busiest shipped screen's time; the shipped screens use at most a half
+// of it.
+inline constexpr double kScreenTextArea = 500000.0;
+// Objects on one screen.
+inline constexpr std::size_t kObjects = 4096;
+
 inline constexpr float kLabelSize = 400.0f;        // text height, canvas pixels (canvas: 720x1280)
 inline constexpr int kLabelTextCharacters = 256;   // a label's authored text, in code points
 inline constexpr float kRectPlace = 10000.0f;      // |x| and |y| of a rect, canvas pixels

@@ -126,6 +126,7 @@ class ScreenParser {
     // Every stage runs whatever the one before found, so one check lists all of a file's
     // problems; each stage looks only at what the stages before it did take in.
     resolve(screen);
+    check_text_area(screen);
     check_components(screen);
     return problems_.found() == 0;
   }
@@ -659,6 +660,55 @@ class ScreenParser {
         problem(path + ".object", "object " + in_quotes(button.object) + " carries no " +
                                       button.type->name + " component for the button to call");
       }
+    }
+  }
+
+  // The most area a label's text can cover, in square canvas pixels: see limits::kScreenTextArea.
+  // The text is drawn at most as wide as its room (its rect's width, and never wider than the
+  // canvas), smaller where it would be wider; its width at full size lies between a quarter of
+  // its height a character (the narrowest glyphs) and one height a character (the widest), and
+  // its line box is some 1.2 heights tall.
+  static double text_area(const ObjectData& object) {
+    const auto& label = *object.label;
+    const auto characters = [](const std::string& text) {
+      return static_cast<double>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
+      }));
+    };
+    // What a component writes is two digits or more; the longest of the texts it shows counts.
+    const double chars = std::max({characters(label.text), characters(label.rolling), 3.0});
+    const double size = label.size;
+    const double room = std::min<double>(object.rect ? object.rect->w : kCanvasWidth, kCanvasWidth);
+    const double narrowest = chars * size * 0.25;
+    const double widest = chars * size;
+    double area = room * size;  // a width that just fills the room
+    if (widest < room) {
+      area = widest * size;
+    } else if (narrowest > room) {
+      area = room * size * (room / narrowest);
+    }
+    return area * 1.2;
+  }
+
+  void check_text_area(const ScreenData& screen) {
+    if (screen.objects.size() > limits::kObjects) {
+      problem("objects", "the screen has " + std::to_string(screen.objects.size()) +
+                             " objects; expected at most " + std::to_string(limits::kObjects));
+    }
+    double area = 0.0;
+    for (const auto& object : screen.objects) {
+      if (object.label) {
+        area += text_area(object);
+      }
+    }
+    if (area > limits::kScreenTextArea) {
+      problem("objects",
+              "the labels' text may cover " + std::to_string(std::llround(area)) +
+                  " square canvas pixels (each label's text as wide as one character per text "
+                  "height, or its rect, by its height); expected at most " +
+                  std::to_string(std::llround(limits::kScreenTextArea)) +
+                  ", so that a window up to 8K holds all of a screen's text at once: fewer, "
+                  "shorter or smaller labels");
     }
   }
 

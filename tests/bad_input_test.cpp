@@ -338,3 +338,46 @@ TEST(BadInput, TheWindowIsAtMost8K) {
 }
 
 }  // namespace
+
+namespace {
+
+// The heaviest text a screen may carry is bounded as a whole, however each label keeps within its
+// own bounds: many labels at the largest size, or of the longest text, are refused together.
+TEST(BadInput, AScreensTextIsBoundedAsAWhole) {
+  const auto labels = [](int count, const std::string& text, int size) {
+    std::string objects;
+    for (int i = 0; i < count; ++i) {
+      objects += std::string(i == 0 ? "" : ", ") + R"({"name": "L)" + std::to_string(i) +
+                 R"(", "rect": [0, 0, 720, 1280], "label": {"text": ")" + text + R"(", "size": )" +
+                 std::to_string(size) + "}}";
+    }
+    return R"({"objects": [)" + objects + "]}";
+  };
+  for (const auto& heavy :
+       {labels(4000, std::string(256, '8'), 400), labels(2, "88", 400), labels(1400, "88", 10)}) {
+    const auto problems = problems_of(heavy);
+    ASSERT_EQ(problems.size(), 1u) << all_of(problems).substr(0, 1000);
+    EXPECT_EQ(problems[0].place, "objects");
+    EXPECT_NE(problems[0].message.find("expected at most 500000"), std::string::npos)
+        << problems[0].str();
+  }
+  // Up to the bound they pass: few large labels or many small ones.
+  EXPECT_TRUE(problems_of(labels(1, "88", 400)).empty());
+  EXPECT_TRUE(problems_of(labels(1300, "88", 10)).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BadInput, AScreenHasAtMost4096Objects) {
+  std::string objects;
+  for (int i = 0; i < 4097; ++i) {
+    objects += std::string(i == 0 ? "" : ", ") + R"({"name": "O)" + std::to_string(i) + R"("})";
+  }
+  const auto problems = problems_of(R"({"objects": [)" + objects + "]}");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].message.find("4097 objects; expected at most 4096"), std::string::npos);
+}
+
+}  // namespace
