@@ -11,7 +11,7 @@
 #include "cli/commands.hpp"
 #include "cli/values.hpp"
 #include "engine/echo.hpp"
-#include "frontend/sdl/keys.hpp"
+#include "frontend/view/keys.hpp"
 
 namespace cli {
 
