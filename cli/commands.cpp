@@ -70,8 +70,8 @@ int run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
   }
   auto text = engine::read_file(options.script);
   if (!text.bytes) {
-    err << "lotto run: cannot read the script \"" << options.script << "\", which " << text.error
-        << "\n";
+    err << "lotto run: cannot read the script " << engine::path_in_quotes(options.script)
+        << ", which " << text.error << "\n";
     return script::kBadCommand;
   }
   std::istringstream file(std::move(*text.bytes));

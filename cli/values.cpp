@@ -36,7 +36,7 @@ std::vector<std::int32_t> read_random_values(const std::string& argument) {
     auto file = engine::read_file(argument.substr(1));
     if (!file.bytes) {
       throw BadValue("--random-values: cannot read the file " +
-                     engine::in_quotes(argument.substr(1)) + ", which " + file.error);
+                     engine::path_in_quotes(argument.substr(1)) + ", which " + file.error);
     }
     text = std::move(*file.bytes);
     source = argument.substr(1);

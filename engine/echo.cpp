@@ -100,6 +100,10 @@ std::string echo(std::string_view text) { return escaped(text, true, kEchoCharac
 
 std::string in_quotes(std::string_view text) { return '"' + echo(text) + '"'; }
 
+std::string path_in_quotes(std::string_view path) {
+  return '"' + escaped(path, true, static_cast<std::size_t>(-1)) + '"';
+}
+
 std::string printable(std::string_view line) {
   return escaped(line, false, static_cast<std::size_t>(-1));
 }

@@ -22,6 +22,10 @@ std::string echo(std::string_view text);
 // echo(text) in double quotes: how a message names a name, a key, a text or a script word.
 std::string in_quotes(std::string_view text);
 
+// A file's path in double quotes, escaped as echo() escapes but never cut: the system bounds a
+// path's length, and a cut one would name another file.
+std::string path_in_quotes(std::string_view path);
+
 // A whole message line made safe to print: control characters and bytes that are not UTF-8 are
 // escaped as echo() does, everything else is left as it is (a message's own backslashes too), and
 // nothing is cut. A line built only from echo()ed values passes unchanged.

@@ -23,7 +23,7 @@ std::unique_ptr<Recorder> Recorder::open(const std::string& path, std::string& e
   }
   const auto status = fs::status(path, ec);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
-    error = engine::in_quotes(path) + " is " +
+    error = engine::path_in_quotes(path) + " is " +
             (fs::is_directory(status) ? std::string("a folder") : std::string("not a plain file")) +
             "; expected a file to write the session to";
     return nullptr;
@@ -31,7 +31,7 @@ std::unique_ptr<Recorder> Recorder::open(const std::string& path, std::string& e
   const std::string part = path + ".part";
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = "cannot write " + engine::in_quotes(part) + " (" + std::strerror(errno) +
+    error = "cannot write " + engine::path_in_quotes(part) + " (" + std::strerror(errno) +
             "); expected a writable file in an existing folder";
     return nullptr;
   }
@@ -45,7 +45,7 @@ Recorder::~Recorder() {
 }
 
 std::string Recorder::cannot(int error_number) const {
-  return "cannot write " + engine::in_quotes(part_) + " (" + std::strerror(error_number) + ")";
+  return "cannot write " + engine::path_in_quotes(part_) + " (" + std::strerror(error_number) + ")";
 }
 
 bool Recorder::write(std::string_view text, std::uint64_t frame) {
@@ -151,7 +151,7 @@ bool Recorder::finish(std::uint64_t frame, std::string& error) {
   }
   if (failed_at_) {
     error = "the recording stopped at engine frame " + std::to_string(*failed_at_) +
-            " when a write failed; what was recorded before is in " + engine::in_quotes(part_);
+            " when a write failed; what was recorded before is in " + engine::path_in_quotes(part_);
     return false;
   }
   const int synced = ::fsync(fd_);
@@ -160,7 +160,7 @@ bool Recorder::finish(std::uint64_t frame, std::string& error) {
   const int close_error = errno;
   fd_ = -1;
   if (synced != 0 || closed != 0) {
-    error = "cannot finish writing " + engine::in_quotes(part_) + " (" +
+    error = "cannot finish writing " + engine::path_in_quotes(part_) + " (" +
             std::strerror(synced != 0 ? sync_error : close_error) +
             "); what was recorded stays there";
     return false;
@@ -168,8 +168,9 @@ bool Recorder::finish(std::uint64_t frame, std::string& error) {
   std::error_code ec;
   std::filesystem::rename(part_, path_, ec);
   if (ec) {
-    error = "cannot rename " + engine::in_quotes(part_) + " to " + engine::in_quotes(path_) + " (" +
-            ec.message() + "); the session is in " + engine::in_quotes(part_);
+    error = "cannot rename " + engine::path_in_quotes(part_) + " to " +
+            engine::path_in_quotes(path_) + " (" + ec.message() + "); the session is in " +
+            engine::path_in_quotes(part_);
     return false;
   }
   return true;
