@@ -169,8 +169,8 @@ void BM_RollingFrame8K(benchmark::State& state) {
 BENCHMARK(BM_RollingFrame8K)
     ->Args({0, 0})
     ->Args({1, 250})
-    ->Args({8, 100})
-    ->Args({880, 10})
+    ->Args({7, 100})
+    ->Args({790, 10})
     ->Unit(benchmark::kMillisecond);
 
 void BM_EveryLabelChanges(benchmark::State& state) {

@@ -21,8 +21,7 @@ inline constexpr int kWindowShort = 4320;
 // each label as wide as its text at one character per text height, or its rect's width where
 // that is less (the text is then drawn smaller to fit), by its height. Every window up to 8K
 // keeps the whole of it rasterised at once, so a frame redraws text without rasterising it
-// again and stays near the busiest shipped screen's time; the shipped screens use at most a half
-// of it.
+// again and stays near the busiest shipped screen's time (which uses about two thirds of it).
 inline constexpr double kScreenTextArea = 500000.0;
 // Objects on one screen.
 inline constexpr std::size_t kObjects = 4096;
