@@ -35,11 +35,13 @@ class Trace final : public host::Context {
   void quit(int) override {}
   host::AdClient& ads() override { return ads_; }
   [[nodiscard]] const host::AdSettings& ad_settings() const override { return settings_; }
+  host::BoardTable& board_table() override { return board_; }
   std::vector<std::string>& calls() { return ads_.calls; }
   fake::Ads& client() { return ads_; }
 
  private:
   fake::Ads ads_;
+  host::BoardTable board_;
   host::AdSettings settings_{"app", "banner", "interstitial", "device"};
 };
 

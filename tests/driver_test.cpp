@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/app.hpp"
+#include "digitwalk/controller.hpp"
 #include "frontend/script/driver.hpp"
 #include "scratch_path.hpp"
 
@@ -218,3 +221,66 @@ TEST(ScriptDriver, BadScreenDataExitsWithThree) {
 }
 
 }  // namespace
+
+// The page runs a script on an app of its own (`Module.runScript`) beside the game on its canvas.
+// Each app has its own board table: a digit walk on one app walks as it would alone, bit for bit,
+// while the other opens, walks and closes a digit-walk screen of its own.
+TEST(TwoApps, AScriptRunBesideADigitWalkLeavesTheWalkAsItWouldBeAlone) {
+  struct Walk {
+    std::vector<host::Vec3> path;  // the token's world position after every frame
+    std::vector<std::string> digits;
+    bool ended = false;
+  };
+  const auto walk = [](bool script_beside) {
+    Walk w;
+    app::Setup setup;
+    setup.seed = 29;
+    std::ostringstream err;
+    auto game = app::App::create(setup, err, "test");
+    EXPECT_NE(game, nullptr) << err.str();
+    if (!game) {
+      return w;
+    }
+    engine::Engine& e = game->engine();
+    EXPECT_TRUE(e.open("PlayScreen9dayso"));
+    const auto* walker =
+        dynamic_cast<const digitwalk::DigitWalk*>(e.screen()->first_of("Conquay")->component.get());
+    const engine::SceneObject* token = e.screen()->find("Token");
+    for (const char* sequence : {"clickDC", "clickLo"}) {
+      EXPECT_EQ(e.invoke("Conquay", sequence), engine::Engine::Route::Called);
+      for (int i = 0; i < 20000 && walker->running; ++i) {
+        if (script_beside && w.path.size() == 300) {
+          script::Options options;
+          options.screens = LOTTO_SCREENS_DIR;
+          options.seed = 3;
+          std::istringstream in("open PlayScreen9dayso\ninvoke Conquay.clickLo\nframes 200\n");
+          std::ostringstream out;
+          std::ostringstream script_err;
+          EXPECT_EQ(script::run(options, in, "page", out, script_err), script::kOk)
+              << script_err.str();
+        }
+        e.frame(1.0f / 60.0f);
+        w.path.push_back(token->world_position());
+      }
+    }
+    w.ended = !walker->running;
+    for (int n = 0; n < 24; ++n) {
+      w.digits.emplace_back(e.screen()->find("Digit" + std::to_string(n))->label->text());
+    }
+    return w;
+  };
+  const Walk alone = walk(false);
+  const Walk beside = walk(true);
+  ASSERT_TRUE(alone.ended);
+  ASSERT_GT(alone.path.size(), 300u);
+  EXPECT_TRUE(beside.ended);
+  for (std::size_t f = 0; f < std::min(alone.path.size(), beside.path.size()); ++f) {
+    const host::Vec3& a = alone.path[f];
+    const host::Vec3& b = beside.path[f];
+    ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z)
+        << "frame " << f + 1 << ": alone (" << a.x << ", " << a.y << "), beside (" << b.x << ", "
+        << b.y << ")";
+  }
+  EXPECT_EQ(beside.path.size(), alone.path.size()) << "frames the two sequences took";
+  EXPECT_EQ(beside.digits, alone.digits);
+}
