@@ -363,11 +363,7 @@ class ScreenParser {
         problem(key_path(path, "text"), "expected a string, found " + describe(value["text"]));
       } else {
         label.text = value["text"].get<std::string>();
-        // Counted in characters (code points), as the schema's maxLength counts them: every
-        // byte of UTF-8 but its continuation bytes starts one.
-        const auto characters = std::count_if(label.text.begin(), label.text.end(), [](char c) {
-          return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
-        });
+        const auto characters = limits::code_points(label.text);
         if (characters > limits::kLabelTextCharacters) {
           problem(key_path(path, "text"), "expected a text of at most " +
                                               std::to_string(limits::kLabelTextCharacters) +
@@ -412,10 +408,15 @@ class ScreenParser {
     }
     if (value.contains("rolling")) {
       const json& rolling = value["rolling"];
-      if (!rolling.is_string() || rolling.get<std::string>().size() > kMaxRollingText) {
+      const std::string expected =
+          "expected the text shown while the balls roll, a string of at most " +
+          std::to_string(limits::kRollingTextCharacters) + " characters";
+      if (!rolling.is_string()) {
+        problem(key_path(path, "rolling"), expected + ", found " + describe(rolling));
+      } else if (const auto characters = limits::code_points(rolling.get<std::string>());
+                 characters > limits::kRollingTextCharacters) {
         problem(key_path(path, "rolling"),
-                "expected the text shown while the balls roll, a string of at most " +
-                    std::to_string(kMaxRollingText) + " bytes, found " + describe(rolling));
+                expected + ", found " + std::to_string(characters) + " characters");
       } else {
         label.rolling = rolling.get<std::string>();
       }
@@ -720,7 +721,6 @@ class ScreenParser {
   std::vector<std::pair<int, std::string>> buttons_;
   std::vector<std::pair<int, std::string>> pairs_;
   int pending_object_ = -1;  // the object whose label is being parsed
-  static constexpr std::size_t kMaxRollingText = 64;
 };
 
 }  // namespace

@@ -167,6 +167,7 @@ void add_limits(ordered_json& definitions) {
   object["rect"]["items"] = {place, place, extent, extent};
   auto& label = definitions["label"]["properties"];
   label["text"]["maxLength"] = limits::kLabelTextCharacters;
+  label["rolling"]["maxLength"] = limits::kRollingTextCharacters;
   label["size"]["maximum"] = limit(limits::kLabelSize);
 }
 

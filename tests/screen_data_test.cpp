@@ -151,7 +151,7 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
       {"rolling text too long",
        timed("\"max\": 46, \"maxjp\": 46",
              R"({"name": "X", "label": {"rolling": ")" + std::string(65, 'a') + R"("}},)"),
-       "objects[8].label.rolling", "at most 64 bytes"},
+       "objects[8].label.rolling", "at most 64 characters, found 65 characters"},
       {"reflected field that is not declared state",
        timed(
            "\"max\": 46, \"maxjp\": 46",
@@ -176,6 +176,10 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
        "objects[0].rect[0]", "from -10000 to 10000"},
       {"rect too wide", R"({"objects": [{"name": "A", "rect": [0, 0, 3e38, 10]}]})",
        "objects[0].rect[2]", "a width in canvas pixels from 0 to 10000"},
+      {"rect too tall", R"({"objects": [{"name": "A", "rect": [0, 0, 10, 3e38]}]})",
+       "objects[0].rect[3]", "a height in canvas pixels from 0 to 10000"},
+      {"rect placed far below", R"({"objects": [{"name": "A", "rect": [0, 3e38, 10, 10]}]})",
+       "objects[0].rect[1]", "a y in canvas pixels from -10000 to 10000"},
       {"position far away", R"({"objects": [{"name": "A", "position": [0, 0, -1e9]}]})",
        "objects[0].position[2]", "from -100000 to 100000, found -1e+09"},
       {"camera height too small", R"({"camera": {"height": 1e-9}, "objects": []})", "camera.height",
@@ -204,6 +208,42 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
     }
     EXPECT_TRUE(found) << c.what << ": expected \"" << c.place << "\" / \"" << c.message
                        << "\" in:" << all;
+  }
+}
+
+// Texts are bounded in characters, as the schema counts them: "\u00e9" is two bytes of UTF-8, so a
+// text at its limit has twice as many bytes as characters and still passes.
+TEST(ScreenData, TextLimitsCountCharactersNotBytes) {
+  const auto accents = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+      s += "\xc3\xa9";
+    }
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::string label;
+    const char* problem;  // empty: the label passes
+  };
+  const Case cases[] = {
+      {"rolling at the limit", R"({"ball": "main", "rolling": ")" + accents(64) + "\"}", ""},
+      {"rolling past it", R"({"ball": "main", "rolling": ")" + accents(65) + "\"}",
+       "at most 64 characters, found 65 characters"},
+      {"text at the limit", R"({"text": ")" + accents(256) + "\"}", ""},
+      {"text past it", R"({"text": ")" + accents(257) + "\"}", "at most 256 characters, found 257"},
+  };
+  for (const auto& c : cases) {
+    const auto problems =
+        problems_of(timed(R"("max": 46, "maxjp": 46)",
+                          R"({"name": "X", "rect": [0, 0, 100, 100], "label": )" + c.label + "},"));
+    if (std::string(c.problem).empty()) {
+      EXPECT_TRUE(problems.empty()) << c.what << ": " << problems.front().str();
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.what;
+      EXPECT_NE(problems[0].message.find(c.problem), std::string::npos)
+          << c.what << ": " << problems[0].str();
+    }
   }
 }
 
