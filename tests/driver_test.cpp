@@ -202,6 +202,13 @@ TEST(ScriptDriver, AnExhaustedStreamNamesTheCallAndExitsWithOne) {
   EXPECT_EQ(out_of_range.code, 1);
   EXPECT_NE(out_of_range.err.find("value 1 of --random-values is 99, outside the range"),
             std::string::npos);
+  // The high bound is excluded: 46 is no draw of [1, 46).
+  options.random_values = std::vector<std::int32_t>{46};
+  const auto at_high = run("open PlayScreen\n", options);
+  EXPECT_EQ(at_high.code, 1);
+  EXPECT_NE(at_high.err.find("random call 1 (range [1, 46)): value 1 of --random-values is 46"),
+            std::string::npos)
+      << at_high.err;
 }
 
 TEST(ScriptDriver, BadScreenDataExitsWithThree) {
@@ -221,6 +228,29 @@ TEST(ScriptDriver, BadScreenDataExitsWithThree) {
 }
 
 }  // namespace
+
+// A seeded walk's path is part of what a record replays: the token stands where it stood, to the
+// last bit, at 1/60 s frames and at others. (Dumps write the shortest text that reads back as the
+// same float, so these texts are the exact positions.)
+TEST(ScriptDriver, ASeededWalkKeepsItsPathToTheLastBit) {
+  script::Options options;
+  options.seed = 1;
+  // A first row, the end of the DC sequence, a Lo row, and the end of the Lo sequence walked at
+  // 0.03 s frames.
+  const auto r =
+      run("open PlayScreen9dayso\ninvoke Conquay.clickDC\nframes 97\ndump\nframes 2903\ndump\n"
+          "invoke Conquay.clickLo\nframes 200\ndump\nframes 400 0.03\ndump\n",
+          options);
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<std::string> path;
+  for (std::string line; std::getline(lines, line);) {
+    path.push_back(nlohmann::json::parse(line)["positions"]["Token"].dump());
+  }
+  const std::vector<std::string> expected{"[4.1759553,6.684079,0.0]", "[3.2023573,4.455514,0.0]",
+                                          "[4.164286,7.3335958,0.0]", "[3.1938975,8.039532,0.0]"};
+  EXPECT_EQ(path, expected);
+}
 
 // The page runs a script on an app of its own (`Module.runScript`) beside the game on its canvas.
 // Each app has its own board table: a digit walk on one app walks as it would alone, bit for bit,
