@@ -150,6 +150,47 @@ TEST(FileEdges, EveryBadFileIsNamedForWhatItIsWithTheDocumentedExitCode) {
   }
 }
 
+// The cap is the most a file may hold: a file of exactly that many bytes is read whole, one byte
+// more is refused, whether the size is known before the read or only found while reading.
+TEST(FileEdges, AFileExactlyAtItsCapIsReadAndOneByteMoreIsNot) {
+  const Scratch scratch("lotto_file_cap");
+  struct Case {
+    std::size_t cap;
+    std::size_t size;
+  };
+  // 4096 is where the read grows its buffer; 16 MiB is the cap of every text file.
+  const Case cases[] = {{0, 0},
+                        {0, 1},
+                        {10, 9},
+                        {10, 10},
+                        {10, 11},
+                        {4096, 4096},
+                        {4096, 4097},
+                        {engine::kTextFileCap, engine::kTextFileCap},
+                        {engine::kTextFileCap, engine::kTextFileCap + 1}};
+  for (const auto& c : cases) {
+    const fs::path file = scratch.dir / "f";
+    std::ofstream(file).close();
+    fs::resize_file(file, c.size);  // sparse: the size is what counts
+    const auto r = engine::read_file(file.string(), c.cap);
+    if (c.size <= c.cap) {
+      ASSERT_TRUE(r.bytes) << c.size << " bytes, cap " << c.cap << ": " << r.error;
+      EXPECT_EQ(r.bytes->size(), c.size) << c.size << " bytes, cap " << c.cap;
+    } else {
+      EXPECT_FALSE(r.bytes) << c.size << " bytes, cap " << c.cap;
+      EXPECT_NE(r.error.find("is larger than"), std::string::npos)
+          << c.size << " bytes, cap " << c.cap;
+    }
+  }
+  // And from the command: a screen of exactly 16 MiB (its object list, then spaces) passes.
+  std::string home = R"({"objects": []})";
+  home.resize(engine::kTextFileCap, ' ');
+  scratch.write("build.json", R"({"screens": ["Home"]})");
+  scratch.write("Home.json", home);
+  const auto r = lotto({"check", scratch.dir.string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
 TEST(FileEdges, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
   Scratch scratch("lotto_write_test");
   const fs::path target = scratch.dir / "out.png";

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/builtin_types.hpp"
+#include "engine/duplicate_keys.hpp"
 #include "engine/screen_data.hpp"
 #include "scratch_path.hpp"
 
@@ -208,6 +210,33 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
     }
     EXPECT_TRUE(found) << c.what << ": expected \"" << c.place << "\" / \"" << c.message
                        << "\" in:" << all;
+  }
+}
+
+// A key named more than once is one problem of its object, however often it comes; each object
+// and each key is its own problem.
+TEST(ScreenData, EachDuplicateKeyIsReportedOnceWhereItIs) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> problems;  // "place: key"
+  };
+  const Case cases[] = {
+      {R"({"a": 1, "a": 2, "a": 3})", {": a"}},
+      {R"({"a": 1, "b": 2, "a": 3, "b": 4, "a": 5})", {": a", ": b"}},
+      {R"({"o": [{"k": 1, "k": 2}, {"k": 3, "k": 4, "k": 5}]})", {"o[0]: k", "o[1]: k"}},
+      {R"({"p": {"k": 1, "q": {"k": 2}, "k": 3}})", {"p: k"}},
+      {R"({"a": 1, "b": {"a": 2}})", {}},
+  };
+  for (const auto& c : cases) {
+    engine::Problems problems;
+    engine::find_duplicate_keys(c.text, "f.json", problems);
+    std::vector<std::string> found;
+    for (const auto& p : problems) {
+      const auto open = p.message.find('"');
+      found.push_back(p.place + ": " +
+                      p.message.substr(open + 1, p.message.find('"', open + 1) - open - 1));
+    }
+    EXPECT_EQ(found, c.problems) << c.text;
   }
 }
 
