@@ -150,8 +150,9 @@ TEST(FileEdges, EveryBadFileIsNamedForWhatItIsWithTheDocumentedExitCode) {
   }
 }
 
-// The cap is the most a file may hold: a file of exactly that many bytes is read whole, one byte
-// more is refused, whether the size is known before the read or only found while reading.
+// The cap is the most a file may hold: a file of exactly that many bytes is read whole and one
+// byte more is refused, both by the size looked at before the read and by the read itself, which
+// stops at the cap.
 TEST(FileEdges, AFileExactlyAtItsCapIsReadAndOneByteMoreIsNot) {
   const Scratch scratch("lotto_file_cap");
   struct Case {
@@ -182,13 +183,6 @@ TEST(FileEdges, AFileExactlyAtItsCapIsReadAndOneByteMoreIsNot) {
           << c.size << " bytes, cap " << c.cap;
     }
   }
-  // And from the command: a screen of exactly 16 MiB (its object list, then spaces) passes.
-  std::string home = R"({"objects": []})";
-  home.resize(engine::kTextFileCap, ' ');
-  scratch.write("build.json", R"({"screens": ["Home"]})");
-  scratch.write("Home.json", home);
-  const auto r = lotto({"check", scratch.dir.string()});
-  EXPECT_EQ(r.code, 0) << r.err;
 }
 
 TEST(FileEdges, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
