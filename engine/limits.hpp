@@ -14,6 +14,7 @@ namespace engine::limits {
 inline constexpr float kLabelSize = 400.0f;        // text height, canvas pixels (canvas: 720x1280)
 inline constexpr int kLabelTextCharacters = 256;   // a label's authored text, in code points
 inline constexpr int kRollingTextCharacters = 64;  // a label's text while balls roll, likewise
+inline constexpr int kDoneTextCharacters = 64;     // its text once the draws are done, likewise
 inline constexpr float kRectPlace = 10000.0f;      // |x| and |y| of a rect, canvas pixels
 inline constexpr float kRectExtent = 10000.0f;     // width and height of a rect, canvas pixels
 inline constexpr float kPosition = 100000.0f;      // |x|, |y| and |z| of a position, world units

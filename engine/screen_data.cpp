@@ -406,22 +406,38 @@ class ScreenParser {
         pairs_.push_back({pending_object_, key_path(path, "pair")});
       }
     }
-    if (value.contains("rolling")) {
-      const json& rolling = value["rolling"];
-      const std::string expected =
-          "expected the text shown while the balls roll, a string of at most " +
-          std::to_string(limits::kRollingTextCharacters) + " characters";
-      if (!rolling.is_string()) {
-        problem(key_path(path, "rolling"), expected + ", found " + describe(rolling));
-      } else if (const auto characters = limits::code_points(rolling.get<std::string>());
-                 characters > limits::kRollingTextCharacters) {
-        problem(key_path(path, "rolling"),
-                expected + ", found " + std::to_string(characters) + " characters");
-      } else {
-        label.rolling = rolling.get<std::string>();
-      }
+    if (auto text = caption(value, path, "rolling", "the text shown while the balls roll",
+                            limits::kRollingTextCharacters)) {
+      label.rolling = std::move(*text);
+    }
+    if (auto text = caption(value, path, "done", "the text shown once the screen's draws are done",
+                            limits::kDoneTextCharacters)) {
+      label.done = std::move(*text);
     }
     return label;
+  }
+
+  // A label's text for one state of the screen, under `key` when it is there: a string of at most
+  // `limit` characters.
+  std::optional<std::string> caption(const json& label, const std::string& path, const char* key,
+                                     const char* what, int limit) {
+    if (!label.contains(key)) {
+      return std::nullopt;
+    }
+    const json& value = label[key];
+    const std::string expected = "expected " + std::string(what) + ", a string of at most " +
+                                 std::to_string(limit) + " characters";
+    if (!value.is_string()) {
+      problem(key_path(path, key), expected + ", found " + describe(value));
+      return std::nullopt;
+    }
+    const auto characters = limits::code_points(value.get<std::string>());
+    if (characters > limit) {
+      problem(key_path(path, key),
+              expected + ", found " + std::to_string(characters) + " characters");
+      return std::nullopt;
+    }
+    return value.get<std::string>();
   }
 
   // A reflected field of a button: a declared state field of the type it calls.
@@ -499,10 +515,16 @@ class ScreenParser {
         button.role = ButtonRole::Home;
       } else if (role == "replay") {
         button.role = ButtonRole::Replay;
+      } else if (role == "quit") {
+        button.role = ButtonRole::Quit;
+      } else if (role == "decline") {
+        button.role = ButtonRole::Decline;
+      } else if (role == "banner_close") {
+        button.role = ButtonRole::BannerClose;
       } else {
         problem(key_path(path, "role"),
-                "expected \"primary\", \"home\" or \"replay\" (the key that presses the button), "
-                "found " +
+                "expected \"primary\", \"home\", \"replay\", \"quit\", \"decline\" or "
+                "\"banner_close\" (what the button is to the player), found " +
                     describe(role));
       }
     }

@@ -168,6 +168,7 @@ void add_limits(ordered_json& definitions) {
   auto& label = definitions["label"]["properties"];
   label["text"]["maxLength"] = limits::kLabelTextCharacters;
   label["rolling"]["maxLength"] = limits::kRollingTextCharacters;
+  label["done"]["maxLength"] = limits::kDoneTextCharacters;
   label["size"]["maximum"] = limit(limits::kLabelSize);
 }
 

@@ -166,7 +166,7 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
        timed(
            "\"max\": 46, \"maxjp\": 46",
            R"({"name": "C", "button": {"object": "Draw", "call": "Hienso9sovietlott.ButtonClick", "role": "enter"}},)"),
-       "objects[8].button.role", "\"primary\", \"home\" or \"replay\""},
+       "objects[8].button.role", "\"primary\", \"home\", \"replay\", \"quit\""},
       // What passes must be drawable at any window size: the bounds of what the window draws.
       {"label size past the limit",
        R"({"objects": [{"name": "A", "rect": [0, 0, 10, 10], "label": {"text": "x", "size": 20000}}]})",
@@ -258,6 +258,9 @@ TEST(ScreenData, TextLimitsCountCharactersNotBytes) {
   const Case cases[] = {
       {"rolling at the limit", R"({"ball": "main", "rolling": ")" + accents(64) + "\"}", ""},
       {"rolling past it", R"({"ball": "main", "rolling": ")" + accents(65) + "\"}",
+       "at most 64 characters, found 65 characters"},
+      {"done at the limit", R"({"done": ")" + accents(64) + "\"}", ""},
+      {"done past it", R"({"done": ")" + accents(65) + "\"}",
        "at most 64 characters, found 65 characters"},
       {"text at the limit", R"({"text": ")" + accents(256) + "\"}", ""},
       {"text past it", R"({"text": ")" + accents(257) + "\"}", "at most 256 characters, found 257"},
