@@ -67,10 +67,12 @@ class SeededContext final : public host::Context {
   void quit(int) override {}
   host::AdClient& ads() override { return ads_; }
   [[nodiscard]] const host::AdSettings& ad_settings() const override { return settings_; }
+  host::BoardTable& board_table() override { return board_; }
 
  private:
   engine::TwisterSource source_;
   fake::Ads ads_;
+  host::BoardTable board_;
   host::AdSettings settings_;
 };
 
