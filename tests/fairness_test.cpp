@@ -77,7 +77,7 @@ class SeededContext final : public host::Context {
 };
 
 TEST(Fairness, TimedDrawRevealsAreUniformOverTheirRange) {
-  // Oz Lotto's shape: seven different numbers of 1 to 47. Each revealed main number, whatever
+  // Ruby 7/47's shape: seven different numbers of 1 to 47. Each revealed main number, whatever
   // its position, is equally likely to be any of the 47.
   SeededContext ctx(7);
   std::vector<fake::Label> labels(9);
