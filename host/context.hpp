@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/ads.hpp"
+#include "host/board_table.hpp"
 #include "host/player.hpp"
 
 namespace host {
@@ -33,6 +34,8 @@ class Context {
   // The player's tickets and the commitments of the next draws; none where the host keeps no
   // player data.
   virtual Player* player() { return nullptr; }
+  // The app's board table: one per app, not one per process.
+  virtual BoardTable& board_table() = 0;
 
  protected:
   ~Context() = default;
