@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "frontend/loop/fixed_step.hpp"
+#ifdef LOTTO_WINDOW_ICON
+#include "frontend/sdl/window_icon.hpp"
+#endif
 
 namespace window {
 
@@ -43,6 +46,9 @@ bool asked_for(std::string_view driver) {
 }  // namespace
 
 VideoSubsystem::VideoSubsystem(std::string& error) {
+#ifdef LOTTO_WINDOW_ICON
+  name_window_class();
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     if (SDL_WasInit(0) == 0) {
@@ -118,6 +124,9 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
     err << who << ": cannot open a window (" << SDL_GetError() << "); " << kNoDisplayFix << "\n";
     return nullptr;
   }
+#ifdef LOTTO_WINDOW_ICON
+  set_window_icon(window.get());
+#endif
   Owned<SDL_Renderer> renderer = create_renderer(window.get(), options.renderer, error);
   if (!renderer) {
     err << who << ": cannot draw in the window (" << error << "); "
