@@ -77,15 +77,12 @@ OpenedFile open_regular(const std::string& path, std::size_t cap) {
   return result;
 }
 
-ReadResult read_file(const std::string& path, std::size_t cap) {
+namespace {
+
+// Reads `fd` to its end, never past `cap`; `size` is what it is expected to hold.
+ReadResult read_to_end(int fd, std::size_t size, std::size_t cap) {
   ReadResult result;
-  auto opened = open_regular(path, cap);
-  if (opened.fd < 0) {
-    result.error = std::move(opened.error);
-    return result;
-  }
-  Descriptor file{opened.fd};
-  std::string bytes(opened.size, '\0');
+  std::string bytes(size, '\0');
   std::size_t have = 0;
   // The file may change while it is read: read to its end, but never past the cap.
   for (;;) {
@@ -96,7 +93,7 @@ ReadResult read_file(const std::string& path, std::size_t cap) {
       }
       bytes.resize(std::min(cap + 1, std::max<std::size_t>(bytes.size() * 2, 4096)));
     }
-    const ssize_t n = ::read(file.fd, bytes.data() + have, bytes.size() - have);
+    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -112,6 +109,55 @@ ReadResult read_file(const std::string& path, std::size_t cap) {
   bytes.resize(have);
   result.bytes = std::move(bytes);
   return result;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+ReadResult read_file(const std::string& path, std::size_t cap) {
+  auto opened = open_regular(path, cap);
+  if (opened.fd < 0) {
+    ReadResult result;
+    result.error = std::move(opened.error);
+    return result;
+  }
+  Descriptor file{opened.fd};
+  return read_to_end(file.fd, opened.size, cap);
+}
+
+bool names_standard_input(const std::string& path) {
+  if (path == "-") {
+    return true;
+  }
+  struct stat input {};
+  if (::fstat(STDIN_FILENO, &input) != 0 || S_ISREG(input.st_mode) || S_ISDIR(input.st_mode)) {
+    return false;
+  }
+  struct stat named {};
+  // stat, not open: opening a terminal or a FIFO could have effects of its own.
+  return ::stat(path.c_str(), &named) == 0 && same_file(named, input);
+}
+
+ReadResult read_input(const std::string& path, std::size_t cap) {
+  if (!names_standard_input(path)) {
+    return read_file(path, cap);
+  }
+  struct stat input {};
+  if (::fstat(STDIN_FILENO, &input) != 0) {
+    ReadResult result;
+    result.error = reason(errno);
+    return result;
+  }
+  if (S_ISDIR(input.st_mode)) {
+    ReadResult result;
+    result.error = "is a directory";
+    return result;
+  }
+  // What stands at standard input is read as it comes, a regular file from where it stands.
+  return read_to_end(STDIN_FILENO, 0, cap);
 }
 
 std::optional<std::string> write_file(const std::string& path, std::string_view bytes) {

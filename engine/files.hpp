@@ -38,6 +38,16 @@ OpenedFile open_regular(const std::string& path, std::size_t cap);
 // Reads a whole regular file of at most `cap` bytes. Never blocks on a FIFO or a device.
 ReadResult read_file(const std::string& path, std::size_t cap = kTextFileCap);
 
+// Whether `path` stands for this process's standard input: "-", or a path that opens the very
+// pipe, FIFO, socket or terminal that standard input is (/dev/stdin, /proc/self/fd/0, the
+// terminal's own device). A regular file given as standard input is read as the file it is.
+bool names_standard_input(const std::string& path);
+
+// As read_file, except that standard input (as names_standard_input tells it) is read to its
+// end whatever kind of file it is, with the same cap while it is read. For what may come on
+// standard input: scripts and --random-values lists.
+ReadResult read_input(const std::string& path, std::size_t cap = kTextFileCap);
+
 // Writes `bytes` to `path` through a temporary file in the same folder, renamed over the target
 // only when everything was written, flushed and closed. A target that exists and is not a
 // regular file is refused. On failure returns why (the temporary file is removed), else nothing.

@@ -130,7 +130,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
 int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
   std::istringstream script_file;
   if (!options.script.empty()) {
-    auto text = engine::read_file(options.script);
+    auto text = engine::read_input(options.script);
     if (!text.bytes) {
       err << "lotto shot: cannot read the script \"" << options.script << "\", which " << text.error
           << '\n';

@@ -31,8 +31,8 @@ void set_window_icon(SDL_Window* window) {
   const int width = static_cast<int>(image.width);
   const int height = static_cast<int>(image.height);
   // SDL copies the pixels for the window; the surface only lends them.
-  Owned<SDL_Surface> icon(SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32));
+  Owned<SDL_Surface> icon(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
+                                                             width * 4, SDL_PIXELFORMAT_RGBA32));
   if (icon) {
     SDL_SetWindowIcon(window, icon.get());
   }
