@@ -17,18 +17,10 @@ std::string reason(int error) {
   switch (error) {
     case ENOENT:
       return "cannot be read: no such file";
-    case EACCES:
-    case EPERM:
-      return "cannot be read: permission denied";
     case EISDIR:
       return "is a directory";
-    default: {
-      std::string text = std::strerror(error);
-      if (!text.empty()) {
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-      }
-      return "cannot be read: " + text;
-    }
+    default:
+      return "cannot be read: " + system_error(error);
   }
 }
 
@@ -45,6 +37,48 @@ struct Descriptor {
 };
 
 }  // namespace
+
+std::string system_error(int error) {
+  switch (error) {
+    case ENOENT:
+      return "no such file or folder";
+    case ENOTDIR:
+      return "a part of the path is not a folder";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EISDIR:
+      return "it is a folder";
+    case ENOSPC:
+      return "the disk is full";
+    case EDQUOT:
+      return "the disk quota is used up";
+    case EROFS:
+      return "the file system is read-only";
+    case EIO:
+      return "an input/output error";
+    case EPIPE:
+      return "the reader has gone";
+    case ENAMETOOLONG:
+      return "the name is too long";
+    case ELOOP:
+      return "too many symbolic links";
+    case EMFILE:
+    case ENFILE:
+      return "too many open files";
+    case ENOMEM:
+      return "out of memory";
+    case EFBIG:
+      return "the file is too large";
+    default: {
+      std::string text = std::strerror(error);
+      if (!text.empty()) {
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+      }
+      return text;
+    }
+  }
+}
 
 OpenedFile open_regular(const std::string& path, std::size_t cap) {
   OpenedFile result;
@@ -162,7 +196,7 @@ ReadResult read_input(const std::string& path, std::size_t cap) {
 
 std::optional<std::string> write_file(const std::string& path, std::string_view bytes) {
   namespace fs = std::filesystem;
-  const auto failed = [](int error) { return std::string(std::strerror(error)); };
+  const auto failed = [](int error) { return system_error(error); };
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
@@ -178,7 +212,13 @@ std::optional<std::string> write_file(const std::string& path, std::string_view 
   std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   Descriptor file{::mkstemp(temp.data())};
   if (file.fd < 0) {
-    return failed(errno);
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
+      // The file would be made in a folder that is not there: say which.
+      return "the folder \"" + folder.string() + "\" " +
+             (error == ENOENT ? "does not exist" : "is not a folder");
+    }
+    return failed(error);
   }
   const auto give_up = [&](int error) {
     ::close(file.fd);

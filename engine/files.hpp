@@ -18,6 +18,10 @@ namespace engine {
 inline constexpr std::size_t kTextFileCap = std::size_t{16} << 20;  // screens, scripts, settings
 inline constexpr std::size_t kFontFileCap = std::size_t{64} << 20;
 
+// A system error in the program's own words, lower case, to follow a colon: "no such file or
+// folder", "permission denied", "the disk is full", "a read-only file system"...
+std::string system_error(int error);
+
 struct ReadResult {
   std::optional<std::string> bytes;  // the whole file, or nothing on failure
   // Why it failed, to follow the file's name: "is a directory", "is not a regular file",

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/app.hpp"
+#include "engine/files.hpp"
 
 namespace script {
 
@@ -28,7 +29,7 @@ std::unique_ptr<Recorder> Recorder::open(const std::string& path, std::string& e
   r->out_.open(r->part_, std::ios::binary | std::ios::trunc);
   if (!r->out_) {
     error = "cannot write \"" + r->part_ + "\"" +
-            (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string()) +
+            (errno != 0 ? std::string(" (") + engine::system_error(errno) + ")" : std::string()) +
             "; expected a writable file in an existing folder";
     return nullptr;
   }
