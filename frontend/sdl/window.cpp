@@ -73,7 +73,18 @@ VideoSubsystem::~VideoSubsystem() {
 Window::Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts)
     : app_(app), video_(std::move(video)), fonts_(std::move(fonts)) {}
 
-Window::~Window() = default;
+Window::~Window() {
+  if (sound_) {
+    sound_->wait();  // a session that ends while the device opens still says how it went
+    tell_silence();
+  }
+}
+
+void Window::tell_silence() {
+  if (const std::string line = sound_->take_silence(); !line.empty()) {
+    app_.engine().debug_log(line);
+  }
+}
 
 std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options, std::ostream& err,
                                      const std::string& who) {
@@ -289,6 +300,7 @@ std::optional<int> Window::step(int engine_frames) {
     // From the turn after the first present, whichever loop drives the window: asked sooner, the
     // device's opening would hold up the first frame, or the end of a one-frame session.
     sound_->open();
+    tell_silence();
   }
   for (SDL_Event event; SDL_PollEvent(&event);) {
     handle(event);
