@@ -1,5 +1,5 @@
-// What the window makes of the state it shows: balls, button states, the roll and its settle,
-// the sound's tick rate, the keys and the room between buttons, on every shipped screen.
+// What the window makes of the state it shows in a window: the sound's cues, the keys and the room
+// between buttons, on every shipped screen. (What it works out with no SDL is view_test.cpp's.)
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "frontend/script/driver.hpp"
-#include "frontend/sdl/keys.hpp"
-#include "frontend/sdl/layout.hpp"
-#include "frontend/sdl/show.hpp"
 #include "frontend/sdl/sound.hpp"
 #include "frontend/sdl/window.hpp"
+#include "frontend/view/keys.hpp"
+#include "frontend/view/layout.hpp"
+#include "frontend/view/show.hpp"
 
 namespace {
 
@@ -38,205 +37,6 @@ std::unique_ptr<app::App> make_app() {
   EXPECT_TRUE(app) << err.str();
   app->engine().open(0);
   return app;
-}
-
-// Opens a screen and runs script lines of `lotto run` on it.
-void run(app::App& app, const std::string& screen, const std::string& script) {
-  ASSERT_TRUE(app.engine().open(screen));
-  std::istringstream in(script);
-  std::ostringstream out;
-  std::ostringstream err;
-  ASSERT_EQ(script::run_on(app, in, "test", out, err), script::kOk) << err.str();
-}
-
-const window::Item* item_of(const window::Layout& layout, const std::string& object) {
-  for (const auto& item : layout.items) {
-    if (item.object != nullptr && item.object->name() == object) {
-      return &item;
-    }
-  }
-  return nullptr;
-}
-
-TEST(Balls, EachLabelKindIsLaidOutAsWhatItShows) {
-  struct Case {
-    const char* screen;
-    const char* object;  // a ball, or a label drawn on one
-    const char* text;
-    const char* text2;  // the paired label's text, if any
-    window::Item::Kind kind;
-    engine::BallKind ball;
-    bool blank;
-    bool missing;
-    int number;
-  };
-  using K = window::Item::Kind;
-  using B = engine::BallKind;
-  const Case cases[] = {
-      {"PlayScreenOZlotto", "Main1", "??", nullptr, K::Ball, B::Main, true, false, -1},
-      {"PlayScreenOZlotto", "Main1", "07", nullptr, K::Ball, B::Main, false, false, 7},
-      {"PlayScreenOZlotto", "Main7", "--", nullptr, K::Ball, B::Main, false, true, -1},
-      {"PlayScreenOZlotto", "Bonus2", "13", nullptr, K::Ball, B::Bonus, false, false, 13},
-      {"PlayScreenOZlotto", "MainCaption", "Numbers", nullptr, K::Text, B::None, false, false, -1},
-      {"PlayScreen9dayso", "Digit0", "?", "?", K::Ball, B::Main, true, false, -1},
-      {"PlayScreen9dayso", "Digit0", "4", "?", K::Ball, B::Main, false, false, -1},
-      {"PlayScreen9dayso", "Digit0", "4", "5", K::Ball, B::Main, false, false, 45},
-      {"PlayScreen9dayso", "Digit0", "0", "7", K::Ball, B::Main, false, false, 7},
-      {"PlayScreen9dayso", "Digit0", "-", "-", K::Ball, B::Main, false, true, -1},
-      {"PlayScreen9dayso", "Bonus3", "--", nullptr, K::Ball, B::Bonus, false, true, -1},
-  };
-  auto app = make_app();
-  window::Layout layout;
-  for (const auto& c : cases) {
-    ASSERT_TRUE(app->engine().open(c.screen));
-    const auto* screen = app->engine().screen();
-    screen->find(c.object)->label->set_text(c.text);
-    const auto& od =
-        screen->data().objects[static_cast<std::size_t>(screen->data().find(c.object))];
-    if (c.text2 != nullptr) {
-      screen->find(od.label->pair)->label->set_text(c.text2);
-    }
-    window::build_layout(app->engine(), app->ads(), layout);
-    const auto* item = item_of(layout, c.object);
-    ASSERT_NE(item, nullptr) << c.object << " " << c.text;
-    EXPECT_EQ(item->kind, c.kind) << c.object << " " << c.text;
-    EXPECT_EQ(item->ball, c.ball) << c.object << " " << c.text;
-    EXPECT_EQ(item->blank, c.blank) << c.object << " " << c.text;
-    EXPECT_EQ(item->missing, c.missing) << c.object << " " << c.text;
-    EXPECT_EQ(item->number, c.number) << c.object << " " << c.text;
-    if (!od.label->pair.empty()) {
-      // The paired label is drawn on the ball only, and the ball covers both places.
-      EXPECT_EQ(item_of(layout, od.label->pair), nullptr);
-      EXPECT_EQ(item->text2, c.text2);
-      EXPECT_GE(item->box.w, 2.0f * od.rect->w);
-    }
-  }
-}
-
-TEST(ButtonStates, ReflectTheStateOfTheComponentTheButtonCalls) {
-  using S = window::Item::State;
-  struct Case {
-    const char* screen;
-    const char* script;
-    std::vector<std::pair<const char*, S>> expected;
-    bool rolling;
-  };
-  const Case cases[] = {
-      {"PlayScreenOZlotto",
-       "frames 10\n",
-       {{"DrawButton", S::Fresh}, {"HomeButton", S::Fresh}},
-       false},
-      {"PlayScreenOZlotto", "press DrawButton\nframes 10\n", {{"DrawButton", S::Busy}}, true},
-      {"PlayScreenOZlotto", "press DrawButton\nframes 310\n", {{"DrawButton", S::Spent}}, false},
-      {"PlayScreen9dayso", "frames 1\n", {{"DCButton", S::Fresh}, {"LoButton", S::Fresh}}, false},
-      // While either walk runs, both wait: a press on the other would be lost.
-      {"PlayScreen9dayso",
-       "press DCButton\nframes 5\n",
-       {{"DCButton", S::Busy}, {"LoButton", S::Busy}},
-       true},
-      {"PlayScreen9dayso",
-       "press DCButton\nframes 1500\n",
-       {{"DCButton", S::Spent}, {"LoButton", S::Fresh}},
-       false},
-      {"PlayScreen9dayso",
-       "press LoButton\nframes 1500\n",
-       {{"DCButton", S::Fresh}, {"LoButton", S::Spent}},
-       false},
-      {"PlayScreen9dayso",
-       "press DCButton\nframes 1500\npress LoButton\nframes 1500\n",
-       {{"DCButton", S::Spent}, {"LoButton", S::Spent}, {"ReplayButton", S::Fresh}},
-       false},
-  };
-  for (const auto& c : cases) {
-    auto app = make_app();
-    run(*app, c.screen, c.script);
-    window::Layout layout;
-    window::build_layout(app->engine(), app->ads(), layout);
-    for (const auto& [object, state] : c.expected) {
-      const auto* item = item_of(layout, object);
-      ASSERT_NE(item, nullptr) << object;
-      EXPECT_EQ(item->state, state) << c.screen << " after \"" << c.script << "\": " << object;
-    }
-    EXPECT_EQ(layout.rolling, c.rolling) << c.script;
-    if (std::string(c.screen) == "PlayScreenOZlotto") {
-      // The result area says that the numbers roll.
-      EXPECT_EQ(item_of(layout, "MainCaption")->text, c.rolling ? "Drawing\u2026" : "Numbers");
-    }
-  }
-}
-
-TEST(TickRate, AtMostOneTickPerIntervalHoweverFastTheEventsCome) {
-  struct Case {
-    double events_per_second;
-    double seconds;
-    int at_most;
-    int at_least;
-  };
-  const Case cases[] = {{60.0, 1.0, 12, 11}, {240.0, 2.0, 24, 23}, {5.0, 2.0, 10, 10}};
-  for (const auto& c : cases) {
-    window::RateLimiter limiter(1.0 / window::Show::kTicksPerSecond);
-    int ticks = 0;
-    const int events = static_cast<int>(c.events_per_second * c.seconds);
-    for (int i = 0; i < events; ++i) {
-      ticks += limiter.allow(static_cast<double>(i) / c.events_per_second) ? 1 : 0;
-    }
-    EXPECT_LE(ticks, c.at_most) << c.events_per_second;
-    EXPECT_GE(ticks, c.at_least) << c.events_per_second;
-  }
-}
-
-// A show fed by hand: texts per frame for two balls.
-struct Fed {
-  window::Show show;
-  std::string a = "??";
-  std::string b = "??";
-  const engine::SceneObject* first = reinterpret_cast<const engine::SceneObject*>(0x10);
-  const engine::SceneObject* second = reinterpret_cast<const engine::SceneObject*>(0x20);
-  window::ShowEvents frame() {
-    const window::Show::Ball balls[] = {{first, a, {}}, {second, b, {}}};
-    return show.observe(1, balls, 2, 1.0 / 60.0);
-  }
-};
-
-TEST(Show, ARollTicksSettlesOnceAndAWalkWriteGlows) {
-  Fed f;
-  f.frame();
-  int ticks = 0;
-  int reveals = 0;
-  int written = 0;
-  for (int i = 0; i < 300; ++i) {  // five seconds of rolling at 60 frames a second
-    f.a = std::to_string(10 + i % 30);
-    f.b = std::to_string(11 + i % 29);
-    const auto e = f.frame();
-    ticks += e.tick;
-    reveals += e.reveal;
-    written += e.written;
-    if (i > 2) {
-      EXPECT_TRUE(f.show.rolling()) << i;
-    }
-  }
-  EXPECT_LE(ticks, 61);
-  EXPECT_GE(ticks, 55);
-  EXPECT_EQ(written, 0) << "the first rolling frame over the placeholders is no write";
-  EXPECT_EQ(reveals, 0) << "nothing settles while the numbers still roll";
-  const auto settled = f.frame();
-  EXPECT_TRUE(settled.reveal);
-  EXPECT_FALSE(f.show.rolling());
-  EXPECT_GT(f.show.settle(f.first), 0.9f);
-  EXPECT_TRUE(f.show.animating());
-  for (int i = 0; i < 60; ++i) {
-    EXPECT_FALSE(f.frame().reveal);
-  }
-  EXPECT_FALSE(f.show.animating()) << "a settled draw keeps nothing moving";
-
-  Fed walk;
-  walk.frame();
-  walk.a = "4";
-  EXPECT_FALSE(walk.frame().written);  // confirmed by the next frame that leaves it alone
-  EXPECT_TRUE(walk.frame().written);
-  EXPECT_GT(walk.show.glow(walk.first), 0.9f);
-  EXPECT_EQ(walk.show.glow(walk.second), 0.0f);
-  EXPECT_FALSE(walk.show.rolling());
 }
 
 TEST(Sound, CuesAreShortBoundedAndMixWithinRange) {

@@ -6,10 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/sdl/options.hpp"
 #include "frontend/sdl/sdl_ptr.hpp"
+#include "frontend/view/options.hpp"
 
 namespace window {
+
+// Whether SDL's current video driver shows nothing at all: offscreen, dummy, or dummy's evdev
+// form (which reads input but shows nothing either). The window, its renderer and its idle wait
+// all ask this one question.
+bool no_display_driver();
 
 // Whether a GL_RENDERER string names one of Mesa's software rasterisers (llvmpipe, softpipe,
 // swrast), which draw on the CPU behind a GL front.

@@ -106,8 +106,7 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
     return nullptr;
   }
   if (const char* driver = SDL_GetCurrentVideoDriver();
-      driver != nullptr && !asked_for(driver) &&
-      (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+      driver != nullptr && !asked_for(driver) && no_display_driver()) {
     // With no display SDL falls back to drivers that show nothing; a player would get a window
     // nobody can see, running until killed.
     err << who << ": there is no display to open a window on (SDL found only its " << driver
@@ -343,9 +342,7 @@ void Window::idle(double seconds) {
   }
   // Rounded up: waking a little early would only spin until the frame is due.
   const auto ms = static_cast<Uint32>(std::ceil(seconds * 1000.0));
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const std::string_view name = driver != nullptr ? driver : "";
-  if (name == "offscreen" || name == "dummy") {
+  if (no_display_driver()) {
     // No input arrives there; SDL would poll for it every millisecond.
     SDL_Delay(ms);
   } else {

@@ -1,8 +1,8 @@
 // The parts of the window that read the presentation state: the stage a layout is built for,
 // the sounds of each frame's changes, and the keys.
 
-#include "frontend/sdl/keys.hpp"
 #include "frontend/sdl/window.hpp"
+#include "frontend/view/keys.hpp"
 
 namespace window {
 
@@ -20,11 +20,8 @@ bool Window::just_opened() const {
 }
 
 void Window::observe(float seconds) {
-  Layout& layout = layout_;
-  build_layout(app_.engine(), app_.ads(), layout, stage());
-  const std::size_t count = balls_of(layout, balls_);
   const ShowEvents events =
-      show_.observe(app_.engine().screen_loads(), balls_.data(), count, seconds);
+      follow_frame(app_.engine(), app_.ads(), stage(), seconds, layout_, balls_, show_);
   if (events.reveal) {
     sound_->play(Cue::Reveal);
   } else if (events.written) {

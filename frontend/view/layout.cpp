@@ -1,9 +1,9 @@
-#include "frontend/sdl/layout.hpp"
+#include "frontend/view/layout.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/sdl/advert_ready.hpp"
+#include "frontend/view/advert_ready.hpp"
 
 namespace window {
 
@@ -25,15 +25,9 @@ Point world_to_canvas(const engine::Camera& camera, const host::Vec3& world) {
 }
 
 bool is_token(const engine::LiveScreen& screen, const engine::SceneObject& object) {
-  if (object.name() == "Token") {
-    return true;
-  }
   for (const auto& c : screen.components()) {
-    if (c.carrier == &object) {
-      const std::string& type = c.type->name;
-      if (type == "Conquay" || type == "Conquay1" || type == "Conquay2") {
-        return true;
-      }
+    if (c.carrier == &object && c.type->carrier_is_token) {
+      return true;
     }
   }
   return false;
@@ -223,6 +217,14 @@ std::size_t balls_of(const Layout& layout, std::vector<Show::Ball>& balls) {
     }
   }
   return balls.size();
+}
+
+ShowEvents follow_frame(const engine::Engine& engine, const adservice::Service& ads,
+                        const Stage& stage, double seconds, Layout& layout,
+                        std::vector<Show::Ball>& balls, Show& show) {
+  build_layout(engine, ads, layout, stage);
+  const std::size_t count = balls_of(layout, balls);
+  return show.observe(engine.screen_loads(), balls.data(), count, seconds);
 }
 
 void build_layout(const engine::Engine& engine, const adservice::Service& ads, Layout& layout,
