@@ -60,12 +60,15 @@ std::vector<std::int32_t> read_random_values(const std::string& argument) {
 }
 
 void read_size(const std::string& text, int& width, int& height) {
+  // SDL's software renderer and its surfaces go no wider or taller.
+  constexpr int kMaxSide = 16384;
   const auto x = text.find('x');
   int w = 0;
   int h = 0;
   if (x == std::string::npos || !whole(text.substr(0, x), w) || !whole(text.substr(x + 1), h) ||
-      w < 1 || h < 1 || w > 16384 || h > 16384) {
-    throw BadValue("--size \"" + text + "\": expected WIDTHxHEIGHT in pixels, such as 720x1280");
+      w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
+    throw BadValue("--size \"" + text + "\": expected WIDTHxHEIGHT in pixels, each from 1 to " +
+                   std::to_string(kMaxSide) + ", such as 720x1280");
   }
   width = w;
   height = h;

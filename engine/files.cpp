@@ -213,10 +213,16 @@ std::optional<std::string> write_file(const std::string& path, std::string_view 
   Descriptor file{::mkstemp(temp.data())};
   if (file.fd < 0) {
     const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) {
+    struct stat place {};
+    if ((error == ENOENT || error == ENOTDIR) && ::stat(folder.c_str(), &place) != 0) {
       // The file would be made in a folder that is not there: say which.
-      return "the folder \"" + folder.string() + "\" " +
-             (error == ENOENT ? "does not exist" : "is not a folder");
+      return "the folder \"" + folder.string() + "\" does not exist";
+    }
+    if (error == ENOTDIR || (error == ENOENT && !S_ISDIR(place.st_mode))) {
+      return "\"" + folder.string() + "\" is not a folder";
+    }
+    if (error == ENOENT) {
+      return "no file can be made in the folder \"" + folder.string() + "\"";
     }
     return failed(error);
   }

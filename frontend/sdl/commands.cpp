@@ -96,7 +96,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
       recorder = script::Recorder::open(options.record, error);
       if (!recorder) {
         err << "lotto play: --record: " << error << '\n';
-        refused = script::kBadCommand;
+        refused = script::kRuntimeError;  // an output that cannot be written, as shot's --out
         return nullptr;
       }
       recorder->start(*app, options.setup);
