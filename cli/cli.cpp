@@ -9,6 +9,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 
 #include "app/data_folder.hpp"
@@ -45,6 +46,22 @@ std::string plain(const CLI::ParseError& e) {
   if (e.get_name() == "ArgumentMismatch" && colon != std::string::npos &&
       what.find(": At Most 1 required", colon) == colon) {
     return what.substr(0, colon) + " is given more than once";
+  }
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && colon != std::string::npos) {
+    // Words no command takes (after a `--` that no argument follows): named in the order they
+    // were typed, which CLI11, given them reversed, turns round.
+    std::vector<std::string> words;
+    std::istringstream listed(what.substr(colon + 2));
+    for (std::string word; listed >> word;) {
+      words.insert(words.begin(), "\"" + word + "\"");
+    }
+    std::string named;
+    for (const auto& word : words) {
+      named += (named.empty() ? "" : " ") + word;
+    }
+    return std::string(words.size() == 1 ? "an argument that is not expected: "
+                                         : "arguments that are not expected: ") +
+           named;
   }
   return what;
 }
