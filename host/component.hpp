@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -100,7 +101,8 @@ struct TypeDecl {
   // doing (a draw under way, a walk spent). Reading them changes nothing.
   std::vector<FieldDecl> state;
   // The object carrying a component of this type is a token that moves over the screen (a
-  // walker): a frontend draws it as a disc at its world position, above everything it passes.
+  // walker): a frontend draws it as a disc at its world position, a halo round the point it
+  // stands on.
   bool carrier_is_token = false;
 
   [[nodiscard]] const FieldDecl* field(std::string_view field_name) const;
@@ -211,6 +213,7 @@ class Declare {
   // The operation declared last shows the interstitial whose handle is in Member.
   template <auto Member>
   Declare& shows_interstitial() {
+    assert(!decl_.operations.empty() && "shows_interstitial follows the operation it describes");
     decl_.operations.back().shows_interstitial = &detail::ad_handle<C, Member>;
     return *this;
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every example command of the README exactly as written: each indented line that starts
-# with `lotto` or `build/default/lotto`, alone or at the end of a pipe from printf (the command
-# synopses, with their [OPTIONS], are not commands). They run in a scratch copy of the files
+# with `lotto` or `build/default/lotto`, alone or after a printf that pipes or writes its script
+# (the command synopses, with their [OPTIONS], are not commands). They run in a scratch copy of the files
 # they name, with `lotto` on the PATH and build/default/lotto both this build's binary, and each
 # must exit 0; a shot must leave its PNG.
 set -euo pipefail
@@ -16,7 +16,7 @@ mkdir -p "$scratch/bin" "$scratch/build/default"
 ln -s "$lotto" "$scratch/bin/lotto"
 ln -s "$lotto" "$scratch/build/default/lotto"
 
-mapfile -t commands < <(grep -E '^    ((build/default/)?lotto( |$)|printf .*\| *(build/default/)?lotto )' \
+mapfile -t commands < <(grep -E '^    ((build/default/)?lotto( |$)|printf .*(\||&&) *(build/default/)?lotto )' \
   "$source/README.md" | grep -v -E '^    (build/default/)?lotto .*\[' | sed 's/^    //')
 [[ ${#commands[@]} -ge 10 ]] || fail "found only ${#commands[@]} example commands in README.md"
 for command in "${commands[@]}"; do

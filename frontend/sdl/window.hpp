@@ -87,6 +87,8 @@ class Window {
   // way): a loop that skips unchanged frames must keep drawing while this holds.
   [[nodiscard]] bool animating() const { return show_.animating() || layout_.rolling; }
   [[nodiscard]] const Sound& sound() const { return *sound_; }
+  // The keyboard's focus, if a key has moved it on the open screen.
+  [[nodiscard]] std::optional<Focus> focus() const;
   // A press that begins this soon after a screen opens is taken for the tail of the press that
   // opened it (a double click) and ignored.
   static constexpr double kSettleAfterLoad = 0.25;
@@ -115,7 +117,9 @@ class Window {
   [[nodiscard]] Stage stage() const;
   // After each engine frame: what its changes meant, and their sounds.
   void observe(float seconds);
-  void key(SDL_Keycode key);
+  void key(SDL_Keycode key, Uint16 mods = 0);
+  // Presses what a press of the layout's item does (a button, the sound control, the close).
+  void activate(const Item& item);
   [[nodiscard]] bool just_opened() const;
 
   app::App& app_;
@@ -136,6 +140,12 @@ class Window {
   std::vector<Box> dirty_;
   bool presented_ = false;
   bool shown_ = false;  // a frame has been presented
+  bool quit_control_ = true;
+  // The keyboard's focus on the screen opening it was moved on, shown as a ring.
+  std::optional<Focus> focus_;
+  std::string focus_object_;
+  std::uint64_t focus_load_ = 0;
+  std::vector<const Item*> focus_order_;
 };
 
 }  // namespace window
