@@ -414,7 +414,7 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
                          "print the version and exit");
   lotto.footer(std::string("`lotto help COMMAND` or `lotto COMMAND --help` shows a command's "
                            "options; `--` ends the options, so that a word after it is an "
-                           "argument whatever it looks like.\n") +
+                           "argument whatever it looks like.\n\n") +
                kExitCodes);
   lotto.require_subcommand(0, 1);
   std::vector<Run> runs;

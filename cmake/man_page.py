@@ -47,6 +47,8 @@ def section(lotto, name):
     out = [f'.SS "lotto {name}"']
     entry = None
     for line in lines:
+        if line.startswith("exit codes:"):
+            continue  # the same for every command: the page says it once, from lotto's own help
         if not line.strip():
             entry = None
             continue
