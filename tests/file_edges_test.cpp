@@ -227,7 +227,12 @@ TEST(FileEdges, StandardInputIsReadByEveryNameUnderTheCapsAndOtherPipesAreNot) {
   }
 #endif
   // A script on standard input stops at the cap of a script file, as it is read.
-  const auto r = run_lotto({"run", "-"}, {}, std::string(engine::kTextFileCap + 1, '\n'));
+  // (Long comment lines, so that the run gets there quickly.)
+  std::string comments;
+  while (comments.size() <= engine::kTextFileCap) {
+    comments += "#" + std::string(60000, 'x') + "\n";
+  }
+  const auto r = run_lotto({"run", "-"}, {}, comments);
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("lotto run: <stdin>: more than 16 MiB of script"), std::string::npos)
       << r.err;
