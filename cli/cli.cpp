@@ -15,6 +15,7 @@
 #include "app/data_folder.hpp"
 #include "cli/commands.hpp"
 #include "cli/values.hpp"
+#include "engine/files.hpp"
 #include "frontend/view/keys.hpp"
 
 namespace cli {
@@ -289,24 +290,50 @@ Run define_demo(CLI::App& c) {
 }
 
 Run define_run(CLI::App& c) {
-  auto run = std::make_shared<RunOptions>();
-  c.add_option("SCRIPT", run->script, "the script: one command a line")->type_name("");
-  seed_option(c, run->run.seed);
+  struct State {
+    RunOptions run;
+    std::string values_on_stdin;  // a --random-values @FILE that names standard input
+  };
+  auto state = std::make_shared<State>();
+  RunOptions& run = state->run;
+  c.add_option("SCRIPT", run.script, "the script: one command a line")->type_name("");
+  seed_option(c, run.run.seed);
   c.add_option_function<std::string>(
        "--random-values",
-       [run](const std::string& v) { run->run.random_values = read_random_values(v); },
+       [state](const std::string& v) {
+         // A list on standard input waits until the script is known: one standard input cannot
+         // carry both.
+         if (v.size() > 1 && v[0] == '@' && engine::names_standard_input(v.substr(1))) {
+           state->values_on_stdin = v;
+         } else {
+           state->run.run.random_values = read_random_values(v);
+         }
+       },
        "each random call takes the next of these values instead of a drawn one")
       ->type_name("V1,V2,...|@FILE");
-  screens_option(c, run->run.screens);
-  ads_config_option(c, run->run.ads_config);
-  return [run](const Call& call) -> int {
+  screens_option(c, run.run.screens);
+  ads_config_option(c, run.run.ads_config);
+  return [state](const Call& call) -> int {
+    RunOptions& run = state->run;
     if (!call.arguments.empty()) {
       return usage_error(call.err, call.name, "run takes at most one script");
     }
-    if (!default_data(run->run.screens, run->run.ads_config, call.err)) {
+    if (!state->values_on_stdin.empty()) {
+      if (run.script.empty() || engine::names_standard_input(run.script)) {
+        return usage_error(call.err, call.name,
+                           "standard input can carry the script or the --random-values list, "
+                           "not both; name a file for one of them");
+      }
+      try {
+        run.run.random_values = read_random_values(state->values_on_stdin);
+      } catch (const BadValue& e) {
+        return usage_error(call.err, call.name, plain(e));
+      }
+    }
+    if (!default_data(run.run.screens, run.run.ads_config, call.err)) {
       return script::kBadScreens;
     }
-    return cli::run(*run, call.in, call.out, call.err);
+    return cli::run(run, call.in, call.out, call.err);
   };
 }
 

@@ -99,6 +99,10 @@ TEST(CommandLine, MistakesGetTheirFixAndTheHelpOfTheCommandTheyWereGivenTo) {
        2,
        "lotto: unknown option \"--sed\"; did you mean \"--seed\"?\ntry 'lotto run --help'\n"},
       {{"check", "--fast"}, 2, "lotto: unknown option \"--fast\"\ntry 'lotto check --help'\n"},
+      {{"run", "--random-values", "@-"},
+       2,
+       "lotto: standard input can carry the script or the --random-values list, not both; name a "
+       "file for one of them\ntry 'lotto run --help'\n"},
       {{"schema", "--", "x", "y"},
        2,
        "lotto: arguments that are not expected: \"x\" \"y\"\ntry 'lotto schema --help'\n"},

@@ -219,11 +219,14 @@ TEST(FileEdges, StandardInputIsReadByEveryNameUnderTheCapsAndOtherPipesAreNot) {
     EXPECT_FALSE(engine::names_standard_input((scratch.dir / "script.txt").string()));
   }
   {
-    // --random-values @/dev/stdin takes its values from the pipe.
+    // --random-values @/dev/stdin takes its values from the pipe: three, which a draw uses up.
+    Scratch scratch("lotto_stdin_values_test");
+    scratch.write("draw.txt", "open PlayScreenOZlotto\n");
     StdinFromPipe in("3,1,4");
-    const auto r = lotto(
-        {"run", "--random-values", "@/dev/stdin", "--screens", LOTTO_TEST_DATA "/no_such_folder"});
-    EXPECT_EQ(r.err.find("--random-values"), std::string::npos) << r.err;
+    const auto r =
+        lotto({"run", "--random-values", "@/dev/stdin", (scratch.dir / "draw.txt").string()});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("ran out after 3 values"), std::string::npos) << r.err;
   }
 #endif
   // A script on standard input stops at the cap of a script file, as it is read.
