@@ -15,6 +15,7 @@
 #include "app/data_folder.hpp"
 #include "cli/commands.hpp"
 #include "cli/values.hpp"
+#include "engine/echo.hpp"
 #include "engine/files.hpp"
 #include "frontend/view/keys.hpp"
 
@@ -31,8 +32,8 @@ constexpr const char* kExitCodes =
 
 // A usage error is one line naming the problem, and where to read how it is done.
 int usage_error(std::ostream& err, const std::string& command, const std::string& message) {
-  err << "lotto: " << message << "\ntry 'lotto " << (command.empty() ? "" : command + " ")
-      << "--help'\n";
+  err << "lotto: " << engine::printable(message) << "\ntry 'lotto "
+      << (command.empty() ? "" : command + " ") << "--help'\n";
   return script::kBadCommand;
 }
 
@@ -364,7 +365,7 @@ Run define_check(CLI::App& c) {
       std::error_code ec;
       const auto status = std::filesystem::status(check.screens, ec);
       if (!std::filesystem::is_directory(status)) {
-        call.err << "lotto check: \"" << check.screens << "\" "
+        call.err << "lotto check: " << engine::path_in_quotes(check.screens) << " "
                  << (std::filesystem::exists(status) ? "is not a folder" : "does not exist")
                  << "; expected a folder of screen data with its build.json\n";
         return script::kBadScreens;
@@ -425,7 +426,7 @@ int unknown_command(std::ostream& err, const std::string& word) {
     names.emplace_back(c.name);
   }
   const std::string meant = nearest(word, names);
-  err << "lotto: unknown command \"" << word << "\""
+  err << "lotto: unknown command " << engine::in_quotes(word)
       << (meant.empty() ? "" : " (did you mean \"" + meant + "\"?)") << "; try 'lotto --help'\n";
   return script::kBadCommand;
 }

@@ -1,9 +1,11 @@
 #include "digitwalk/controller.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "digitwalk/steering.hpp"
 #include "digitwalk/waypoints.hpp"
@@ -333,9 +335,21 @@ void check_speed(host::CheckView& view) {
   }
   const std::string expected =
       "expected a speed above 0 and below " + number(too_fast) + " world units a second";
+  // A step narrower than the float grid at the screen's coordinates rounds away to nothing:
+  // the token would stand still for ever. One unit of the grid at the largest coordinate the
+  // screen reaches (at least 1) moves it on every axis that is still more than kc away.
+  const float reach = std::max(view.largest_coordinate(), 1.0f);
+  const float grid = std::nextafter(reach, std::numeric_limits<float>::infinity()) - reach;
   if (!(speed > 0.0f)) {
     view.problem("speed",
                  "is " + number(speed) + ": the token would never reach a point; " + expected);
+  } else if (fixed_step_width(speed) < grid) {
+    view.problem("speed", "is " + number(speed) + ": one steering step at the fixed frame is " +
+                              number(fixed_step_width(speed)) +
+                              " world units, too small to move a token in 32-bit float where "
+                              "this screen's objects stand (up to " +
+                              number(reach) + " from the origin, where a step must be at least " +
+                              number(grid) + "), so the token would never move; " + expected);
   } else if (fixed_step_width(speed) > kTolerance) {
     view.problem("speed", "is " + number(speed) + ": one steering step at the fixed frame of 1/" +
                               std::to_string(std::lround(1.0f / host::kFixedFrame)) + " s is " +
@@ -381,6 +395,18 @@ void check_walk(host::CheckView& view, const WalkTable& table) {
                           : "; expected maxjp above minjp (a non-empty bonus range)"));
   }
   check_speed(view);
+  // A counter outside its table takes no row, so that sequence never ends; allowed, and the
+  // screen loads, but a screen author hardly means it.
+  const std::pair<const char*, std::size_t> counters[] = {{"soht", table.dc.size()},
+                                                          {"soht1", table.lo.size()}};
+  for (const auto& [field, rows] : counters) {
+    const std::int32_t counter = view.int_value(field);
+    if (counter < 1 || counter > static_cast<std::int32_t>(rows)) {
+      view.warning(field, "is " + std::to_string(counter) + ", outside the rows 1 to " +
+                              std::to_string(rows) +
+                              " of its sequence: that sequence shows nothing and never ends");
+    }
+  }
   const auto board = view.last_carrier_children("Waypoints");
   if (!board) {
     view.problem("",

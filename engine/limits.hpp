@@ -1,11 +1,30 @@
 #pragma once
 
+#include <cstddef>
+
 // What screen data may ask the window to draw. Every window from a watch face to 8K draws any
 // screen within these bounds without overflowing a pixel coordinate or asking for a texture
 // larger than memory; the checker refuses values beyond them, and the schema states them too.
 // Each bound is far beyond what a screen needs and far inside what the drawing code can take.
 
 namespace engine::limits {
+
+// Objects and lists within one another in any JSON file we read (screens, the build list, the
+// advertising settings); deeper text is refused before a tree of it is built.
+inline constexpr std::size_t kJsonDepth = 64;
+
+// The largest window drawn: 8K, either way up.
+inline constexpr int kWindowLong = 7680;
+inline constexpr int kWindowShort = 4320;
+
+// All of a screen's label text, as the area it may cover on the canvas (canvas pixels squared):
+// each label as wide as its text at one character per text height, or its rect's width where
+// that is less (the text is then drawn smaller to fit), by its height. Every window up to 8K
+// keeps the whole of it rasterised at once, so a frame redraws text without rasterising it
+// again and stays near the busiest shipped screen's time (which uses about two thirds of it).
+inline constexpr double kScreenTextArea = 500000.0;
+// Objects on one screen.
+inline constexpr std::size_t kObjects = 4096;
 
 inline constexpr float kLabelSize = 400.0f;        // text height, canvas pixels (canvas: 720x1280)
 inline constexpr int kLabelTextCharacters = 256;   // a label's authored text, in code points

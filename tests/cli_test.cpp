@@ -129,8 +129,8 @@ TEST(CommandLine, MistakesGetTheirFixAndTheHelpOfTheCommandTheyWereGivenTo) {
            "\" does not exist; expected a folder of screen data with its build.json\n"},
       {{"play", "--size", "100000x100000"},
        2,
-       "lotto: --size \"100000x100000\": expected WIDTHxHEIGHT in pixels, each from 1 to 16384, "
-       "such as 720x1280\ntry 'lotto play --help'\n"},
+       "lotto: --size \"100000x100000\": larger than 8K; expected at most 7680x4320 (or "
+       "4320x7680) pixels\ntry 'lotto play --help'\n"},
   };
   for (const auto& c : cases) {
     const auto r = lotto(c.args);

@@ -177,7 +177,7 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
       {"rect too wide", R"({"objects": [{"name": "A", "rect": [0, 0, 3e38, 10]}]})",
        "objects[0].rect[2]", "a width in canvas pixels from 0 to 10000"},
       {"position far away", R"({"objects": [{"name": "A", "position": [0, 0, -1e9]}]})",
-       "objects[0].position[2]", "from -100000 to 100000, found -1e+09"},
+       "objects[0].position[2]", "from -100000 to 100000, found -1000000000"},
       {"camera height too small", R"({"camera": {"height": 1e-9}, "objects": []})", "camera.height",
        "from 0.001 to 100000"},
       {"camera centre far away", R"({"camera": {"center": [0, 1e7]}, "objects": []})",

@@ -140,7 +140,7 @@ TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   Played p(20261223);
   // As the driver does, so that the advertising calls are in both dumps.
   p.app->ads().set_recording(true);
-  recorder->start(*p.app, p.setup);
+  ASSERT_TRUE(recorder->start(*p.app, p.setup, error)) << error;
   p.window->set_recorder(recorder.get());
 
   // A player on a display whose presents come at every rate: 30 Hz, 144 Hz, a stall, jitter.
