@@ -1,5 +1,7 @@
 #include "engine/files.hpp"
 
+#include "engine/echo.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +80,22 @@ std::string system_error(int error) {
       return text;
     }
   }
+}
+
+std::string cannot_create(const std::string& path, int error) {
+  if (error != ENOENT && error != ENOTDIR) {
+    return system_error(error);
+  }
+  const std::filesystem::path target(path);
+  const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+  struct stat place {};
+  if (::stat(folder.c_str(), &place) != 0) {
+    return "the folder " + path_in_quotes(folder) + " does not exist";
+  }
+  if (!S_ISDIR(place.st_mode)) {
+    return path_in_quotes(folder) + " is not a folder";
+  }
+  return "no file can be made in the folder " + path_in_quotes(folder);
 }
 
 OpenedFile open_regular(const std::string& path, std::size_t cap) {
@@ -213,18 +231,7 @@ std::optional<std::string> write_file(const std::string& path, std::string_view 
   Descriptor file{::mkstemp(temp.data())};
   if (file.fd < 0) {
     const int error = errno;
-    struct stat place {};
-    if ((error == ENOENT || error == ENOTDIR) && ::stat(folder.c_str(), &place) != 0) {
-      // The file would be made in a folder that is not there: say which.
-      return "the folder \"" + folder.string() + "\" does not exist";
-    }
-    if (error == ENOTDIR || (error == ENOENT && !S_ISDIR(place.st_mode))) {
-      return "\"" + folder.string() + "\" is not a folder";
-    }
-    if (error == ENOENT) {
-      return "no file can be made in the folder \"" + folder.string() + "\"";
-    }
-    return failed(error);
+    return cannot_create(path, error);
   }
   const auto give_up = [&](int error) {
     ::close(file.fd);

@@ -22,6 +22,11 @@ inline constexpr std::size_t kFontFileCap = std::size_t{64} << 20;
 // folder", "permission denied", "the disk is full", "a read-only file system"...
 std::string system_error(int error);
 
+// Why no file could be made at `path`, given the error of the call that tried: a folder that is
+// not there, or is no folder, is named ("the folder \"/no/dir\" does not exist"); else
+// system_error(error).
+std::string cannot_create(const std::string& path, int error);
+
 struct ReadResult {
   std::optional<std::string> bytes;  // the whole file, or nothing on failure
   // Why it failed, to follow the file's name: "is a directory", "is not a regular file",
