@@ -142,23 +142,25 @@ void DigitWalk::clickLo(host::Context&) {
 
 void DigitWalk::update(host::Context& context) {
   const float dt = context.frame_duration();
+  const host::BoardTable& board = context.board_table();
   // Both rows are looked up before either block runs: the DC block changes neither the Lo
   // counter nor any point, so the Lo row is the same looked up now or after it.
-  const Row dc = cldc && running ? row(soht, table_->dc) : Row{};
-  const Row lo = cllo && running ? row(soht1, table_->lo) : Row{};
+  const Row dc = cldc && running ? row(soht, table_->dc, board) : Row{};
+  const Row lo = cllo && running ? row(soht1, table_->lo, board) : Row{};
   // A row with nothing to walk to passes in this frame without moving the token: steering once
   // more toward the point it has just reached would only swing it about that point. Known before
   // either block runs, since in the second sequence the ended block steers first.
   const bool still = dc.unwalked() || lo.unwalked();
   if (cldc && running) {
-    block(soht, dc, table_->dc.size(), Sequence::DC, dt, !still);
+    block(soht, dc, table_->dc.size(), Sequence::DC, dt, !still, board);
   }
   if (cllo && running) {
-    block(soht1, lo, table_->lo.size(), Sequence::Lo, dt, !still);
+    block(soht1, lo, table_->lo.size(), Sequence::Lo, dt, !still, board);
   }
 }
 
-DigitWalk::Row DigitWalk::row(std::int32_t counter, std::span<const StepRow> rows) {
+DigitWalk::Row DigitWalk::row(std::int32_t counter, std::span<const StepRow> rows,
+                              const host::BoardTable& board) {
   Row r;
   if (counter < 1 || counter > static_cast<std::int32_t>(rows.size())) {
     return r;
@@ -168,7 +170,7 @@ DigitWalk::Row DigitWalk::row(std::int32_t counter, std::span<const StepRow> row
   r.field = static_cast<std::size_t>(step.digit);
   r.label = text[static_cast<std::size_t>(step.label)];
   if (present_[r.field]) {
-    r.point = point(hs[r.field]);
+    r.point = point(board, hs[r.field]);
   }
   return r;
 }
@@ -191,10 +193,10 @@ void DigitWalk::recompute() {
   }
 }
 
-host::Object* DigitWalk::point(std::int32_t digit) {
-  const auto& points = Waypoints::points;
-  if (board_generation_ != Waypoints::generation || board_size_ != points.size()) {
-    board_generation_ = Waypoints::generation;
+host::Object* DigitWalk::point(const host::BoardTable& board, std::int32_t digit) {
+  const auto& points = board.points;
+  if (board_generation_ != board.generation || board_size_ != points.size()) {
+    board_generation_ = board.generation;
     board_size_ = points.size();
     for (std::size_t d = 0; d < board_.size(); ++d) {
       board_[d] = d < points.size() ? points[d].lock().get() : nullptr;
@@ -212,7 +214,7 @@ host::Object* DigitWalk::point(std::int32_t digit) {
   if (d < board_.size()) {
     return board_[d];
   }
-  return board_point(digit).get();  // past digit 9: only boards the checker refuses get here
+  return board_point(board, digit).get();  // past digit 9: only boards the checker refuses get here
 }
 
 host::Object* DigitWalk::target_point() const {
@@ -220,7 +222,7 @@ host::Object* DigitWalk::target_point() const {
 }
 
 void DigitWalk::block(std::int32_t& counter, const Row& row, std::size_t rows, Sequence sequence,
-                      float dt, bool steers) {
+                      float dt, bool steers, const host::BoardTable& board) {
   host::Object& token = object();
   const std::int32_t c = counter;
   const std::size_t field = row.field;
@@ -238,7 +240,7 @@ void DigitWalk::block(std::int32_t& counter, const Row& row, std::size_t rows, S
     } else {
       chosen = row.point;
       if (chosen != target_raw_ || target_.expired()) {
-        target_ = Waypoints::points[static_cast<std::size_t>(hs[field])];
+        target_ = board.points[static_cast<std::size_t>(hs[field])];
         target_raw_ = chosen;
       }
     }

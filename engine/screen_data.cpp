@@ -373,11 +373,7 @@ class ScreenParser {
         problem(key_path(path, "text"), "expected a string, found " + describe(value["text"]));
       } else {
         label.text = value["text"].get<std::string>();
-        // Counted in characters (code points), as the schema's maxLength counts them: every
-        // byte of UTF-8 but its continuation bytes starts one.
-        const auto characters = std::count_if(label.text.begin(), label.text.end(), [](char c) {
-          return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
-        });
+        const auto characters = limits::code_points(label.text);
         if (characters > limits::kLabelTextCharacters) {
           problem(key_path(path, "text"), "expected a text of at most " +
                                               std::to_string(limits::kLabelTextCharacters) +
@@ -421,28 +417,39 @@ class ScreenParser {
         pairs_.push_back({pending_object_, key_path(path, "pair")});
       }
     }
-    if (value.contains("rolling")) {
-      const json& rolling = value["rolling"];
-      if (!rolling.is_string() || rolling.get<std::string>().size() > kMaxRollingText) {
-        problem(key_path(path, "rolling"),
-                "expected the text shown while the balls roll, a string of at most " +
-                    std::to_string(kMaxRollingText) + " bytes, found " + describe(rolling));
-      } else {
-        label.rolling = rolling.get<std::string>();
-        no_controls(label.rolling, key_path(path, "rolling"));
-      }
+    if (auto text = caption(value, path, "rolling", "the text shown while the balls roll",
+                            limits::kRollingTextCharacters)) {
+      label.rolling = std::move(*text);
     }
-    if (value.contains("done")) {
-      const json& done = value["done"];
-      if (!done.is_string() || done.get<std::string>().size() > kMaxRollingText) {
-        problem(key_path(path, "done"),
-                "expected the text shown once the screen's draws are done, a string of at most " +
-                    std::to_string(kMaxRollingText) + " bytes, found " + describe(done));
-      } else {
-        label.done = done.get<std::string>();
-      }
+    if (auto text = caption(value, path, "done", "the text shown once the screen's draws are done",
+                            limits::kDoneTextCharacters)) {
+      label.done = std::move(*text);
     }
     return label;
+  }
+
+  // A label's text for one state of the screen, under `key` when it is there: a string of at most
+  // `limit` characters.
+  std::optional<std::string> caption(const json& label, const std::string& path, const char* key,
+                                     const char* what, int limit) {
+    if (!label.contains(key)) {
+      return std::nullopt;
+    }
+    const json& value = label[key];
+    const std::string expected = "expected " + std::string(what) + ", a string of at most " +
+                                 std::to_string(limit) + " characters";
+    if (!value.is_string()) {
+      problem(key_path(path, key), expected + ", found " + describe(value));
+      return std::nullopt;
+    }
+    const auto characters = limits::code_points(value.get<std::string>());
+    if (characters > limit) {
+      problem(key_path(path, key),
+              expected + ", found " + std::to_string(characters) + " characters");
+      return std::nullopt;
+    }
+    no_controls(value.get<std::string>(), key_path(path, key));
+    return value.get<std::string>();
   }
 
   // A reflected field of a button: a declared state field of the type it calls.
@@ -848,7 +855,6 @@ class ScreenParser {
   int pending_object_ = -1;  // the object whose label is being parsed
   std::optional<std::unordered_map<std::string_view, int>> last_carriers_;
   std::optional<float> largest_;
-  static constexpr std::size_t kMaxRollingText = 64;
 };
 
 }  // namespace

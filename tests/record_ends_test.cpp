@@ -74,6 +74,11 @@ int replay(const std::string& text, std::string& err_text) {
 }
 
 TEST(RecordEnds, AFullDiskStopsTheSessionBeforeItStarts) {
+#ifdef __EMSCRIPTEN__
+  // The web build's test runner writes through node's file layer, which keeps no file size
+  // limit, so a full disk cannot be staged there; a page records no sessions.
+  GTEST_SKIP() << "no file size limit under node";
+#endif
   Session s;
   std::string error;
   auto recorder = script::Recorder::open(s.file, error);
@@ -88,6 +93,11 @@ TEST(RecordEnds, AFullDiskStopsTheSessionBeforeItStarts) {
 }
 
 TEST(RecordEnds, AWriteThatFailsMidSessionIsSaidAtOnceAndTheSessionGoesOn) {
+#ifdef __EMSCRIPTEN__
+  // The web build's test runner writes through node's file layer, which keeps no file size
+  // limit, so a full disk cannot be staged there; a page records no sessions.
+  GTEST_SKIP() << "no file size limit under node";
+#endif
   Session s;
   std::string error;
   auto recorder = script::Recorder::open(s.file, error);

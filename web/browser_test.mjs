@@ -251,7 +251,7 @@ describe("the page on a phone", () => {
     await tap(page, "TimedButton");
     await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
     await tap(page, "Game2Button");
-    await waitFor(page, "the Oz Lotto screen", (s) => s.screen === "PlayScreenOZlotto");
+    await waitFor(page, "the Ruby 7/47 screen", (s) => s.screen === "PlayScreenOZlotto");
     await tap(page, "DrawButton");
     // The same draw natively: the numbers are drawn when the screen opens, so they do not
     // depend on how many frames the page ran before the tap.
