@@ -4,10 +4,12 @@
 #include <CLI/Config.hpp>
 #include <CLI/Formatter.hpp>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 
 #include "app/data_folder.hpp"
@@ -16,14 +18,19 @@
 #include "cli/fair_commands.hpp"
 #include "cli/values.hpp"
 #include "engine/echo.hpp"
+#include "engine/files.hpp"
 #include "frontend/view/keys.hpp"
 
 namespace cli {
 
 namespace {
 
+// One code per kind of failure, the same for every command.
 constexpr const char* kExitCodes =
-    "exit codes: 0 ok, 1 the run failed, 2 bad option or script line, 3 bad screen data";
+    "exit codes: 0 ok; 1 the run failed (an output that cannot be written, no display or font, "
+    "a random-value list that ran out); 2 a bad option, argument or script line, or a script "
+    "that cannot be read; 3 screen data, advertising settings or a data folder that are missing "
+    "or do not validate";
 
 // A usage error is one line naming the problem, and where to read how it is done.
 int usage_error(std::ostream& err, const std::string& command, const std::string& message) {
@@ -43,6 +50,22 @@ std::string plain(const CLI::ParseError& e) {
   if (e.get_name() == "ArgumentMismatch" && colon != std::string::npos &&
       what.find(": At Most 1 required", colon) == colon) {
     return what.substr(0, colon) + " is given more than once";
+  }
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && colon != std::string::npos) {
+    // Words no command takes (after a `--` that no argument follows): named in the order they
+    // were typed, which CLI11, given them reversed, turns round.
+    std::vector<std::string> words;
+    std::istringstream listed(what.substr(colon + 2));
+    for (std::string word; listed >> word;) {
+      words.insert(words.begin(), "\"" + word + "\"");
+    }
+    std::string named;
+    for (const auto& word : words) {
+      named += (named.empty() ? "" : " ") + word;
+    }
+    return std::string(words.size() == 1 ? "an argument that is not expected: "
+                                         : "arguments that are not expected: ") +
+           named;
   }
   return what;
 }
@@ -111,6 +134,63 @@ std::optional<std::string> history_folder(std::ostream& err) {
 }
 
 bool is_option(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
+
+// The number of edits (a letter added, dropped, changed, or two swapped) from one word to the
+// other.
+std::size_t distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) {
+    d[i][0] = i;
+  }
+  for (std::size_t j = 0; j <= b.size(); ++j) {
+    d[0][j] = j;
+  }
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The word a mistyped one was most likely meant to be: the nearest, at most two edits away and
+// fewer than half its letters; none when nothing is that near.
+std::string nearest(const std::string& word, const std::vector<std::string>& words) {
+  std::string best;
+  std::size_t best_distance = 3;
+  // A typed word is capped before it is measured, so the work stays small for any input.
+  const std::string_view typed = std::string_view(word).substr(0, 64);
+  for (const auto& w : words) {
+    const std::size_t d = distance(typed, w);
+    if (d < best_distance && 2 * d < w.size()) {
+      best = w;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+// A command's options, as they are typed.
+std::vector<std::string> option_names(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const auto& n : option->get_lnames()) {
+      names.push_back("--" + n);
+    }
+    for (const auto& n : option->get_snames()) {
+      names.push_back("-" + n);
+    }
+  }
+  return names;
+}
+
+std::string did_you_mean(const std::string& suggestion) {
+  return suggestion.empty() ? std::string() : "; did you mean \"" + suggestion + "\"?";
+}
 
 // What a command's run is given once its options are read: its own name, the words the options
 // left over (its arguments), and the process's streams and frontends.
@@ -234,30 +314,56 @@ Run define_demo(CLI::App& c) {
 }
 
 Run define_run(CLI::App& c) {
-  auto run = std::make_shared<RunOptions>();
-  c.add_option("SCRIPT", run->script, "the script: one command a line")->type_name("");
-  seed_option(c, run->run.seed);
+  struct State {
+    RunOptions run;
+    std::string values_on_stdin;  // a --random-values @FILE that names standard input
+    bool keep_history = false;
+  };
+  auto state = std::make_shared<State>();
+  RunOptions& run = state->run;
+  c.add_option("SCRIPT", run.script, "the script: one command a line")->type_name("");
+  seed_option(c, run.run.seed);
   c.add_option_function<std::string>(
        "--random-values",
-       [run](const std::string& v) { run->run.random_values = read_random_values(v); },
+       [state](const std::string& v) {
+         // A list on standard input waits until the script is known: one standard input cannot
+         // carry both.
+         if (v.size() > 1 && v[0] == '@' && engine::names_standard_input(v.substr(1))) {
+           state->values_on_stdin = v;
+         } else {
+           state->run.run.random_values = read_random_values(v);
+         }
+       },
        "each random call takes the next of these values instead of a drawn one")
       ->type_name("V1,V2,...|@FILE");
-  screens_option(c, run->run.screens);
-  ads_config_option(c, run->run.ads_config);
-  auto keep = std::make_shared<bool>(false);
-  c.add_flag("--history", *keep,
+  screens_option(c, run.run.screens);
+  ads_config_option(c, run.run.ads_config);
+  c.add_flag("--history", state->keep_history,
              "keep the run's finished draws in the player's history, as play does");
-  return [run, keep](const Call& call) -> int {
+  return [state](const Call& call) -> int {
+    RunOptions& run = state->run;
     if (!call.arguments.empty()) {
       return usage_error(call.err, call.name, "run takes at most one script");
     }
-    if (!default_data(run->run.screens, run->run.ads_config, call.err)) {
+    if (!state->values_on_stdin.empty()) {
+      if (run.script.empty() || engine::names_standard_input(run.script)) {
+        return usage_error(call.err, call.name,
+                           "standard input can carry the script or the --random-values list, "
+                           "not both; name a file for one of them");
+      }
+      try {
+        run.run.random_values = read_random_values(state->values_on_stdin);
+      } catch (const BadValue& e) {
+        return usage_error(call.err, call.name, plain(e));
+      }
+    }
+    if (!default_data(run.run.screens, run.run.ads_config, call.err)) {
       return script::kBadScreens;
     }
-    if (*keep) {
-      run->run.history = history_folder(call.err);
+    if (state->keep_history) {
+      run.run.history = history_folder(call.err);
     }
-    return cli::run(*run, call.in, call.out, call.err);
+    return cli::run(run, call.in, call.out, call.err);
   };
 }
 
@@ -282,6 +388,17 @@ Run define_check(CLI::App& c) {
     }
     if (!folder.empty()) {
       check.screens = folder;
+    }
+    if (!check.screens.empty()) {
+      // A file or a missing folder is said as such, not as a build list it cannot hold.
+      std::error_code ec;
+      const auto status = std::filesystem::status(check.screens, ec);
+      if (!std::filesystem::is_directory(status)) {
+        call.err << "lotto check: " << engine::path_in_quotes(check.screens) << " "
+                 << (std::filesystem::exists(status) ? "is not a folder" : "does not exist")
+                 << "; expected a folder of screen data with its build.json\n";
+        return script::kBadScreens;
+      }
     }
     if (!default_data(check.screens, check.ads_config, call.err)) {
       return script::kBadScreens;
@@ -374,6 +491,19 @@ const Command* find_command(std::string_view name) {
   return nullptr;
 }
 
+// Not a command at all: one line, with the command it was most likely meant to be, and where
+// the commands are listed.
+int unknown_command(std::ostream& err, const std::string& word) {
+  std::vector<std::string> names{"help"};
+  for (const Command& c : kCommands) {
+    names.emplace_back(c.name);
+  }
+  const std::string meant = nearest(word, names);
+  err << "lotto: unknown command " << engine::in_quotes(word)
+      << (meant.empty() ? "" : " (did you mean \"" + meant + "\"?)") << "; try 'lotto --help'\n";
+  return script::kBadCommand;
+}
+
 }  // namespace
 
 int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -383,7 +513,10 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
                  "lotto");
   lotto.set_version_flag("--version", std::string("lotto ") + LOTTO_VERSION,
                          "print the version and exit");
-  lotto.footer(kExitCodes);
+  lotto.footer(std::string("`lotto help COMMAND` or `lotto COMMAND --help` shows a command's "
+                           "options; `--` ends the options, so that a word after it is an "
+                           "argument whatever it looks like.\n\n") +
+               kExitCodes);
   lotto.require_subcommand(0, 1);
   std::vector<Run> runs;
   for (const Command& command : kCommands) {
@@ -393,22 +526,35 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     runs.push_back(command.define(*c));
   }
 
-  // Plain `lotto`, and options with no command word before them, are play's.
   std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
-  if (words.empty() || (is_option(words[0]) && words[0] != "--help" && words[0] != "-h" &&
-                        words[0] != "--version")) {
+  // Before the command word, `--` only says that the word after it is the command.
+  if (!words.empty() && words[0] == "--") {
+    words.erase(words.begin());
+  }
+  // Plain `lotto`, and options with no command word before them, are play's.
+  const bool implied = words.empty() || (is_option(words[0]) && words[0] != "--help" &&
+                                         words[0] != "-h" && words[0] != "--version");
+  if (implied) {
     words.insert(words.begin(), "play");
   }
   if (words[0] == "help") {
+    // `lotto help` lists the commands, `lotto help COMMAND` shows that one's help.
+    if (words.size() > 2) {
+      return usage_error(err, "", "help takes one command: lotto help COMMAND");
+    }
+    if (words.size() == 2 && find_command(words[1]) == nullptr) {
+      return unknown_command(err, words[1]);
+    }
+    if (words.size() == 2) {
+      return main_entry({args[0], words[1], "--help"}, in, out, err, frontends);
+    }
     out << lotto.help();
     return script::kOk;
   }
   std::string name;
   if (!is_option(words[0])) {
     if (find_command(words[0]) == nullptr) {
-      // Not a command at all: one line, which says where the commands are listed.
-      err << "lotto: unknown command " << engine::in_quotes(words[0]) << "; try 'lotto --help'\n";
-      return script::kBadCommand;
+      return unknown_command(err, words[0]);
     }
     name = words[0];
   }
@@ -432,10 +578,41 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     out << lotto.help();
     return script::kOk;
   }
-  const auto extras = lotto.get_subcommand(name)->remaining();
-  const auto unknown = std::find_if(extras.begin(), extras.end(), is_option);
-  if (unknown != extras.end()) {
-    return usage_error(err, name, "unknown option \"" + *unknown + "\"");
+  CLI::App* command = lotto.get_subcommand(name);
+  auto extras = command->remaining();
+  // After `--` every word is an argument, whatever it looks like; the mark itself is none.
+  const auto mark = std::find(extras.begin(), extras.end(), "--");
+  const auto unknown = std::find_if(extras.begin(), mark, is_option);
+  if (unknown != mark) {
+    // The option was given to the command named, or with none named to lotto itself or to
+    // play, which takes the options that come without a command: its nearest name says which.
+    std::vector<std::string> known = option_names(*command);
+    std::vector<std::string> own;
+    if (implied) {
+      own = option_names(lotto);
+      known.insert(known.end(), own.begin(), own.end());
+    }
+    const std::string meant = nearest(*unknown, known);
+    const bool lottos =
+        implied && (meant.empty() || std::find(own.begin(), own.end(), meant) != own.end());
+    return usage_error(err, lottos ? "" : name,
+                       "unknown option \"" + *unknown + "\"" + did_you_mean(meant));
+  }
+  if (mark != extras.end()) {
+    extras.erase(mark);
+  }
+  if (implied) {
+    // `lotto --screens DIR check`: a command word after options, which would all be play's.
+    for (const auto& word : extras) {
+      if (find_command(word) != nullptr) {
+        std::string fixed = "lotto " + word;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+          fixed += words[i] == word ? "" : " " + words[i];
+        }
+        return usage_error(err, word,
+                           "the command \"" + word + "\" comes before its options: " + fixed);
+      }
+    }
   }
   return runs[static_cast<std::size_t>(chosen - kCommands)](
       Call{name, extras, in, out, err, frontends});

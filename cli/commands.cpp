@@ -65,8 +65,11 @@ int demo(const script::Options& options, std::ostream& out, std::ostream& err) {
 }
 
 int run(const RunOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
-  if (options.script.empty() || options.script == "-") {
-    return script::run(options.run, in, "<stdin>", out, err);
+  // Standard input, by any of its names, runs line by line as it comes (a terminal's lines as
+  // they are typed), under the caps of a script file.
+  if (options.script.empty() || engine::names_standard_input(options.script)) {
+    const bool unnamed = options.script.empty() || options.script == "-";
+    return script::run(options.run, in, unnamed ? "<stdin>" : options.script, out, err);
   }
   auto text = engine::read_file(options.script);
   if (!text.bytes) {

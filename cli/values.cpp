@@ -33,7 +33,7 @@ std::vector<std::int32_t> read_random_values(const std::string& argument) {
   std::string text = argument;
   std::string source = "--random-values";
   if (!argument.empty() && argument[0] == '@') {
-    auto file = engine::read_file(argument.substr(1));
+    auto file = engine::read_input(argument.substr(1));
     if (!file.bytes) {
       throw BadValue("--random-values: cannot read the file " +
                      engine::path_in_quotes(argument.substr(1)) + ", which " + file.error);

@@ -1,5 +1,7 @@
 #include "engine/files.hpp"
 
+#include "engine/echo.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,18 +19,10 @@ std::string reason(int error) {
   switch (error) {
     case ENOENT:
       return "cannot be read: no such file";
-    case EACCES:
-    case EPERM:
-      return "cannot be read: permission denied";
     case EISDIR:
       return "is a directory";
-    default: {
-      std::string text = std::strerror(error);
-      if (!text.empty()) {
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-      }
-      return "cannot be read: " + text;
-    }
+    default:
+      return "cannot be read: " + system_error(error);
   }
 }
 
@@ -45,6 +39,64 @@ struct Descriptor {
 };
 
 }  // namespace
+
+std::string system_error(int error) {
+  switch (error) {
+    case ENOENT:
+      return "no such file or folder";
+    case ENOTDIR:
+      return "a part of the path is not a folder";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EISDIR:
+      return "it is a folder";
+    case ENOSPC:
+      return "the disk is full";
+    case EDQUOT:
+      return "the disk quota is used up";
+    case EROFS:
+      return "the file system is read-only";
+    case EIO:
+      return "an input/output error";
+    case EPIPE:
+      return "the reader has gone";
+    case ENAMETOOLONG:
+      return "the name is too long";
+    case ELOOP:
+      return "too many symbolic links";
+    case EMFILE:
+    case ENFILE:
+      return "too many open files";
+    case ENOMEM:
+      return "out of memory";
+    case EFBIG:
+      return "the file is too large";
+    default: {
+      std::string text = std::strerror(error);
+      if (!text.empty()) {
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+      }
+      return text;
+    }
+  }
+}
+
+std::string cannot_create(const std::string& path, int error) {
+  if (error != ENOENT && error != ENOTDIR) {
+    return system_error(error);
+  }
+  const std::filesystem::path target(path);
+  const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+  struct stat place {};
+  if (::stat(folder.c_str(), &place) != 0) {
+    return "the folder " + path_in_quotes(folder) + " does not exist";
+  }
+  if (!S_ISDIR(place.st_mode)) {
+    return path_in_quotes(folder) + " is not a folder";
+  }
+  return "no file can be made in the folder " + path_in_quotes(folder);
+}
 
 OpenedFile open_regular(const std::string& path, std::size_t cap) {
   OpenedFile result;
@@ -77,15 +129,12 @@ OpenedFile open_regular(const std::string& path, std::size_t cap) {
   return result;
 }
 
-ReadResult read_file(const std::string& path, std::size_t cap) {
+namespace {
+
+// Reads `fd` to its end, never past `cap`; `size` is what it is expected to hold.
+ReadResult read_to_end(int fd, std::size_t size, std::size_t cap) {
   ReadResult result;
-  auto opened = open_regular(path, cap);
-  if (opened.fd < 0) {
-    result.error = std::move(opened.error);
-    return result;
-  }
-  Descriptor file{opened.fd};
-  std::string bytes(opened.size, '\0');
+  std::string bytes(size, '\0');
   std::size_t have = 0;
   // The file may change while it is read: read to its end, but never past the cap.
   for (;;) {
@@ -96,7 +145,7 @@ ReadResult read_file(const std::string& path, std::size_t cap) {
       }
       bytes.resize(std::min(cap + 1, std::max<std::size_t>(bytes.size() * 2, 4096)));
     }
-    const ssize_t n = ::read(file.fd, bytes.data() + have, bytes.size() - have);
+    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -114,9 +163,58 @@ ReadResult read_file(const std::string& path, std::size_t cap) {
   return result;
 }
 
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+ReadResult read_file(const std::string& path, std::size_t cap) {
+  auto opened = open_regular(path, cap);
+  if (opened.fd < 0) {
+    ReadResult result;
+    result.error = std::move(opened.error);
+    return result;
+  }
+  Descriptor file{opened.fd};
+  return read_to_end(file.fd, opened.size, cap);
+}
+
+bool names_standard_input(const std::string& path) {
+  if (path == "-") {
+    return true;
+  }
+  struct stat input {};
+  if (::fstat(STDIN_FILENO, &input) != 0 || S_ISREG(input.st_mode) || S_ISDIR(input.st_mode)) {
+    return false;
+  }
+  struct stat named {};
+  // stat, not open: opening a terminal or a FIFO could have effects of its own.
+  return ::stat(path.c_str(), &named) == 0 && same_file(named, input);
+}
+
+ReadResult read_input(const std::string& path, std::size_t cap) {
+  if (!names_standard_input(path)) {
+    return read_file(path, cap);
+  }
+  struct stat input {};
+  if (::fstat(STDIN_FILENO, &input) != 0) {
+    ReadResult result;
+    result.error = reason(errno);
+    return result;
+  }
+  if (S_ISDIR(input.st_mode)) {
+    ReadResult result;
+    result.error = "is a directory";
+    return result;
+  }
+  // What stands at standard input is read as it comes, a regular file from where it stands.
+  return read_to_end(STDIN_FILENO, 0, cap);
+}
+
 std::optional<std::string> write_file(const std::string& path, std::string_view bytes) {
   namespace fs = std::filesystem;
-  const auto failed = [](int error) { return std::string(std::strerror(error)); };
+  const auto failed = [](int error) { return system_error(error); };
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
@@ -132,7 +230,8 @@ std::optional<std::string> write_file(const std::string& path, std::string_view 
   std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   Descriptor file{::mkstemp(temp.data())};
   if (file.fd < 0) {
-    return failed(errno);
+    const int error = errno;
+    return cannot_create(path, error);
   }
   const auto give_up = [&](int error) {
     ::close(file.fd);

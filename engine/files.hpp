@@ -18,6 +18,15 @@ namespace engine {
 inline constexpr std::size_t kTextFileCap = std::size_t{16} << 20;  // screens, scripts, settings
 inline constexpr std::size_t kFontFileCap = std::size_t{64} << 20;
 
+// A system error in the program's own words, lower case, to follow a colon: "no such file or
+// folder", "permission denied", "the disk is full", "a read-only file system"...
+std::string system_error(int error);
+
+// Why no file could be made at `path`, given the error of the call that tried: a folder that is
+// not there, or is no folder, is named ("the folder \"/no/dir\" does not exist"); else
+// system_error(error).
+std::string cannot_create(const std::string& path, int error);
+
 struct ReadResult {
   std::optional<std::string> bytes;  // the whole file, or nothing on failure
   // Why it failed, to follow the file's name: "is a directory", "is not a regular file",
@@ -37,6 +46,16 @@ OpenedFile open_regular(const std::string& path, std::size_t cap);
 
 // Reads a whole regular file of at most `cap` bytes. Never blocks on a FIFO or a device.
 ReadResult read_file(const std::string& path, std::size_t cap = kTextFileCap);
+
+// Whether `path` stands for this process's standard input: "-", or a path that opens the very
+// pipe, FIFO, socket or terminal that standard input is (/dev/stdin, /proc/self/fd/0, the
+// terminal's own device). A regular file given as standard input is read as the file it is.
+bool names_standard_input(const std::string& path);
+
+// As read_file, except that standard input (as names_standard_input tells it) is read to its
+// end whatever kind of file it is, with the same cap while it is read. For what may come on
+// standard input: scripts and --random-values lists.
+ReadResult read_input(const std::string& path, std::size_t cap = kTextFileCap);
 
 // Writes `bytes` to `path` through a temporary file in the same folder, renamed over the target
 // only when everything was written, flushed and closed. A target that exists and is not a

@@ -75,6 +75,90 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
   }
 }
 
+// The mistakes people make at a command line, each with the words that put it right and the
+// exit code of its kind.
+TEST(CommandLine, MistakesGetTheirFixAndTheHelpOfTheCommandTheyWereGivenTo) {
+  namespace fs = std::filesystem;
+  const fs::path dir = scratch_path("lotto_cli_mistakes");
+  fs::create_directories(dir);
+  const std::string file = (dir / "ok.txt").string();
+  std::ofstream(file) << "dump\n";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;  // all of it
+  };
+  const Case cases[] = {
+      {{"--verison"},
+       2,
+       "lotto: unknown option \"--verison\"; did you mean \"--version\"?\ntry 'lotto --help'\n"},
+      {{"--sede", "3"},
+       2,
+       "lotto: unknown option \"--sede\"; did you mean \"--seed\"?\ntry 'lotto play --help'\n"},
+      {{"run", "--sed", "3"},
+       2,
+       "lotto: unknown option \"--sed\"; did you mean \"--seed\"?\ntry 'lotto run --help'\n"},
+      {{"check", "--fast"}, 2, "lotto: unknown option \"--fast\"\ntry 'lotto check --help'\n"},
+      {{"run", "--random-values", "@-"},
+       2,
+       "lotto: standard input can carry the script or the --random-values list, not both; name a "
+       "file for one of them\ntry 'lotto run --help'\n"},
+      {{"schema", "--", "x", "y"},
+       2,
+       "lotto: arguments that are not expected: \"x\" \"y\"\ntry 'lotto schema --help'\n"},
+      {{"plya"},
+       2,
+       "lotto: unknown command \"plya\" (did you mean \"play\"?); try 'lotto --help'\n"},
+      {{"help", "chek"},
+       2,
+       "lotto: unknown command \"chek\" (did you mean \"check\"?); try 'lotto --help'\n"},
+      {{"help", "run", "check"},
+       2,
+       "lotto: help takes one command: lotto help COMMAND\ntry 'lotto --help'\n"},
+      {{"--screens", dir.string(), "check"},
+       2,
+       "lotto: the command \"check\" comes before its options: lotto check --screens " +
+           dir.string() + "\ntry 'lotto check --help'\n"},
+      {{"check", file},
+       3,
+       "lotto check: \"" + file +
+           "\" is not a folder; expected a folder of screen data with its build.json\n"},
+      {{"check", (dir / "none").string()},
+       3,
+       "lotto check: \"" + (dir / "none").string() +
+           "\" does not exist; expected a folder of screen data with its build.json\n"},
+      {{"play", "--size", "100000x100000"},
+       2,
+       "lotto: --size \"100000x100000\": larger than 8K; expected at most 7680x4320 (or "
+       "4320x7680) pixels\ntry 'lotto play --help'\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = lotto(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[0] << " " << r.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  // `--` ends the options: before the command it only marks the command, after it every word is
+  // an argument, one that looks like an option too.
+  for (const auto& args : {std::vector<std::string>{"run", "--", file},
+                           {"--", "run", file},
+                           {"run", "--seed", "4", "--", file}}) {
+    const auto r = lotto(args);
+    EXPECT_EQ(r.code, 0) << args[0] << " " << args[1] << ": " << r.err;
+    EXPECT_NE(r.out.find("\"screen\":\"Home\""), std::string::npos) << r.out;
+  }
+  const auto dashed = lotto({"run", "--", "--seed"});
+  EXPECT_EQ(dashed.code, 2);
+  EXPECT_NE(dashed.err.find("cannot read the script \"--seed\""), std::string::npos) << dashed.err;
+  // `lotto help COMMAND` is that command's own help.
+  for (const char* command : {"play", "shot", "demo", "run", "check", "schema"}) {
+    const auto help = lotto({"help", command});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out, lotto({command, "--help"}).out) << command;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(CommandLine, AnUnknownCommandIsOneLine) {
   const auto r = lotto({"fly", "--seed", "3"});
   EXPECT_EQ(r.code, 2);

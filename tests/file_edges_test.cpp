@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adservice/service.hpp"
@@ -148,6 +149,96 @@ TEST(FileEdges, EveryBadFileIsNamedForWhatItIsWithTheDocumentedExitCode) {
                                                         << r.err;
     }
   }
+}
+
+// Standard input replaced by a pipe that holds `bytes`, written from a thread so that a pipe's
+// buffer never blocks the test; put back at the end. A reader that stops early closes the pipe
+// under the writer, which then meets EPIPE instead of the signal.
+class StdinFromPipe {
+ public:
+  explicit StdinFromPipe(std::string bytes)
+      : saved_(::dup(STDIN_FILENO)), sigpipe_(std::signal(SIGPIPE, SIG_IGN)) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+      std::abort();
+    }
+    ::dup2(ends[0], STDIN_FILENO);
+    ::close(ends[0]);
+    writer_ = std::thread([fd = ends[1], bytes = std::move(bytes)] {
+      for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+          break;  // the reader stopped at its cap and closed its end
+        }
+        done += static_cast<std::size_t>(n);
+      }
+      ::close(fd);
+    });
+  }
+  ~StdinFromPipe() {
+    ::dup2(saved_, STDIN_FILENO);  // closes the pipe's read end, which ends the writer
+    ::close(saved_);
+    writer_.join();
+    std::signal(SIGPIPE, sigpipe_);
+  }
+  StdinFromPipe(const StdinFromPipe&) = delete;
+  StdinFromPipe& operator=(const StdinFromPipe&) = delete;
+
+ private:
+  int saved_;
+  void (*sigpipe_)(int);
+  std::thread writer_;
+};
+
+TEST(FileEdges, StandardInputIsReadByEveryNameUnderTheCapsAndOtherPipesAreNot) {
+#ifndef __EMSCRIPTEN__
+  for (const std::string name : {"-", "/dev/stdin", "/proc/self/fd/0"}) {
+    StdinFromPipe in("frames 1\ndump\n");
+    EXPECT_TRUE(engine::names_standard_input(name)) << name;
+    const auto r = engine::read_input(name);
+    ASSERT_TRUE(r.bytes) << name << ": " << r.error;
+    EXPECT_EQ(*r.bytes, "frames 1\ndump\n") << name;
+  }
+  {
+    // The cap holds while the pipe is read, and it is the same message as a file's.
+    StdinFromPipe in(std::string((std::size_t{1} << 20) + 1, 'x'));
+    const auto r = engine::read_input("/dev/stdin", std::size_t{1} << 20);
+    EXPECT_FALSE(r.bytes);
+    EXPECT_EQ(r.error, "is larger than 1 MiB");
+  }
+  {
+    // A FIFO that is not standard input is still refused, without blocking on it.
+    Scratch scratch("lotto_stdin_test");
+    const fs::path other = scratch.dir / "other";
+    ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
+    StdinFromPipe in("dump\n");
+    EXPECT_FALSE(engine::names_standard_input(other.string()));
+    EXPECT_EQ(engine::read_input(other.string()).error, "is not a regular file");
+    // And a regular file is what it is, whatever stands at standard input.
+    scratch.write("script.txt", "dump\n");
+    EXPECT_FALSE(engine::names_standard_input((scratch.dir / "script.txt").string()));
+  }
+  {
+    // --random-values @/dev/stdin takes its values from the pipe: three, which a draw uses up.
+    Scratch scratch("lotto_stdin_values_test");
+    scratch.write("draw.txt", "open PlayScreenOZlotto\n");
+    StdinFromPipe in("3,1,4");
+    const auto r =
+        lotto({"run", "--random-values", "@/dev/stdin", (scratch.dir / "draw.txt").string()});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("ran out after 3 values"), std::string::npos) << r.err;
+  }
+#endif
+  // A script on standard input stops at the cap of a script file, as it is read.
+  // (Long comment lines, so that the run gets there quickly.)
+  std::string comments;
+  while (comments.size() <= engine::kTextFileCap) {
+    comments += "#" + std::string(60000, 'x') + "\n";
+  }
+  const auto r = run_lotto({"run", "-"}, {}, comments);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("lotto run: <stdin>: more than 16 MiB of script"), std::string::npos)
+      << r.err;
 }
 
 // The cap is the most a file may hold: a file of exactly that many bytes is read whole and one

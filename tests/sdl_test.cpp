@@ -726,7 +726,7 @@ TEST(WindowCommands, ShotWritesThePngOfTheScreenAfterItsScript) {
     int code;
     int width;  // of the image written, 0 for none
     int height;
-    const char* message;
+    std::string message;
   };
   const std::string png = (dir / "shot.png").string();
   const Case cases[] = {
@@ -737,7 +737,12 @@ TEST(WindowCommands, ShotWritesThePngOfTheScreenAfterItsScript) {
       {{"shot", "Home"}, 2, 0, 0, "--out FILE.png"},
       {{"shot", "Home", "--out", png, "--size", "720by1280"}, 2, 0, 0, "WIDTHxHEIGHT"},
       {{"shot", "Home", "--out", png, "--script", bad_script}, 2, 0, 0, "bad.txt:2: unknown"},
-      {{"shot", "Home", "--out", (dir / "none" / "x.png").string()}, 1, 0, 0, "cannot write"},
+      {{"shot", "Home", "--out", (dir / "none" / "x.png").string()},
+       1,
+       0,
+       0,
+       "cannot write \"" + (dir / "none" / "x.png").string() + "\": the folder \"" +
+           (dir / "none").string() + "\" does not exist"},
       // A device is refused, not written into: /dev/full used to take the PNG and say exit 0.
       {{"shot", "Home", "--out", "/dev/full"},
        1,

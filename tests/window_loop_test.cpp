@@ -278,20 +278,23 @@ TEST(WindowRecording, PlayRecordsASessionThatRunReplaysAndRefusesAPathItCannotWr
   EXPECT_EQ(script::run({}, recorded, file, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("\"screen\":\"Home\""), std::string::npos) << out.str();
 
+  // A record that cannot be written is an output that failed (1), as shot's --out is; a bad
+  // option is a usage error (2).
   struct Case {
     std::vector<std::string> args;
     const char* message;
+    int code;
   };
   const Case cases[] = {
-      {{"play", "--record", dir.string()}, "is a folder"},
-      {{"play", "--record", (dir / "none" / "bug.txt").string()}, "cannot write"},
-      {{"play", "--record"}, "--record needs a value"},
-      {{"play", "--fps", "0"}, "--fps \"0\": expected presents a second"},
-      {{"play", "--fps", "sixty"}, "--fps \"sixty\""},
+      {{"play", "--record", dir.string()}, "is a folder", 1},
+      {{"play", "--record", (dir / "none" / "bug.txt").string()}, "cannot write", 1},
+      {{"play", "--record"}, "--record needs a value", 2},
+      {{"play", "--fps", "0"}, "--fps \"0\": expected presents a second", 2},
+      {{"play", "--fps", "sixty"}, "--fps \"sixty\"", 2},
   };
   for (const auto& c : cases) {
     const auto r = lotto(c.args);
-    EXPECT_EQ(r.code, 2) << c.args[2] << ": " << r.err;
+    EXPECT_EQ(r.code, c.code) << c.args[2] << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   // A window that cannot open leaves no recording behind, whole or partial.

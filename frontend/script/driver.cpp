@@ -11,6 +11,7 @@
 #include "app/session.hpp"
 #include "engine/echo.hpp"
 #include "engine/engine.hpp"
+#include "engine/files.hpp"
 #include "fair/proof.hpp"
 #include "frontend/script/draw_dump.hpp"
 #include "frontend/script/dump.hpp"
@@ -270,27 +271,52 @@ class Runner {
 // (standard input may be a device that never sends a newline).
 constexpr std::size_t kMaxLine = 65536;
 
-// std::getline, but it stops reading a line one byte past kMaxLine.
-bool read_line(std::istream& in, std::string& line) {
-  line.clear();
-  bool any = false;
-  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
-    any = true;
-    if (c == '\n') {
-      return true;
+// A script's lines, as std::getline reads them, but a line stops one byte past kMaxLine and the
+// whole script one byte past the cap of a script file: standard input is read as a file would
+// be, and a stream that never ends stops with a message instead of running for ever.
+class Lines {
+ public:
+  enum Got { kLine, kEnd, kLongLine, kTooLarge };
+  explicit Lines(std::istream& in) : in_(in) {}
+  Got next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (int c = in_.get(); c != std::char_traits<char>::eof(); c = in_.get()) {
+      if (++read_ > engine::kTextFileCap) {
+        return kTooLarge;
+      }
+      any = true;
+      if (c == '\n') {
+        return kLine;
+      }
+      line.push_back(static_cast<char>(c));
+      if (line.size() > kMaxLine) {
+        return kLongLine;
+      }
     }
-    line.push_back(static_cast<char>(c));
-    if (line.size() > kMaxLine) {
-      return true;
-    }
+    return any ? kLine : kEnd;
   }
-  return any;
-}
 
-int too_long(std::ostream& err, const std::string& source, std::size_t line_number) {
-  err << "lotto run: " << engine::printable(source) << ":" << line_number
-      << ": a line of more than " << kMaxLine << " bytes; expected one command a line\n";
-  return kBadCommand;
+ private:
+  std::istream& in_;
+  std::uint64_t read_ = 0;
+};
+
+// Why reading stopped, for a script that did not end as a script should; 0 at its end.
+int unreadable(Lines::Got got, std::ostream& err, const std::string& source,
+               std::size_t line_number) {
+  if (got == Lines::kLongLine) {
+    err << "lotto run: " << engine::printable(source) << ":" << line_number
+        << ": a line of more than " << kMaxLine << " bytes; expected one command a line\n";
+    return kBadCommand;
+  }
+  if (got == Lines::kTooLarge) {
+    err << "lotto run: " << engine::printable(source) << ": more than "
+        << (engine::kTextFileCap >> 20)
+        << " MiB of script; expected at most that, as for a script file\n";
+    return kBadCommand;
+  }
+  return kOk;
 }
 
 // Runs the script's lines from where the reading stands; `first` is a line already read, if any.
@@ -309,7 +335,7 @@ void said_unfinished(std::ostream& err, const std::string& source, std::size_t l
       << '\n';
 }
 
-int run_lines(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
+int run_lines(app::App& app, Lines& script, const std::string& source, std::ostream& out,
               std::ostream& err, const Limits& limits, std::optional<std::string> first,
               std::size_t line_number, bool record = false) {
   app.ads().set_recording(true);
@@ -325,10 +351,11 @@ int run_lines(app::App& app, std::istream& script, const std::string& source, st
         return *code;
       }
     }
-    for (std::string line; read_line(script, line);) {
+    std::string line;
+    for (Lines::Got got; (got = script.next(line)) != Lines::kEnd;) {
       ++line_number;
-      if (line.size() > kMaxLine) {
-        return too_long(err, source, line_number);
+      if (got != Lines::kLine) {
+        return unreadable(got, err, source, line_number);
       }
       if (begins(line, kRecordLastLine)) {
         closed = true;
@@ -368,10 +395,12 @@ int run(const Options& options, std::istream& script, const std::string& source,
   std::optional<std::string> first;
   std::size_t line_number = 0;
   bool record = false;
-  for (std::string line; read_line(script, line);) {
+  Lines lines(script);
+  std::string line;
+  for (Lines::Got got; (got = lines.next(line)) != Lines::kEnd;) {
     ++line_number;
-    if (line.size() > kMaxLine) {
-      return too_long(err, source, line_number);
+    if (got != Lines::kLine) {
+      return unreadable(got, err, source, line_number);
     }
     record = record || (line_number == 1 && line == kRecordFirstLine);
     const auto w = words(line.substr(0, line.find('#')));
@@ -406,7 +435,7 @@ int run(const Options& options, std::istream& script, const std::string& source,
   if (!session) {
     return exit_code(session.failure);
   }
-  return run_lines(*session.app, script, source, out, err, {}, std::move(first), line_number,
+  return run_lines(*session.app, lines, source, out, err, {}, std::move(first), line_number,
                    record);
 }
 
@@ -416,7 +445,8 @@ int exit_code(app::Session::Failure failure) {
 
 int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
            std::ostream& err, const Limits& limits) {
-  return run_lines(app, script, source, out, err, limits, std::nullopt, 0);
+  Lines lines(script);
+  return run_lines(app, lines, source, out, err, limits, std::nullopt, 0);
 }
 
 }  // namespace script

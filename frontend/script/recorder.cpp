@@ -11,6 +11,7 @@
 
 #include "app/app.hpp"
 #include "engine/echo.hpp"
+#include "engine/files.hpp"
 #include "fair/proof.hpp"
 
 namespace script {
@@ -32,7 +33,8 @@ std::unique_ptr<Recorder> Recorder::open(const std::string& path, std::string& e
   const std::string part = path + ".part";
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = "cannot write " + engine::path_in_quotes(part) + " (" + std::strerror(errno) +
+    error = "cannot write " + engine::path_in_quotes(part) + " (" +
+            engine::cannot_create(part, errno) +
             "); expected a writable file in an existing folder";
     return nullptr;
   }
@@ -46,7 +48,8 @@ Recorder::~Recorder() {
 }
 
 std::string Recorder::cannot(int error_number) const {
-  return "cannot write " + engine::path_in_quotes(part_) + " (" + std::strerror(error_number) + ")";
+  return "cannot write " + engine::path_in_quotes(part_) + " (" +
+         engine::system_error(error_number) + ")";
 }
 
 bool Recorder::write(std::string_view text, std::uint64_t frame) {
@@ -191,7 +194,7 @@ bool Recorder::finish(std::uint64_t frame, std::string& error) {
   fd_ = -1;
   if (synced != 0 || closed != 0) {
     error = "cannot finish writing " + engine::path_in_quotes(part_) + " (" +
-            std::strerror(synced != 0 ? sync_error : close_error) +
+            engine::system_error(synced != 0 ? sync_error : close_error) +
             "); what was recorded stays there";
     return false;
   }

@@ -98,14 +98,14 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
       recorder = script::Recorder::open(options.record, error);
       if (!recorder) {
         err << "lotto play: --record: " << error << '\n';
-        refused = script::kBadCommand;
+        refused = script::kRuntimeError;  // an output that cannot be written, as shot's --out
         return nullptr;
       }
       recorder->set_error_stream(err);
       if (!recorder->start(*app, options.setup, error)) {
         err << "lotto play: --record: " << error << "; the window was not opened\n";
         recorder.reset();
-        refused = script::kBadCommand;
+        refused = script::kRuntimeError;
         return nullptr;
       }
     }
@@ -137,7 +137,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
 int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
   std::istringstream script_file;
   if (!options.script.empty()) {
-    auto text = engine::read_file(options.script);
+    auto text = engine::read_input(options.script);
     if (!text.bytes) {
       err << "lotto shot: cannot read the script " << engine::path_in_quotes(options.script)
           << ", which " << text.error << '\n';

@@ -1,5 +1,9 @@
 #include "frontend/sdl/sound.hpp"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -85,6 +89,33 @@ void Synth::mix(float* out, std::size_t count) {
   }
 }
 
+namespace {
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+void ignore_alsa(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+                 const char* /*format*/, ...) {}
+#endif
+
+// ALSA writes its own complaints to standard error (eight lines, on a machine without a sound
+// card) before SDL can say that it found no device. Its error handler is set to one that keeps
+// quiet, in the very library SDL loads by the same name: SDL's one reason is what the window
+// tells, on the debug log. The library stays loaded, as SDL's use of it does.
+void quiet_alsa() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) {
+    return;  // no ALSA, no complaints
+  }
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (void* set = dlsym(alsa, "snd_lib_error_set_handler"); set != nullptr) {
+    reinterpret_cast<SetHandler>(set)(&ignore_alsa);
+  }
+#endif
+}
+
+}  // namespace
+
 Sound::Sound(bool mute) : muted_(mute) {
   if (mute) {
     state_.store(kSilent, std::memory_order_release);
@@ -109,8 +140,9 @@ void Sound::open_device() {
   // The audio subsystem, once up, stays up for the rest of the process: closing it waits out the
   // thread SDL keeps watching for devices (a tenth of a second under ALSA), which a closing window
   // has no need to wait for, and a window opened later finds it ready.
-  static const bool subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  static const bool subsystem = (quiet_alsa(), SDL_InitSubSystem(SDL_INIT_AUDIO) == 0);
   if (!subsystem) {
+    silence_ = std::string("no audio (") + SDL_GetError() + "); the window plays silent";
     state_.store(kSilent, std::memory_order_release);
     return;  // no sound: the game plays on in silence
   }
@@ -125,6 +157,7 @@ void Sound::open_device() {
   SDL_AudioSpec got{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
   if (device_ == 0) {
+    silence_ = std::string("no audio device (") + SDL_GetError() + "); the window plays silent";
     state_.store(kSilent, std::memory_order_release);
     return;
   }
@@ -132,10 +165,23 @@ void Sound::open_device() {
   state_.store(kOpen, std::memory_order_release);
 }
 
-Sound::~Sound() {
+std::string Sound::take_silence() {
+  if (told_ || state_.load(std::memory_order_acquire) != kSilent) {
+    return {};
+  }
+  told_ = true;
+  return silence_;
+}
+
+void Sound::wait() {
   if (opener_ != nullptr) {
     SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
   }
+}
+
+Sound::~Sound() {
+  wait();
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
   }

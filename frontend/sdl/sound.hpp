@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frontend/sdl/sdl_ptr.hpp"
@@ -58,6 +59,11 @@ class Sound {
   // shows sound on until a device is known to be missing).
   [[nodiscard]] bool audible() const { return state_.load(std::memory_order_acquire) != kSilent; }
   [[nodiscard]] bool device_open() const { return state_.load(std::memory_order_acquire) == kOpen; }
+  // Once, after an opening found no device: the line that says so, for the debug log; empty
+  // before that, after it, and when muted from the start (nothing was asked of the device).
+  std::string take_silence();
+  // Waits for an opening that has started to finish.
+  void wait();
 
  private:
   static constexpr int kOpening = 0;
@@ -67,6 +73,8 @@ class Sound {
   static void pull(void* self, Uint8* stream, int bytes);
   std::optional<Synth> synth_;  // made by the opening thread, before the device pulls from it
   SDL_AudioDeviceID device_ = 0;
+  std::string silence_;  // why no device opened, written before state_ turns silent
+  bool told_ = false;
   std::atomic<int> state_{kOpening};
   bool muted_ = false;
   // An SDL thread rather than a std::thread: SDL frees what it keeps for a thread (its error

@@ -38,8 +38,7 @@ bool map_file(const std::string& path, Fonts::Mapped& mapped, std::string& error
   const int mapping_error = errno;
   close(file.fd);
   if (data == MAP_FAILED) {
-    error = file.size == 0 ? "is empty"
-                           : "cannot be read: " + std::string(std::strerror(mapping_error));
+    error = file.size == 0 ? "is empty" : "cannot be read: " + engine::system_error(mapping_error);
     return false;
   }
   mapped.data = data;

@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "frontend/loop/fixed_step.hpp"
+#ifdef LOTTO_WINDOW_ICON
+#include "frontend/sdl/window_icon.hpp"
+#endif
 
 namespace window {
 
@@ -43,6 +46,9 @@ bool asked_for(std::string_view driver) {
 }  // namespace
 
 VideoSubsystem::VideoSubsystem(std::string& error) {
+#ifdef LOTTO_WINDOW_ICON
+  name_window_class();
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     if (SDL_WasInit(0) == 0) {
@@ -67,7 +73,18 @@ VideoSubsystem::~VideoSubsystem() {
 Window::Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts)
     : app_(app), video_(std::move(video)), fonts_(std::move(fonts)) {}
 
-Window::~Window() = default;
+Window::~Window() {
+  if (sound_) {
+    sound_->wait();  // a session that ends while the device opens still says how it went
+    tell_silence();
+  }
+}
+
+void Window::tell_silence() {
+  if (const std::string line = sound_->take_silence(); !line.empty()) {
+    app_.engine().debug_log(line);
+  }
+}
 
 std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options, std::ostream& err,
                                      const std::string& who) {
@@ -117,6 +134,9 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
     err << who << ": cannot open a window (" << SDL_GetError() << "); " << kNoDisplayFix << "\n";
     return nullptr;
   }
+#ifdef LOTTO_WINDOW_ICON
+  set_window_icon(window.get());
+#endif
   Owned<SDL_Renderer> renderer = create_renderer(window.get(), options.renderer, error);
   if (!renderer) {
     err << who << ": cannot draw in the window (" << error << "); "
@@ -310,6 +330,7 @@ std::optional<int> Window::step(int engine_frames) {
     // From the turn after the first present, whichever loop drives the window: asked sooner, the
     // device's opening would hold up the first frame, or the end of a one-frame session.
     sound_->open();
+    tell_silence();
   }
   for (SDL_Event event; SDL_PollEvent(&event);) {
     handle(event);

@@ -96,6 +96,8 @@ class Window {
  private:
   Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts);
   void draw();
+  // Writes on the debug log, once, that no audio device opened and the window plays silent.
+  void tell_silence();
   // Waits up to `seconds` for input, for as long as nothing was presented.
   void idle(double seconds);
   // The layout's canvas in the output, and the output pixels per window point each way (more

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# A window without an audio device is quiet on the terminal: the audio layer's own complaints
+# (ALSA's, above all) do not reach standard error, and the window says once, on its debug log
+# (standard output), that it plays silent.
+set -euo pipefail
+lotto=$1
+fail() { echo "quiet audio test: $*" >&2; exit 1; }
+export SDL_VIDEODRIVER=offscreen
+# ALSA with a device that no machine has, so the case is the same with or without a sound card;
+# then an audio driver SDL does not have.
+for setting in "SDL_AUDIODRIVER=alsa AUDIODEV=lotto-no-such-device" "SDL_AUDIODRIVER=no-such-driver"; do
+  scratch=$(mktemp -d)
+  # shellcheck disable=SC2086
+  env $setting "$lotto" play --frames 30 > "$scratch/out" 2> "$scratch/err" ||
+    fail "$setting: exit $?: $(cat "$scratch/err")"
+  [[ ! -s $scratch/err ]] || fail "$setting: standard error has: $(cat "$scratch/err")"
+  [[ $(grep -c 'the window plays silent$' "$scratch/out") -eq 1 ]] ||
+    fail "$setting: not once on the debug log: $(cat "$scratch/out")"
+  rm -rf "$scratch"
+done
+# Muted from the start, nothing is asked of the device and nothing is said.
+out=$(SDL_AUDIODRIVER=no-such-driver "$lotto" play --frames 30 --mute 2>&1)
+[[ -z $out ]] || fail "--mute: $out"
+echo "quiet audio test: ok"
