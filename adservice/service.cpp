@@ -145,6 +145,7 @@ void Service::fill_pending() {
       finish(handle, ad, true);
     }
   }
+  loading_ = false;
 }
 
 void Service::fail_pending() {
@@ -153,6 +154,7 @@ void Service::fail_pending() {
       finish(handle, ad, false);
     }
   }
+  loading_ = false;
 }
 
 bool Service::close_interstitial() {

@@ -305,8 +305,10 @@ host::TypeDecl declare(std::string name) {
   }
   d.template state<&C::cldc>("cldc").template state<&C::cllo>("cllo").template state<&C::running>(
       "running");
-  d.template operation<&C::clickDC>("clickDC").template operation<&C::clickLo>("clickLo").check(
-      &check<Table>);
+  d.template operation<&C::clickDC>("clickDC")
+      .template operation<&C::clickLo>("clickLo")
+      .template quiet<&C::quiet>()
+      .check(&check<Table>);
   return d.done();
 }
 

@@ -120,6 +120,7 @@ host::TypeDecl declare(std::string name) {
       .template state<&C::click>("click")
       .template state<&C::timeshow>("timeshow")
       .template operation<&C::ButtonClick>("ButtonClick")
+      .template quiet<&C::quiet>()
       .check(&check<Table>);
   return d.done();
 }

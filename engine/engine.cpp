@@ -1,5 +1,6 @@
 #include "engine/engine.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 #include <variant>
@@ -42,6 +43,7 @@ class NoAds final : public AdBackend {
   void destroy_interstitial(host::AdHandle) override {}
   void advance(float) override {}
   void screen_closed() override {}
+  [[nodiscard]] bool quiet() const override { return true; }
 };
 
 NoAds no_ads;
@@ -271,6 +273,22 @@ void Engine::frame(float frame_duration) {
   for (host::Component* component : screen_->stepping_) {
     component->update(*this);
   }
+}
+
+bool Engine::quiet() const {
+  if (exit_code_) {
+    return true;
+  }
+  if (pending_ || refused_ || !ads_->quiet()) {
+    return false;
+  }
+  if (!screen_) {
+    return true;
+  }
+  return std::all_of(
+      screen_->components_.begin(), screen_->components_.end(), [](const LiveComponent& c) {
+        return !c.type->has_frame_step || (c.type->quiet != nullptr && c.type->quiet(*c.component));
+      });
 }
 
 Engine::Route Engine::press(std::string_view button_object) {
