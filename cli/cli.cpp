@@ -10,7 +10,7 @@
 #include "app/data_folder.hpp"
 #include "cli/commands.hpp"
 #include "cli/values.hpp"
-#include "frontend/sdl/keys.hpp"
+#include "frontend/view/keys.hpp"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/sdl/options.hpp"
+#include "frontend/view/options.hpp"
 
 namespace cli {
 

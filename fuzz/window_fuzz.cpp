@@ -15,11 +15,11 @@
 #include "app/app.hpp"
 #include "app/builtin_types.hpp"
 #include "engine/screen_data.hpp"
-#include "frontend/sdl/layout.hpp"
-#include "frontend/sdl/options.hpp"
 #include "frontend/sdl/painter.hpp"
-#include "frontend/sdl/press.hpp"
 #include "frontend/sdl/text.hpp"
+#include "frontend/view/layout.hpp"
+#include "frontend/view/options.hpp"
+#include "frontend/view/press.hpp"
 
 namespace {
 

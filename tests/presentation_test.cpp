@@ -12,11 +12,11 @@
 
 #include "app/app.hpp"
 #include "frontend/script/driver.hpp"
-#include "frontend/sdl/keys.hpp"
-#include "frontend/sdl/layout.hpp"
-#include "frontend/sdl/show.hpp"
 #include "frontend/sdl/sound.hpp"
 #include "frontend/sdl/window.hpp"
+#include "frontend/view/keys.hpp"
+#include "frontend/view/layout.hpp"
+#include "frontend/view/show.hpp"
 
 namespace {
 

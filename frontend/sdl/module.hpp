@@ -6,7 +6,7 @@
 
 #include <iosfwd>
 
-#include "frontend/sdl/options.hpp"
+#include "frontend/view/options.hpp"
 
 namespace window {
 

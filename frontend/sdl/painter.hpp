@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "frontend/sdl/layout.hpp"
-#include "frontend/sdl/press.hpp"
 #include "frontend/sdl/text.hpp"
+#include "frontend/view/layout.hpp"
+#include "frontend/view/press.hpp"
 
 namespace window {
 

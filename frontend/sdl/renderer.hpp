@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/sdl/options.hpp"
 #include "frontend/sdl/sdl_ptr.hpp"
+#include "frontend/view/options.hpp"
 
 namespace window {
 

@@ -13,15 +13,15 @@
 
 #include "app/app.hpp"
 #include "frontend/script/recorder.hpp"
-#include "frontend/sdl/layout.hpp"
-#include "frontend/sdl/options.hpp"
 #include "frontend/sdl/painter.hpp"
-#include "frontend/sdl/picture.hpp"
-#include "frontend/sdl/press.hpp"
 #include "frontend/sdl/sdl_ptr.hpp"
-#include "frontend/sdl/show.hpp"
 #include "frontend/sdl/sound.hpp"
 #include "frontend/sdl/text.hpp"
+#include "frontend/view/layout.hpp"
+#include "frontend/view/options.hpp"
+#include "frontend/view/picture.hpp"
+#include "frontend/view/press.hpp"
+#include "frontend/view/show.hpp"
 
 namespace window {
 

@@ -1,8 +1,8 @@
 // The parts of the window that read the presentation state: the stage a layout is built for,
 // the sounds of each frame's changes, and the keys.
 
-#include "frontend/sdl/keys.hpp"
 #include "frontend/sdl/window.hpp"
+#include "frontend/view/keys.hpp"
 
 namespace window {
 

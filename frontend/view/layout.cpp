@@ -1,9 +1,9 @@
-#include "frontend/sdl/layout.hpp"
+#include "frontend/view/layout.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/sdl/advert_ready.hpp"
+#include "frontend/view/advert_ready.hpp"
 
 namespace window {
 

@@ -1,4 +1,4 @@
-#include "frontend/sdl/advert_ready.hpp"
+#include "frontend/view/advert_ready.hpp"
 
 #include "ads/interstitial.hpp"
 

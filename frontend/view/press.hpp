@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "frontend/sdl/layout.hpp"
+#include "frontend/view/layout.hpp"
 
 namespace window {
 

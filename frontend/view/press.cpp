@@ -1,4 +1,4 @@
-#include "frontend/sdl/press.hpp"
+#include "frontend/view/press.hpp"
 
 namespace window {
 

@@ -1,4 +1,4 @@
-#include "frontend/sdl/picture.hpp"
+#include "frontend/view/picture.hpp"
 
 namespace window {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/sdl/layout.hpp"
-#include "frontend/sdl/press.hpp"
+#include "frontend/view/layout.hpp"
+#include "frontend/view/press.hpp"
 
 namespace window {
 

@@ -1,4 +1,4 @@
-#include "frontend/sdl/show.hpp"
+#include "frontend/view/show.hpp"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "adservice/service.hpp"
 #include "engine/engine.hpp"
 #include "engine/screen_data.hpp"
-#include "frontend/sdl/show.hpp"
+#include "frontend/view/show.hpp"
 
 namespace window {
 
