@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/cli.hpp"
@@ -205,6 +208,86 @@ TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   EXPECT_NE(all.str().find("seed 20261223\n"), std::string::npos) << all.str();
   EXPECT_NE(all.str().find("press DCButton"), std::string::npos) << all.str();
   EXPECT_NE(all.str().find("ads close"), std::string::npos) << all.str();
+  fs::remove_all(dir);
+}
+
+// Runs the real loop, unlimited, while `watch` looks on from another thread; the loop ends when
+// the watcher is done (it closes the window). Gives the loop's exit code.
+int run_watched(window::Window& window, const std::function<void()>& watch) {
+  std::thread watcher([&] {
+    watch();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  const int code = window.run();
+  watcher.join();
+  return code;
+}
+
+// Waits (up to 20 s) for a condition read from the loop's counters.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 2000; ++i) {
+    if (condition()) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(WindowSleep, AQuietScreenRunsNoFramesUntilInputAndWakesWithOneFrame) {
+  Played p(5);
+  ASSERT_TRUE(p.engine().open("PlayScreenOZlotto"));
+  const auto& counts = p.window->counts();
+  const int code = run_watched(*p.window, [&] {
+    // Its adverts fill within a second of engine time, and then nothing moves.
+    ASSERT_TRUE(eventually([&] { return counts.sleeps.load() >= 1; }));
+    const auto asleep = counts.engine_frames.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(counts.engine_frames.load(), asleep) << "frames ran while nothing could change";
+    EXPECT_EQ(counts.sleeps.load(), 1U);
+    // A key presses DRAW: the turn that wakes runs one engine frame, not the 0.4 s slept, and
+    // the roll then runs on the clock.
+    p.key(SDLK_SPACE);
+    ASSERT_TRUE(eventually([&] { return counts.engine_frames.load() > asleep + 20; }));
+    EXPECT_EQ(counts.woken_frames.load(), 1);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(p.window->layout().rolling || !p.engine().quiet()) << "stopped mid-roll";
+}
+
+TEST(WindowSleep, ASessionThatSleptReplaysHeadlessToTheSameDump) {
+  const fs::path dir = temp_dir("lotto_record_slept");
+  const std::string file = (dir / "session.txt").string();
+  std::string error;
+  const auto recorder = script::Recorder::open(file, error);
+  ASSERT_TRUE(recorder) << error;
+  Played p(424242);
+  p.app->ads().set_recording(true);
+  recorder->start(*p.app, p.setup);
+  p.window->set_recorder(recorder.get());
+  const auto& counts = p.window->counts();
+  // Home, asleep; the walk menu, asleep; a walk screen, asleep once its adverts have filled. The
+  // loop is blocked while the watcher reads the screen it clicks on.
+  EXPECT_EQ(run_watched(*p.window,
+                        [&] {
+                          ASSERT_TRUE(eventually([&] { return counts.sleeps.load() >= 1; }));
+                          p.click("WalkButton");
+                          ASSERT_TRUE(eventually([&] { return counts.sleeps.load() >= 2; }));
+                          p.click("Game2Button");
+                          ASSERT_TRUE(eventually([&] { return counts.sleeps.load() >= 3; }));
+                        }),
+            0);
+  EXPECT_EQ(p.engine().screen()->name(), "PlayScreen9dayso1");
+  ASSERT_TRUE(recorder->finish(p.engine().frame_count(), error)) << error;
+  const std::string played =
+      script::dump_line(p.engine(), p.engine().take_log(), p.app->ads().take_records());
+  std::ifstream recorded(file);
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(script::run({}, recorded, file, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), played + "\n");
   fs::remove_all(dir);
 }
 

@@ -85,36 +85,163 @@ void Synth::mix(float* out, std::size_t count) {
   }
 }
 
-Sound::Sound(bool mute) : muted_(mute) {
-  if (mute) {
-    state_.store(kSilent, std::memory_order_release);
-  }
-}
-
-void Sound::open() {
-  if (state_.load(std::memory_order_acquire) == kOpening && opener_ == nullptr) {
-    opener_ = SDL_CreateThread(
-        [](void* self) {
-          static_cast<Sound*>(self)->open_device();
-          return 0;
-        },
-        "lotto audio", this);
-    if (opener_ == nullptr) {
-      open_device();  // where there are no threads (a browser's page), here and now
+std::size_t Synth::remaining() const {
+  std::size_t most = 0;
+  for (const Voice& v : voices_) {
+    if (v.samples != nullptr) {
+      most = std::max(most, v.samples->size() - v.at);
     }
   }
+  return most;
 }
 
-void Sound::open_device() {
-  // The audio subsystem, once up, stays up for the rest of the process: closing it waits out the
-  // thread SDL keeps watching for devices (a tenth of a second under ALSA), which a closing window
-  // has no need to wait for, and a window opened later finds it ready.
-  static const bool subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (!subsystem) {
+Sound::Sound(bool mute) : muted_(mute) {
+  if (mute) {
+    // Muted from the start: no device is ever opened, and the control shows sound off.
     state_.store(kSilent, std::memory_order_release);
-    return;  // no sound: the game plays on in silence
+    return;
   }
-  synth_.emplace();
+  synth_lock_ = SDL_CreateMutex();
+  lock_ = SDL_CreateMutex();
+  asked_ = SDL_CreateCond();
+  if (synth_lock_ == nullptr || lock_ == nullptr || asked_ == nullptr) {
+    state_.store(kSilent, std::memory_order_release);
+  }
+}
+
+Sound::~Sound() {
+  if (worker_ != nullptr) {
+    SDL_LockMutex(lock_);
+    stop_ = true;
+    SDL_CondSignal(asked_);
+    SDL_UnlockMutex(lock_);
+    SDL_WaitThread(worker_, nullptr);
+  }
+  // The subsystem stays up: quitting it waits out the thread SDL keeps watching for devices (a
+  // tenth of a second under ALSA), which a closing window has no need to wait for, and a window
+  // opened later finds it ready.
+  close_device(false);
+  if (asked_ != nullptr) {
+    SDL_DestroyCond(asked_);
+  }
+  if (lock_ != nullptr) {
+    SDL_DestroyMutex(lock_);
+  }
+  if (synth_lock_ != nullptr) {
+    SDL_DestroyMutex(synth_lock_);
+  }
+}
+
+void Sound::play(Cue cue) {
+  if (muted_ || state_.load(std::memory_order_acquire) == kSilent) {
+    return;
+  }
+  SDL_LockMutex(synth_lock_);
+  if (!synth_) {
+    synth_.emplace();
+  }
+  synth_->start(cue);
+  SDL_UnlockMutex(synth_lock_);
+  ask(true);
+}
+
+bool Sound::sounding() const {
+  if (synth_lock_ == nullptr || state_.load(std::memory_order_acquire) == kSilent) {
+    return false;
+  }
+  SDL_LockMutex(synth_lock_);
+  const bool playing = synth_ && synth_->remaining() > 0;
+  SDL_UnlockMutex(synth_lock_);
+  return playing;
+}
+
+double Sound::seconds_left() const {
+  if (!sounding()) {
+    return 0.0;
+  }
+  SDL_LockMutex(synth_lock_);
+  const std::size_t left = synth_->remaining();
+  SDL_UnlockMutex(synth_lock_);
+  // And what the device holds in its buffers: two of them, as SDL feeds it.
+  return static_cast<double>(left + 2 * static_cast<std::size_t>(device_samples_)) / Synth::kRate;
+}
+
+void Sound::rest() {
+  if (state_.load(std::memory_order_acquire) == kSilent || sounding()) {
+    return;
+  }
+  ask(false);
+}
+
+void Sound::ask(bool open) {
+  SDL_LockMutex(lock_);
+  if (want_open_ == open) {
+    SDL_UnlockMutex(lock_);
+    return;
+  }
+  want_open_ = open;
+  if (worker_ == nullptr && threads_) {
+    worker_ = SDL_CreateThread(&Sound::work, "lotto audio", this);
+    threads_ = worker_ != nullptr;
+  }
+  if (threads_) {
+    SDL_CondSignal(asked_);
+    SDL_UnlockMutex(lock_);
+    return;
+  }
+  SDL_UnlockMutex(lock_);
+  settle_device(open);  // where there are no threads (a browser's page), here and now
+}
+
+int Sound::work(void* self) {
+  auto* sound = static_cast<Sound*>(self);
+  SDL_LockMutex(sound->lock_);
+  for (;;) {
+    while (!sound->stop_ && sound->want_open_ == sound->is_open_) {
+      SDL_CondWait(sound->asked_, sound->lock_);
+    }
+    if (sound->stop_) {
+      break;
+    }
+    const bool open = sound->want_open_;
+    SDL_UnlockMutex(sound->lock_);
+    sound->settle_device(open);
+    SDL_LockMutex(sound->lock_);
+  }
+  SDL_UnlockMutex(sound->lock_);
+  return 0;
+}
+
+void Sound::settle_device(bool open) {
+  bool now_open = false;
+  if (open) {
+    now_open = open_device();
+    if (!now_open) {
+      // No sound here: the game plays on in silence, and the cues waiting for it are dropped.
+      SDL_LockMutex(synth_lock_);
+      synth_->clear();
+      SDL_UnlockMutex(synth_lock_);
+      close_device(true);
+      state_.store(kSilent, std::memory_order_release);
+    }
+  } else {
+    close_device(true);
+  }
+  SDL_LockMutex(lock_);
+  is_open_ = now_open;
+  if (!now_open) {
+    want_open_ = false;
+  }
+  SDL_UnlockMutex(lock_);
+}
+
+bool Sound::open_device() {
+  if (device_ != 0) {
+    return true;
+  }
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    return false;
+  }
   SDL_AudioSpec want{};
   want.freq = Synth::kRate;
   want.format = AUDIO_F32SYS;
@@ -125,35 +252,34 @@ void Sound::open_device() {
   SDL_AudioSpec got{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
   if (device_ == 0) {
-    state_.store(kSilent, std::memory_order_release);
-    return;
+    return false;
   }
+  device_samples_ = got.samples;
   SDL_PauseAudioDevice(device_, 0);
+  openings_.fetch_add(1, std::memory_order_acq_rel);
   state_.store(kOpen, std::memory_order_release);
+  return true;
 }
 
-Sound::~Sound() {
-  if (opener_ != nullptr) {
-    SDL_WaitThread(opener_, nullptr);
-  }
+void Sound::close_device(bool quit_subsystem) {
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    if (state_.load(std::memory_order_acquire) == kOpen) {
+      state_.store(kClosed, std::memory_order_release);
+    }
+  }
+  if (quit_subsystem && SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
 
 void Sound::pull(void* self, Uint8* stream, int bytes) {
   auto* sound = static_cast<Sound*>(self);
+  SDL_LockMutex(sound->synth_lock_);
   sound->synth_->mix(reinterpret_cast<float*>(stream),
                      static_cast<std::size_t>(bytes) / sizeof(float));
-}
-
-void Sound::play(Cue cue) {
-  if (muted_ || state_.load(std::memory_order_acquire) != kOpen) {
-    return;
-  }
-  SDL_LockAudioDevice(device_);
-  synth_->start(cue);
-  SDL_UnlockAudioDevice(device_);
+  SDL_UnlockMutex(sound->synth_lock_);
 }
 
 }  // namespace window

@@ -4,6 +4,7 @@
 // the fixed duration for the real time between presents, and every present is drawn from what
 // the engine and the advertising service say is there.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -59,6 +60,9 @@ class Window {
   // The frame loop on the real clock, until the window is closed (exit code 0) or the app ends
   // (its exit code), or after `presents` turns of the loop when given (exit code 0); a turn with
   // nothing new to show does not present, and waits for input or the next engine frame instead.
+  // Once nothing can change (quiet()) the loop sleeps until input, the sounds under way played
+  // out and the audio device closed; the turn that wakes runs one engine frame. A run of counted
+  // turns (smoke runs, start-up timing) never sleeps longer than a frame.
   // Engine frames are of the fixed duration, as many as the real time between turns holds
   // (loop::FixedStep); `fps` above 0 presents at most that many times a second.
   int run(std::optional<std::uint64_t> presents = std::nullopt, int fps = 0);
@@ -87,6 +91,21 @@ class Window {
   // way): a loop that skips unchanged frames must keep drawing while this holds.
   [[nodiscard]] bool animating() const { return show_.animating() || layout_.rolling; }
   [[nodiscard]] const Sound& sound() const { return *sound_; }
+  Sound& sound() { return *sound_; }
+  // Whether nothing can change until input arrives: the engine is quiet, nothing plays in the
+  // presentation (a roll, a settle, a highlight, the pause after a screen opens), no press is
+  // held, and the last turn found the picture as presented.
+  [[nodiscard]] bool quiet() const;
+  // Called from whichever thread adds an event to SDL's queue, as it is added: a loop that has
+  // stopped (a page's paused main loop) starts again from here.
+  void on_input(std::function<void()> wake) { on_input_ = std::move(wake); }
+  // What the loop has done, readable from another thread while run() turns.
+  struct LoopCounts {
+    std::atomic<std::uint64_t> sleeps{0};         // sleeps begun
+    std::atomic<std::uint64_t> engine_frames{0};  // engine frames run by the loop's turns
+    std::atomic<int> woken_frames{-1};            // engine frames of the last turn after a sleep
+  };
+  [[nodiscard]] const LoopCounts& counts() const { return counts_; }
   // A press that begins this soon after a screen opens is taken for the tail of the press that
   // opened it (a double click) and ignored.
   static constexpr double kSettleAfterLoad = 0.25;
@@ -96,6 +115,12 @@ class Window {
   void draw();
   // Waits up to `seconds` for input, for as long as nothing was presented.
   void idle(double seconds);
+  // Sleeps until input: the sounds under way first play out, then the device closes.
+  void sleep();
+  // Blocks until an event is queued, or for at most `ms` milliseconds when not negative. Gives
+  // whether input may have come.
+  bool wait_for_input(int ms);
+  static int event_added(void* self, SDL_Event* event);
   // The layout's canvas in the output, and the output pixels per window point each way (more
   // than one on a high-density display).
   struct Placement {
@@ -133,7 +158,11 @@ class Window {
   Picture picture_;
   std::vector<Box> dirty_;
   bool presented_ = false;
-  bool shown_ = false;  // a frame has been presented
+  bool shown_ = false;     // a frame has been presented
+  bool headless_ = false;  // a video driver with no input of its own (offscreen, dummy)
+  Owned<SDL_sem> input_;   // posted as each event is queued, for the headless drivers' waits
+  std::function<void()> on_input_;
+  LoopCounts counts_;
 };
 
 }  // namespace window
