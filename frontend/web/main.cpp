@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <charconv>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -34,6 +35,10 @@ struct Session {
   loop::FixedStep steps;
   double last_ms = 0.0;
   bool first = true;
+  // The main loop is paused while nothing can change, and input starts it again: a page left on
+  // a quiet screen runs no animation frames at all.
+  bool paused = false;
+  bool woke = false;
   std::string reply;  // what the last exported call returned, kept alive for the page to read
 };
 
@@ -48,14 +53,33 @@ EM_JS(int, page_height, (), { return window.innerHeight; });
 
 void show_message(const std::string& text) { page_message(text.c_str()); }
 
+// While the loop is paused: once the last sound has played out, the audio closes (the page's
+// audio processing stops with it), and opens again with the next sound.
+void rest_sound(void*) {
+  Session& s = *session;
+  if (!s.paused) {
+    return;
+  }
+  window::Sound& sound = s.window->sound();
+  if (sound.sounding()) {
+    emscripten_async_call(&rest_sound, nullptr,
+                          static_cast<int>(std::ceil(sound.seconds_left() * 1000.0)) + 1);
+    return;
+  }
+  sound.rest();
+}
+
 void frame() {
   Session& s = *session;
   const double now = emscripten_get_now();
   const double elapsed = s.first ? 0.0 : (now - s.last_ms) / 1000.0;
   s.last_ms = now;
+  // After a pause, one engine frame: the time paused holds nothing to catch up.
+  const int due = s.woke ? s.steps.wake() : s.steps.advance(elapsed);
+  s.woke = false;
   // The window's own turn of the loop: the waiting touches and clicks, the engine frames the
   // real time since the last animation frame holds, then the picture.
-  if (s.window->step(s.steps.advance(elapsed))) {
+  if (s.window->step(due)) {
     // A quit button ends the app as it would on a phone; a page cannot close itself.
     emscripten_cancel_main_loop();
     show_message("The game has ended. Reload the page to play again.");
@@ -64,6 +88,21 @@ void frame() {
   if (s.first) {
     s.first = false;
     page_ready();
+  }
+  if (s.window->quiet()) {
+    s.paused = true;
+    emscripten_pause_main_loop();
+    rest_sound(nullptr);
+  }
+}
+
+// Any event SDL queues (a touch, a click, a key, the viewport turning) starts the loop again.
+void wake() {
+  Session& s = *session;
+  if (s.paused) {
+    s.paused = false;
+    s.woke = true;
+    emscripten_resume_main_loop();
   }
 }
 
@@ -166,6 +205,7 @@ int main(int argc, char** argv) {
   session->app = std::move(app);
   session->window = std::move(window);
   session->last_ms = emscripten_get_now();
+  session->window->on_input(&wake);
   // 0: at the display's own rate, from requestAnimationFrame; false: main returns at once.
   emscripten_set_main_loop(frame, 0, false);
   return 0;
