@@ -48,9 +48,25 @@ Synth::Synth() {
   // One lighter note for each digit a walk writes.
   cues_[static_cast<std::size_t>(Cue::Written)] =
       tone(0.35, {{1319.0, 0.18, 9.0}, {2637.0, 0.05, 14.0}}, 0.002);
+  // A press: a soft, low click, shorter than the tick.
+  cues_[static_cast<std::size_t>(Cue::Click)] =
+      tone(0.025, {{900.0, 0.12, 200.0}, {1800.0, 0.04, 260.0}}, 0.0008);
+  // The balls of a reveal, each a bell note a step up a major pentatonic scale from the last.
+  static constexpr double kSteps[kBallSteps] = {0, 2, 4, 7, 9, 12, 14, 16, 19};
+  for (std::size_t i = 0; i < balls_.size(); ++i) {
+    const double f = 523.25 * std::pow(2.0, kSteps[i] / 12.0);
+    balls_[i] = tone(0.5, {{f, 0.17, 6.0}, {f * 2.0, 0.05, 10.0}, {f * 3.0, 0.02, 14.0}}, 0.003);
+  }
 }
 
-void Synth::start(Cue cue) {
+const std::vector<float>& Synth::samples(Cue cue, int step) const {
+  if (cue == Cue::Ball) {
+    return balls_[static_cast<std::size_t>(std::clamp(step, 0, kBallSteps - 1))];
+  }
+  return cues_[static_cast<std::size_t>(cue)];
+}
+
+void Synth::start(Cue cue, int step) {
   Voice* slot = &voices_[0];
   for (Voice& v : voices_) {
     if (v.samples == nullptr) {
@@ -61,7 +77,7 @@ void Synth::start(Cue cue) {
       slot = &v;  // all busy: the one nearest its end gives way
     }
   }
-  slot->samples = &samples(cue);
+  slot->samples = &samples(cue, step);
   slot->at = 0;
 }
 
@@ -132,7 +148,7 @@ Sound::~Sound() {
   }
 }
 
-void Sound::play(Cue cue) {
+void Sound::play(Cue cue, int step) {
   if (muted_ || state_.load(std::memory_order_acquire) == kSilent) {
     return;
   }
@@ -140,7 +156,7 @@ void Sound::play(Cue cue) {
   if (!synth_) {
     synth_.emplace();
   }
-  synth_->start(cue);
+  synth_->start(cue, step);
   SDL_UnlockMutex(synth_lock_);
   ask(true);
 }

@@ -14,7 +14,8 @@
 
 namespace window {
 
-enum class Cue { Tick, Reveal, Written };
+// Ball is one ball settling in a reveal, on a rising scale by its place (play's `step`).
+enum class Cue { Tick, Reveal, Written, Click, Ball };
 
 // The samples of each cue, mono floats at `rate` a second, and a mixer of the cues that are
 // sounding. No SDL here: the device pulls from mix() on its own thread, tests call it directly.
@@ -22,22 +23,22 @@ class Synth {
  public:
   static constexpr int kRate = 44100;
   Synth();
-  void start(Cue cue);
+  static constexpr int kBallSteps = 9;  // the balls of the largest draw, each its own note
+  void start(Cue cue, int step = 0);
   // Fills `out` with the next samples of everything sounding, mixed and kept within [-1, 1].
   void mix(float* out, std::size_t count);
   // Samples until every voice has ended (0 when none sounds).
   [[nodiscard]] std::size_t remaining() const;
   void clear() { voices_ = {}; }
-  [[nodiscard]] const std::vector<float>& samples(Cue cue) const {
-    return cues_[static_cast<std::size_t>(cue)];
-  }
+  [[nodiscard]] const std::vector<float>& samples(Cue cue, int step = 0) const;
 
  private:
   struct Voice {
     const std::vector<float>* samples = nullptr;
     std::size_t at = 0;
   };
-  std::array<std::vector<float>, 3> cues_;
+  std::array<std::vector<float>, 4> cues_;
+  std::array<std::vector<float>, kBallSteps> balls_;
   std::array<Voice, 8> voices_{};
 };
 
@@ -53,7 +54,7 @@ class Sound {
   // thread of its own where there are threads: finding an audio server or card can take tens of
   // milliseconds) and plays once it is open; a page's audio is so made on the player's first tap,
   // as browsers expect. Without a device the sound stays silent and nothing else changes.
-  void play(Cue cue);
+  void play(Cue cue, int step = 0);
   // Whether a cue is playing, or waiting for the device to open.
   [[nodiscard]] bool sounding() const;
   // Seconds until the last cue sounding has played out through the device.

@@ -201,12 +201,15 @@ void Window::pointer(int phase, Point canvas, PressTracker::PointerId id) {
   build_layout(app_.engine(), app_.ads(), layout_, stage());
   const engine::LiveScreen* screen = app_.engine().screen();
   if (phase == kPhaseDown) {
+    // A tap anywhere during a reveal shows the rest of it at once.
+    sound(show_.skip());
     if (!just_opened()) {
       presses_.down(layout_, screen, canvas, id);
     }
   } else if (phase == kPhaseMove) {
     presses_.move(layout_, canvas, id);
   } else if (const auto target = presses_.up(layout_, screen, canvas, id)) {
+    pressed();
     if (target->kind == Item::Kind::Close) {
       close_interstitial();
     } else if (target->kind == Item::Kind::Mute) {

@@ -99,6 +99,9 @@ class Window {
   // Called from whichever thread adds an event to SDL's queue, as it is added: a loop that has
   // stopped (a page's paused main loop) starts again from here.
   void on_input(std::function<void()> wake) { on_input_ = std::move(wake); }
+  // Where the device can buzz (a phone's page): called with a length in milliseconds for each
+  // press and each ball that settles.
+  void on_haptic(std::function<void(int)> buzz) { haptic_ = std::move(buzz); }
   // What the loop has done, readable from another thread while run() turns.
   struct LoopCounts {
     std::atomic<std::uint64_t> sleeps{0};         // sleeps begun
@@ -138,6 +141,13 @@ class Window {
   [[nodiscard]] Stage stage() const;
   // After each engine frame: what its changes meant, and their sounds.
   void observe(float seconds);
+  // The sounds (and buzzes) of what the show saw.
+  void sound(const ShowEvents& events);
+  // Every press: a soft click, a short buzz, and the end of a reveal under way.
+  void pressed();
+  void buzz(int ms);
+  static constexpr int kPressBuzzMs = 8;
+  static constexpr int kSettleBuzzMs = 12;
   void key(SDL_Keycode key);
   [[nodiscard]] bool just_opened() const;
 
@@ -162,6 +172,7 @@ class Window {
   bool headless_ = false;  // a video driver with no input of its own (offscreen, dummy)
   Owned<SDL_sem> input_;   // posted as each event is queued, for the headless drivers' waits
   std::function<void()> on_input_;
+  std::function<void(int)> haptic_;
   LoopCounts counts_;
 };
 

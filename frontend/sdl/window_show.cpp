@@ -2,6 +2,8 @@
 // the sounds of each frame's changes, and the keys.
 
 #include "frontend/sdl/window.hpp"
+
+#include <algorithm>
 #include "frontend/view/keys.hpp"
 
 namespace window {
@@ -21,16 +23,42 @@ bool Window::just_opened() const {
 
 void Window::observe(float seconds) {
   Layout& layout = layout_;
-  build_layout(app_.engine(), app_.ads(), layout, stage());
+  // The labels as the engine left them: what a reveal holds back is the show's own.
+  Stage as_written = stage();
+  as_written.show = nullptr;
+  build_layout(app_.engine(), app_.ads(), layout, as_written);
   const std::size_t count = balls_of(layout, balls_);
-  const ShowEvents events =
-      show_.observe(app_.engine().screen_loads(), balls_.data(), count, seconds);
-  if (events.reveal) {
+  const bool busy = std::any_of(layout.items.begin(), layout.items.end(), [](const Item& item) {
+    return item.kind == Item::Kind::Button && item.state == Item::State::Busy;
+  });
+  sound(show_.observe(app_.engine().screen_loads(), balls_.data(), count, seconds, busy));
+}
+
+void Window::sound(const ShowEvents& events) {
+  if (events.chime >= 0) {
+    sound_->play(Cue::Ball, events.chime);
+    buzz(kSettleBuzzMs);
+  }
+  if (events.chord) {
     sound_->play(Cue::Reveal);
-  } else if (events.written) {
+  }
+  if (events.written) {
     sound_->play(Cue::Written);
-  } else if (events.tick) {
+  } else if (events.tick && events.chime < 0) {
     sound_->play(Cue::Tick);
+  }
+}
+
+void Window::pressed() {
+  sound_->play(Cue::Click);
+  buzz(kPressBuzzMs);
+  // A tap during a reveal also shows the rest of it at once.
+  sound(show_.skip());
+}
+
+void Window::buzz(int ms) {
+  if (haptic_) {
+    haptic_(ms);
   }
 }
 
@@ -47,10 +75,14 @@ void Window::key(SDL_Keycode key) {
   }
   switch (binding->action) {
     case KeyAction::CloseAd:
+      if (app_.ads().shown_interstitial()) {
+        pressed();
+      }
       close_interstitial();
       return;
     case KeyAction::Mute:
       sound_->toggle_mute();
+      pressed();
       return;
     default:
       break;
@@ -80,6 +112,7 @@ void Window::key(SDL_Keycode key) {
         recorder_->press(app_.engine().frame_count(), item.object->name());
       }
       app_.engine().press(item.object->name());
+      pressed();
       return;
     }
   }

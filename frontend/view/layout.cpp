@@ -219,7 +219,8 @@ std::size_t balls_of(const Layout& layout, std::vector<Show::Ball>& balls) {
   balls.clear();
   for (const Item& item : layout.items) {
     if (item.kind == Item::Kind::Ball) {
-      balls.push_back({item.object, item.text, item.text2});
+      balls.push_back(
+          {item.object, item.text, item.text2, item.ball == engine::BallKind::Bonus, item.box.x});
     }
   }
   return balls.size();
@@ -302,7 +303,17 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
                 }
               }
             }
+            // A ball that waits for its turn in a reveal still shows what it showed before, in
+            // the grey of a number not yet known.
+            const std::string* held = stage.show != nullptr ? stage.show->held(&object) : nullptr;
+            if (held != nullptr) {
+              item.text = *held;
+              item.text2 = {};
+            }
             classify_ball(item);
+            if (held != nullptr) {
+              item.number = -1;
+            }
             balls = true;
             if (stage.show != nullptr) {
               item.settle = stage.show->settle(&object);

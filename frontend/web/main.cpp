@@ -49,6 +49,15 @@ Session* session = nullptr;
 EM_JS(void, page_message, (const char* text), { Module.lottoMessage(UTF8ToString(text)); });
 EM_JS(void, page_ready, (), { Module.lottoReady(); });
 EM_JS(int, page_width, (), { return window.innerWidth; });
+// A short buzz where the device has one (a phone); elsewhere, or refused, nothing.
+EM_JS(void, page_vibrate, (int ms), {
+  if (navigator.vibrate) {
+    try {
+      navigator.vibrate(ms);
+    } catch (e) {
+    }
+  }
+});
 EM_JS(int, page_height, (), { return window.innerHeight; });
 
 void show_message(const std::string& text) { page_message(text.c_str()); }
@@ -206,6 +215,7 @@ int main(int argc, char** argv) {
   session->window = std::move(window);
   session->last_ms = emscripten_get_now();
   session->window->on_input(&wake);
+  session->window->on_haptic(&page_vibrate);
   // 0: at the display's own rate, from requestAnimationFrame; false: main returns at once.
   emscripten_set_main_loop(frame, 0, false);
   return 0;
