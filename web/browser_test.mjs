@@ -241,6 +241,24 @@ describe("the page on a phone", () => {
     await context.close();
   });
 
+  it("runs no frames on a quiet screen, wakes on a tap, and makes no audio before one", async () => {
+    const page = await openPage(`${origin}/lotto.html`);
+    await waitReady(page);
+    const frameAfter = async (ms) => {
+      await new Promise((r) => setTimeout(r, ms));
+      return (await dump(page)).frame;
+    };
+    const asleep = await frameAfter(800);  // past the pause after the screen opened
+    assert.equal(await frameAfter(700), asleep, "frames ran on Home left alone");
+    assert.ok(!(await page.evaluate(() => !!(Module.SDL2 && Module.SDL2.audioContext))),
+              "an audio context before any tap");
+    await tap(page, "WalkButton");
+    assert.equal((await dump(page)).screen, "Menu9dayso");
+    const again = await frameAfter(800);
+    assert.equal(await frameAfter(700), again, "frames ran on the menu left alone");
+    await page.browserContext().close();
+  });
+
   it("plays a timed draw by taps, replays it, goes home and plays on turned sideways", needsNative,
      async () => {
     const page = await openPage(`${readme.origin}/lotto.html?seed=${kSeed}`);

@@ -68,14 +68,16 @@ Window::Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique
     : app_(app), video_(std::move(video)), fonts_(std::move(fonts)) {}
 
 Window::~Window() {
-  if (input_) {
+  if (watching_) {
     SDL_DelEventWatch(&Window::event_added, this);
   }
 }
 
 int Window::event_added(void* self, SDL_Event*) {
   auto* w = static_cast<Window*>(self);
-  SDL_SemPost(w->input_.get());
+  if (w->input_) {
+    SDL_SemPost(w->input_.get());
+  }
   if (w->on_input_) {
     w->on_input_();
   }
@@ -155,10 +157,10 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver != nullptr ? driver : "";
   w->headless_ = name == "offscreen" || name == "dummy";
+  // None where SDL has no threads (a page), whose loop is started again by on_input instead.
   w->input_.reset(SDL_CreateSemaphore(0));
-  if (w->input_) {
-    SDL_AddEventWatch(&Window::event_added, w.get());
-  }
+  SDL_AddEventWatch(&Window::event_added, w.get());
+  w->watching_ = true;
   return w;
 }
 
@@ -363,7 +365,7 @@ bool Window::wait_for_input(int ms) {
   // wait on the posts of the event watch, pumping once a second.
   constexpr int kPumpMs = 1000;
   const Uint32 start = SDL_GetTicks();
-  while (SDL_SemTryWait(input_.get()) == 0) {
+  while (input_ && SDL_SemTryWait(input_.get()) == 0) {
   }
   for (;;) {
     SDL_PumpEvents();

@@ -171,6 +171,7 @@ class Window {
   bool shown_ = false;     // a frame has been presented
   bool headless_ = false;  // a video driver with no input of its own (offscreen, dummy)
   Owned<SDL_sem> input_;   // posted as each event is queued, for the headless drivers' waits
+  bool watching_ = false;  // the event watch is installed
   std::function<void()> on_input_;
   std::function<void(int)> haptic_;
   LoopCounts counts_;
