@@ -38,6 +38,7 @@ const host::TypeDecl& googleads2019_type() {
       host::Declare<GoogleAds2019>("GoogleAds2019")
           .field<&GoogleAds2019::publishingApp>("publishingApp")
           .operation<&GoogleAds2019::LoadIntestellarAds>("LoadIntestellarAds")
+          .shows_interstitial<&GoogleAds2019::interstitial>()
           .operation<&GoogleAds2019::DiplayRewardVideo>("DiplayRewardVideo")
           .operation<&GoogleAds2019::tatVideo>("tatVideo")
           .done();

@@ -290,6 +290,7 @@ void check(host::CheckView& view) {
 template <class C, const WalkTable& Table>
 host::TypeDecl declare(std::string name) {
   host::Declare<C> d(std::move(name));
+  d.carrier_is_token();
   for (int n = 0; n < 28; ++n) {
     d.template element<&C::text>("text" + std::to_string(n), n);
   }

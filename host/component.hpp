@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/ads.hpp"
 #include "host/context.hpp"
 #include "host/label.hpp"
 #include "host/object.hpp"
@@ -55,6 +57,9 @@ struct FieldDecl {
 struct OperationDecl {
   std::string name;
   void (*call)(Component&, Context&) = nullptr;
+  // An operation that shows an interstitial advert names the handle of the one it shows, so a
+  // frontend can ask the advertising client whether it has arrived before offering the button.
+  AdHandle (*shows_interstitial)(const Component&) = nullptr;
 };
 
 // What a type's screen-data check sees of one authored component and its screen.
@@ -100,6 +105,10 @@ struct TypeDecl {
   // so a frontend with nothing else to show need not run frames at all. Unset on a type with a
   // frame step: it is never quiet.
   bool (*quiet)(const Component&) = nullptr;
+  // The object carrying a component of this type is a token that moves over the screen (a
+  // walker): a frontend draws it as a disc at its world position, a halo round the point it
+  // stands on.
+  bool carrier_is_token = false;
 
   [[nodiscard]] const FieldDecl* field(std::string_view field_name) const;
   [[nodiscard]] const FieldDecl* state_field(std::string_view field_name) const;
@@ -146,6 +155,11 @@ void* member_slot(Component& component, int index) {
 template <class C, auto Operation>
 void call_operation(Component& component, Context& context) {
   (static_cast<C&>(component).*Operation)(context);
+}
+
+template <class C, auto Member>
+AdHandle ad_handle(const Component& component) {
+  return static_cast<const C&>(component).*Member;
 }
 }  // namespace detail
 
@@ -198,6 +212,20 @@ class Declare {
   // An operation given as a plain function of the component and the context.
   Declare& operation(std::string name, void (*call)(Component&, Context&)) {
     decl_.operations.push_back(OperationDecl{std::move(name), call});
+    return *this;
+  }
+
+  // The operation declared last shows the interstitial whose handle is in Member.
+  template <auto Member>
+  Declare& shows_interstitial() {
+    assert(!decl_.operations.empty() && "shows_interstitial follows the operation it describes");
+    decl_.operations.back().shows_interstitial = &detail::ad_handle<C, Member>;
+    return *this;
+  }
+
+  // Its carrier is the screen's moving token.
+  Declare& carrier_is_token() {
+    decl_.carrier_is_token = true;
     return *this;
   }
 

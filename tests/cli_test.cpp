@@ -54,6 +54,8 @@ TEST(CommandLine, BadOptionsAreOneLineAndWhereToReadMore) {
       {{"check", "--seed", "1"}, "unknown option \"--seed\"", "check"},
       {{"check", "a", "--screens", "b"}, "DIR or --screens DIR, not both", "check"},
       {{"demo", "extra"}, "demo takes no arguments", "demo"},
+      {{"schema", "extra"}, "schema takes no arguments", "schema"},
+      {{"play", "extra"}, "play takes no arguments, only options", "play"},
       {{"--size", "720by1280"}, "--size \"720by1280\": expected WIDTHxHEIGHT", "play"},
       {{"play", "--frames", "0"}, "--frames \"0\": expected a whole number of frames", "play"},
       {{"play", "--renderer", "opengl"}, "--renderer \"opengl\": expected software or gpu", "play"},

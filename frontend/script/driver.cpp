@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/builtin_types.hpp"
+#include "app/session.hpp"
 #include "engine/engine.hpp"
 #include "frontend/script/dump.hpp"
 #include "host/float_text.hpp"
@@ -109,23 +110,16 @@ class Runner {
     if (w.size() != 2) {
       return bad("expected \"open NAME\" or \"open INDEX\"");
     }
-    if (const auto index = parse_number<int>(w[1])) {
-      if (*index < 0 || static_cast<std::size_t>(*index) >= engine_.build().size()) {
-        return bad("no screen at build index " + w[1] + "; expected 0 to " +
-                   std::to_string(engine_.build().size() - 1));
-      }
-      engine_.open(*index);
-      return std::nullopt;
+    const app::ScreenChoice choice = app::find_screen(engine_.build(), w[1]);
+    if (!choice.index && choice.number) {
+      return bad("no screen at build index " + w[1] + "; expected 0 to " +
+                 std::to_string(engine_.build().size() - 1));
     }
-    if (engine_.find_screen(w[1]) < 0) {
-      std::string names;
-      for (const auto& s : engine_.build()) {
-        names += names.empty() ? "" : ", ";
-        names += s.name;
-      }
-      return bad("no screen named \"" + w[1] + "\" in the build list; expected one of: " + names);
+    if (!choice.index) {
+      return bad("no screen named \"" + w[1] +
+                 "\" in the build list; expected one of: " + app::screen_names(engine_.build()));
     }
-    engine_.open(w[1]);
+    engine_.open(*choice.index);
     return std::nullopt;
   }
 
@@ -321,17 +315,15 @@ int run(const Options& options, std::istream& script, const std::string& source,
     setup.seed = *seed;
     break;
   }
-  const auto app = app::App::create(setup, err, "lotto run");
-  if (!app) {
-    return kBadScreens;
+  const auto session = app::Session::start(setup, err, "lotto run");
+  if (!session) {
+    return exit_code(session.failure);
   }
-  try {
-    app->engine().open(0);
-  } catch (const engine::RandomStreamError& e) {
-    err << "lotto run: opening the home screen: " << e.what() << '\n';
-    return kRuntimeError;
-  }
-  return run_lines(*app, script, source, out, err, {}, std::move(first), line_number);
+  return run_lines(*session.app, script, source, out, err, {}, std::move(first), line_number);
+}
+
+int exit_code(app::Session::Failure failure) {
+  return failure == app::Session::Failure::Screens ? kBadScreens : kRuntimeError;
 }
 
 int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,

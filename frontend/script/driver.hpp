@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
-class App;
-}
+#include "app/session.hpp"
 
 namespace script {
 
@@ -43,6 +41,9 @@ struct Limits {
   // screenshot shows a settle or a highlight as the window would).
   std::function<void(float)> after_frame;
 };
+
+// The exit code of a session that did not start.
+int exit_code(app::Session::Failure failure);
 
 // Runs the script against an app that is already set up, from whatever screen it has open.
 int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,

@@ -1,12 +1,12 @@
 #include "frontend/sdl/commands.hpp"
 
-#include <charconv>
 #include <filesystem>
 #include <future>
 #include <ostream>
 #include <sstream>
 
 #include "app/app.hpp"
+#include "app/session.hpp"
 #include "engine/files.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/script/recorder.hpp"
@@ -81,16 +81,15 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   std::unique_ptr<script::Recorder> recorder;
   int refused = script::kOk;
   const auto ready = [&]() -> app::App* {
-    app = making.get();
+    std::unique_ptr<app::App> made = making.get();
     err << checked.str();
-    if (!app) {
-      refused = script::kBadScreens;
+    // Nobody takes a window session's debug log: its lines go out as they are written.
+    auto session = app::Session::open(std::move(made), err, "lotto play", &out);
+    if (!session) {
+      refused = script::exit_code(session.failure);
       return nullptr;
     }
-    app->engine().set_error_stream(err);
-    // Nobody takes a window session's debug log: its lines go out as they are written.
-    app->engine().set_log_stream(&out);
-    app->engine().open(0);
+    app = std::move(session.app);
     if (!options.record.empty()) {
       // Before the window is shown, so a player does not find out at the end of a session.
       std::string error;
@@ -146,35 +145,25 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
         << "; install fonts-dejavu-core or name a font with --font FILE\n";
     return script::kRuntimeError;
   }
-  const auto app = app::App::create(options.setup, err, "lotto shot");
-  if (!app) {
-    return script::kBadScreens;
+  // From the home screen, as the app starts, so a seeded shot matches `lotto run` with the same
+  // seed.
+  const auto session = app::Session::start(options.setup, err, "lotto shot");
+  if (!session) {
+    return script::exit_code(session.failure);
   }
+  app::App* app = session.app.get();
   engine::Engine& engine = app->engine();
-  engine.open(0);  // as the app starts, so a seeded shot matches `lotto run` with the same seed
-  const std::string& screen = options.screen;
-  int index = engine.find_screen(screen);
-  if (index < 0) {
-    int number = -1;
-    const auto r = std::from_chars(screen.data(), screen.data() + screen.size(), number);
-    if (r.ec == std::errc() && r.ptr == screen.data() + screen.size() && number >= 0 &&
-        static_cast<std::size_t>(number) < engine.build().size()) {
-      index = number;
-    }
-  }
-  if (index < 0) {
-    std::string names;
-    for (const auto& s : engine.build()) {
-      names += names.empty() ? "" : ", ";
-      names += s.name;
-    }
+  const app::ScreenChoice choice = app::find_screen(engine.build(), options.screen);
+  if (!choice.index) {
     // A usage error, though only the build list could tell: the same two lines as the others.
-    err << "lotto: no screen \"" << screen << "\" in the build list; expected one of: " << names
+    err << "lotto: no screen \"" << options.screen
+        << "\" in the build list; expected one of: " << app::screen_names(engine.build())
         << " (or a build index)\ntry 'lotto shot --help'\n";
     return script::kBadCommand;
   }
-  engine.open(index);
+  engine.open(*choice.index);
   Show show;
+  Layout layout;
   std::vector<Show::Ball> balls;
   if (!options.script.empty()) {
     // The script driver's own commands, over this app: a shot shows what `lotto run` would
@@ -182,10 +171,7 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
     // so a settle, a highlight or a roll shows as it would there.
     script::Limits follow;
     follow.after_frame = [&](float seconds) {
-      Layout layout;
-      build_layout(app->engine(), app->ads(), layout);
-      const std::size_t count = balls_of(layout, balls);
-      show.observe(app->engine().screen_loads(), balls.data(), count, seconds);
+      follow_frame(app->engine(), app->ads(), Stage{}, seconds, layout, balls, show);
     };
     if (const int code = script::run_on(*app, script_file, options.script, out, err, follow);
         code != script::kOk) {

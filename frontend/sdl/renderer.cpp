@@ -10,13 +10,6 @@ namespace {
 
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER, without pulling in the GL headers
 
-// Whether the video driver shows anything at all.
-bool no_display() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const std::string_view name = driver != nullptr ? driver : "";
-  return name == "offscreen" || name == "dummy" || name == "evdev";
-}
-
 // Whether this machine has a GPU device for a GL driver to use. Without one, Mesa's GL is
 // llvmpipe whatever the display, and making a GL context only to learn that costs more than
 // the whole software start. Only Linux desktops are asked: elsewhere a GL is a real GPU.
@@ -87,6 +80,12 @@ std::string gl_renderer_name(SDL_Renderer* renderer) {
 
 }  // namespace
 
+bool no_display_driver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
 bool software_rasteriser(std::string_view gl_renderer) {
   constexpr std::array<std::string_view, 3> kSoftware{"llvmpipe", "softpipe", "swrast"};
   for (const std::string_view name : kSoftware) {
@@ -106,7 +105,7 @@ Owned<SDL_Renderer> create_renderer(SDL_Window* window, Renderer choice, std::st
     case Renderer::Automatic:
       break;
   }
-  if (no_display() || !gpu_device()) {
+  if (no_display_driver() || !gpu_device()) {
     return software(window, error);
   }
   if (auto renderer = gpu(window, error)) {

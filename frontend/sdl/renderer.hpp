@@ -11,6 +11,11 @@
 
 namespace window {
 
+// Whether SDL's current video driver shows nothing at all: offscreen, dummy, or dummy's evdev
+// form (which reads input but shows nothing either). The window, its renderer and its idle wait
+// all ask this one question.
+bool no_display_driver();
+
 // Whether a GL_RENDERER string names one of Mesa's software rasterisers (llvmpipe, softpipe,
 // swrast), which draw on the CPU behind a GL front.
 bool software_rasteriser(std::string_view gl_renderer);

@@ -104,8 +104,7 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
     return nullptr;
   }
   if (const char* driver = SDL_GetCurrentVideoDriver();
-      driver != nullptr && !asked_for(driver) &&
-      (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+      driver != nullptr && !asked_for(driver) && no_display_driver()) {
     // With no display SDL falls back to drivers that show nothing; a player would get a window
     // nobody can see, running until killed.
     err << who << ": there is no display to open a window on (SDL found only its " << driver
@@ -154,9 +153,7 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   }
   w->painter_ = std::make_unique<Painter>(w->renderer_.get(), *w->fonts_);
   w->sound_ = std::make_unique<Sound>(options.mute);
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const std::string_view name = driver != nullptr ? driver : "";
-  w->headless_ = name == "offscreen" || name == "dummy";
+  w->headless_ = no_display_driver();
   // None where SDL has no threads (a page), whose loop is started again by on_input instead.
   w->input_.reset(SDL_CreateSemaphore(0));
   SDL_AddEventWatch(&Window::event_added, w.get());

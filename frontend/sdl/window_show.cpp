@@ -22,16 +22,7 @@ bool Window::just_opened() const {
 }
 
 void Window::observe(float seconds) {
-  Layout& layout = layout_;
-  // The labels as the engine left them: what a reveal holds back is the show's own.
-  Stage as_written = stage();
-  as_written.show = nullptr;
-  build_layout(app_.engine(), app_.ads(), layout, as_written);
-  const std::size_t count = balls_of(layout, balls_);
-  const bool busy = std::any_of(layout.items.begin(), layout.items.end(), [](const Item& item) {
-    return item.kind == Item::Kind::Button && item.state == Item::State::Busy;
-  });
-  sound(show_.observe(app_.engine().screen_loads(), balls_.data(), count, seconds, busy));
+  sound(follow_frame(app_.engine(), app_.ads(), stage(), seconds, layout_, balls_, show_));
 }
 
 void Window::sound(const ShowEvents& events) {

@@ -25,15 +25,9 @@ Point world_to_canvas(const engine::Camera& camera, const host::Vec3& world) {
 }
 
 bool is_token(const engine::LiveScreen& screen, const engine::SceneObject& object) {
-  if (object.name() == "Token") {
-    return true;
-  }
   for (const auto& c : screen.components()) {
-    if (c.carrier == &object) {
-      const std::string& type = c.type->name;
-      if (type == "Conquay" || type == "Conquay1" || type == "Conquay2") {
-        return true;
-      }
+    if (c.carrier == &object && c.type->carrier_is_token) {
+      return true;
     }
   }
   return false;
@@ -224,6 +218,21 @@ std::size_t balls_of(const Layout& layout, std::vector<Show::Ball>& balls) {
     }
   }
   return balls.size();
+}
+
+ShowEvents follow_frame(const engine::Engine& engine, const adservice::Service& ads,
+                        const Stage& stage, double seconds, Layout& layout,
+                        std::vector<Show::Ball>& balls, Show& show) {
+  // The labels as the engine left them: what a reveal holds back is the show's own.
+  Stage as_written = stage;
+  as_written.show = nullptr;
+  build_layout(engine, ads, layout, as_written);
+  const std::size_t count = balls_of(layout, balls);
+  // A draw or a walk under way shows on its button; its end is the end of a walk.
+  const bool busy = std::any_of(layout.items.begin(), layout.items.end(), [](const Item& item) {
+    return item.kind == Item::Kind::Button && item.state == Item::State::Busy;
+  });
+  return show.observe(engine.screen_loads(), balls.data(), count, seconds, busy);
 }
 
 void build_layout(const engine::Engine& engine, const adservice::Service& ads, Layout& layout,

@@ -136,11 +136,18 @@ Item::State button_state(const engine::LiveScreen& screen, const engine::ButtonD
 // The balls of a layout, as a Show takes them.
 std::size_t balls_of(const Layout& layout, std::vector<Show::Ball>& balls);
 
+// After each engine frame of `seconds`, what the picture follows: the layout of what the frame
+// left, for `stage`, and its balls handed to the show. The window and the screenshot both follow
+// their frames through here; `layout` and `balls` are the caller's, kept to save allocations.
+ShowEvents follow_frame(const engine::Engine& engine, const adservice::Service& ads,
+                        const Stage& stage, double seconds, Layout& layout,
+                        std::vector<Show::Ball>& balls, Show& show);
+
 // The pressable item under a canvas point: a button, or the close control while an interstitial
 // covers the screen (which then takes every press, as a real one would). Topmost wins.
 const Item* hit(const Layout& layout, Point canvas);
 
-// Which components make an object the digit-walk token.
+// Whether the object carries a component whose type declares its carrier the moving token.
 bool is_token(const engine::LiveScreen& screen, const engine::SceneObject& object);
 
 }  // namespace window

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/app.hpp"
+#include "app/session.hpp"
 #include "frontend/loop/fixed_step.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/script/dump.hpp"
@@ -137,7 +138,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_dump() {
 }
 
 // Where the page shows each pressable thing now, in CSS pixels from the canvas's top left corner:
-// {"DrawButton": [x, y, w, h], ...}. Tests tap their centres as a player would.
+// {"object name": [x, y, w, h], ...}. Tests tap their centres as a player would.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
   if (session == nullptr) {
     return "{}";
@@ -190,15 +191,17 @@ int main(int argc, char** argv) {
     }
   }
   std::ostringstream err;
-  auto app = app::App::create(page_setup(seed), err, "lotto");
-  if (!app) {
+  // As in `lotto play`, the debug log goes out as it is written (to the browser's console), so
+  // a long session does not pile it up; dumps then carry no log lines.
+  auto started = app::Session::start(page_setup(seed), err, "lotto", &std::cout);
+  if (!started) {
     show_message("The game data did not load:\n" + err.str());
     return 1;
   }
-  // As in `lotto play`, the debug log goes out as it is written (to the browser's console), so
-  // a long session does not pile it up; dumps then carry no log lines.
-  app->engine().set_log_stream(&std::cout);
-  app->engine().open(0);
+  std::unique_ptr<app::App> app = std::move(started.app);
+  // The host's own errors of the running page go to the console: `err` ends with main, which
+  // returns while the page runs on.
+  app->engine().set_error_stream(std::cerr);
   window::WindowOptions options;
   options.font = kFont;
   options.bold_font = kBoldFont;

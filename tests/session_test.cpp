@@ -1,0 +1,105 @@
+// The one start of a session and the one reading of "a screen by name or build index", which
+// every frontend takes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/builtin_types.hpp"
+#include "app/session.hpp"
+#include "frontend/script/driver.hpp"
+
+namespace {
+
+TEST(Session, StartsWithTheHomeScreenOpenAndItsErrorsAndLogWhereAsked) {
+  app::Setup setup;
+  setup.seed = 7;
+  std::ostringstream err;
+  std::ostringstream log;
+  auto session = app::Session::start(setup, err, "lotto test", &log);
+  ASSERT_TRUE(session) << err.str();
+  EXPECT_EQ(session.failure, app::Session::Failure::None);
+  engine::Engine& engine = session.app->engine();
+  ASSERT_NE(engine.screen(), nullptr);
+  EXPECT_EQ(engine.screen()->index(), 0);
+  EXPECT_EQ(session.app->seed(), 7u);
+  engine.debug_log("a line");
+  EXPECT_EQ(log.str(), "a line\n") << "written as it comes, not kept";
+  EXPECT_TRUE(engine.take_log().empty());
+  EXPECT_FALSE(engine.open("NoSuchScreen"));
+  EXPECT_NE(err.str().find("NoSuchScreen"), std::string::npos) << "host errors go to err";
+
+  // Without a log stream the lines are kept for the dumps.
+  auto kept = app::Session::start(setup, err, "lotto test");
+  ASSERT_TRUE(kept);
+  kept.app->engine().debug_log("kept");
+  EXPECT_EQ(kept.app->engine().take_log(), std::vector<std::string>{"kept"});
+}
+
+TEST(Session, SaysWhyItDidNotStartAndWhichExitCodeThatIs) {
+  app::Setup setup;
+  setup.screens = "/nonexistent/screens";
+  std::ostringstream err;
+  const auto broken = app::Session::start(setup, err, "lotto test");
+  EXPECT_FALSE(broken);
+  EXPECT_EQ(broken.failure, app::Session::Failure::Screens);
+  EXPECT_EQ(script::exit_code(broken.failure), script::kBadScreens);
+  EXPECT_EQ(err.str().rfind("lotto test: ", 0), 0u) << err.str();
+
+  // A home screen that draws at its opening, from a scripted stream too short for it.
+  auto build = engine::load_build(LOTTO_SCREENS_DIR, app::builtin_types());
+  ASSERT_TRUE(build.problems.empty());
+  auto walk =
+      std::find_if(build.screens.begin(), build.screens.end(),
+                   [](const engine::ScreenData& s) { return s.name == "PlayScreen9dayso"; });
+  ASSERT_NE(walk, build.screens.end());
+  std::rotate(build.screens.begin(), walk, walk + 1);
+  engine::Problems problems;
+  const auto config = app::load_ads_config(LOTTO_ADS_CONFIG, problems);
+  ASSERT_TRUE(config);
+  auto app = app::App::assemble(std::move(build.screens), *config, 1,
+                                std::make_unique<engine::ScriptedSource>(std::vector{5}));
+  err.str("");
+  const auto dry = app::Session::open(std::move(app), err, "lotto test");
+  EXPECT_FALSE(dry);
+  EXPECT_EQ(dry.failure, app::Session::Failure::HomeScreen);
+  EXPECT_EQ(script::exit_code(dry.failure), script::kRuntimeError);
+  EXPECT_EQ(err.str().rfind("lotto test: opening the home screen: random call 2", 0), 0u)
+      << err.str();
+  EXPECT_FALSE(app::Session::open(nullptr, err, "lotto test"));
+}
+
+TEST(FindScreen, ANameFirstThenAWholeNumberAsABuildIndex) {
+  std::vector<engine::ScreenData> build(3);
+  build[0].name = "Home";
+  build[1].name = "2";  // a name of digits only: it is still reached by its name
+  build[2].name = "Menu";
+  struct Case {
+    const char* word;
+    std::optional<int> index;
+    bool number;
+  };
+  const Case cases[] = {
+      {"Home", 0, false},
+      {"Menu", 2, false},
+      {"2", 1, true},
+      {"0", 0, true},
+      {"1", 1, true},
+      {"3", std::nullopt, true},
+      {"-1", std::nullopt, true},
+      {"1x", std::nullopt, false},
+      {"menu", std::nullopt, false},
+      {"", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    const app::ScreenChoice choice = app::find_screen(build, c.word);
+    EXPECT_EQ(choice.index, c.index) << '"' << c.word << '"';
+    EXPECT_EQ(choice.number, c.number) << '"' << c.word << '"';
+  }
+  EXPECT_EQ(app::screen_names(build), "Home, 2, Menu");
+}
+
+}  // namespace
