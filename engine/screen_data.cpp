@@ -420,6 +420,16 @@ class ScreenParser {
         label.rolling = rolling.get<std::string>();
       }
     }
+    if (value.contains("done")) {
+      const json& done = value["done"];
+      if (!done.is_string() || done.get<std::string>().size() > kMaxRollingText) {
+        problem(key_path(path, "done"),
+                "expected the text shown once the screen's draws are done, a string of at most " +
+                    std::to_string(kMaxRollingText) + " bytes, found " + describe(done));
+      } else {
+        label.done = done.get<std::string>();
+      }
+    }
     return label;
   }
 
@@ -498,10 +508,16 @@ class ScreenParser {
         button.role = ButtonRole::Home;
       } else if (role == "replay") {
         button.role = ButtonRole::Replay;
+      } else if (role == "quit") {
+        button.role = ButtonRole::Quit;
+      } else if (role == "decline") {
+        button.role = ButtonRole::Decline;
+      } else if (role == "banner_close") {
+        button.role = ButtonRole::BannerClose;
       } else {
         problem(key_path(path, "role"),
-                "expected \"primary\", \"home\" or \"replay\" (the key that presses the button), "
-                "found " +
+                "expected \"primary\", \"home\", \"replay\", \"quit\", \"decline\" or "
+                "\"banner_close\" (what the button is to the player), found " +
                     describe(role));
       }
     }

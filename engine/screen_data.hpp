@@ -39,10 +39,13 @@ struct LabelData {
   std::string pair;
   // Shown in place of the text while the screen's balls roll, or empty.
   std::string rolling;
+  // Shown in place of the text once every primary button of the screen is spent, or empty.
+  std::string done;
 };
 
-// Which key presses a button, besides a click. Presentation only.
-enum class ButtonRole { None, Primary, Home, Replay };
+// What a button is to the player: which key presses it besides a click, and where and when it
+// shows. Presentation only.
+enum class ButtonRole { None, Primary, Home, Replay, Quit, Decline, BannerClose };
 
 struct ButtonData {
   std::string object;  // the object whose component the button calls

@@ -64,6 +64,8 @@ inline constexpr Key kLabel[] = {
      R"({"type": "string", "minLength": 1, "description": "a plain label whose text the ball shows after its own, drawn only on the ball"})"},
     {"rolling",
      R"({"type": "string", "maxLength": 64, "description": "shown in place of the text while the screen's balls roll"})"},
+    {"done",
+     R"({"type": "string", "maxLength": 64, "description": "shown in place of the text once every primary button of the screen is spent"})"},
 };
 
 inline constexpr Key kButton[] = {
@@ -73,7 +75,7 @@ inline constexpr Key kButton[] = {
     {"busy", R"("@state")"},
     {"spent", R"("@state")"},
     {"role",
-     R"({"enum": ["primary", "home", "replay"], "description": "the key that presses the button: Space or Enter, Backspace, R"})"},
+     R"({"enum": ["primary", "home", "replay", "quit", "decline", "banner_close"], "description": "what the button is to the player: primary, the next step, pressed by Space or Enter; home, by Escape or Backspace; replay, by R, and the next step once every primary button is spent; quit, shown only where an app can end itself; decline, shown only beside an advert ready to show; banner_close, drawn on the banner while it shows"})"},
 };
 
 inline constexpr Key kComponent[] = {

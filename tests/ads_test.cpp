@@ -317,21 +317,25 @@ TEST(AdvertScreens, ATestModePlayScreenRequestsThenShowsItsInterstitialOnceFille
   EXPECT_EQ(calls_of(r.dumps[3]), (std::vector<std::string>{"is_loaded"}));
 }
 
-// Every play screen binds every public operation of both advert components to a button, and
-// each button makes the calls a player would expect of it, in a session's order.
-TEST(AdvertScreens, EveryAdvertOperationHasAButtonThatMakesItsCalls) {
+// Every play screen binds to a button each advert operation a player can see do something (the
+// interstitial's show and its "no thanks", the banner's close), and no button to the two that
+// cannot (the banner's show, which the banner does as it loads and which brings no closed one
+// back, and the rewarded video, which is never requested); a script still reaches those two by
+// `invoke`. Each makes the calls a player would expect of it, in a session's order.
+TEST(AdvertScreens, EveryAdvertOperationAPlayerCanUseHasAButtonThatMakesItsCalls) {
   struct Step {
     const char* commands;
     std::vector<std::string> calls;
   };
   const Step steps[] = {
-      {"press AdButton", {"is_loaded"}},  // nothing has arrived: nothing is shown
-      {"press VideoButton", {}},          // no rewarded video is ever requested
+      {"press AdButton", {"is_loaded"}},               // nothing has arrived: nothing is shown
+      {"invoke GoogleAds2019.DiplayRewardVideo", {}},  // no rewarded video is ever requested
       {"ads fill\npress AdButton\nads close",
        {"(filled)", "(filled)", "is_loaded", "show_interstitial", "(closed)"}},
-      {"press BannerButton", {"show_banner"}},
+      {"invoke Banner2019.DisplayBannerAds", {"show_banner"}},
       {"press BannerCloseButton", {"destroy_banner"}},
-      {"press BannerButton", {"show_banner"}},  // the destroyed handle is called, harmlessly
+      // The destroyed handle is called, harmlessly.
+      {"invoke Banner2019.DisplayBannerAds", {"show_banner"}},
       {"press NoAdButton", {"destroy_interstitial"}},
       {"press AdButton", {"is_loaded"}},
   };
@@ -362,8 +366,11 @@ TEST(AdvertScreens, EveryAdvertOperationHasAButtonThatMakesItsCalls) {
     }
     for (const auto* type : {&ads::banner2019_type(), &ads::googleads2019_type()}) {
       for (const auto& op : type->operations) {
-        EXPECT_EQ(bound.count(type->name + "." + op.name), 1u)
-            << screen << ": no button for " << type->name << "." << op.name;
+        const std::string call = type->name + "." + op.name;
+        const bool visible =
+            call != "Banner2019.DisplayBannerAds" && call != "GoogleAds2019.DiplayRewardVideo";
+        EXPECT_EQ(bound.count(call), visible ? 1u : 0u)
+            << screen << ": " << (visible ? "no button for " : "a button for ") << call;
       }
     }
     for (std::size_t i = 0; i < std::size(steps); ++i) {

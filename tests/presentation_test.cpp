@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -38,6 +39,15 @@ std::unique_ptr<app::App> make_app() {
   EXPECT_TRUE(app) << err.str();
   app->engine().open(0);
   return app;
+}
+
+const window::Item* item_of(const window::Layout& layout, const std::string& object) {
+  for (const auto& item : layout.items) {
+    if (item.object != nullptr && item.object->name() == object) {
+      return &item;
+    }
+  }
+  return nullptr;
 }
 
 TEST(Sound, CuesAreShortBoundedAndMixWithinRange) {
@@ -136,6 +146,134 @@ TEST(Keys, EachKeyDoesWhatTheHelpSays) {
   w.key(SDLK_BACKSPACE);
   w.frames(2);
   EXPECT_EQ(w.app->engine().screen()->index(), 0);
+}
+
+// Tab and the arrows walk a visible focus ring over every pressable thing of a screen in the
+// order they are laid out, row by row and left to right, round and back; Enter presses the
+// focused one, Escape and Backspace go back, and once a draw is done Space presses Play again.
+TEST(Keys, TabWalksAFocusRingInLayoutOrderAndEnterPressesIt) {
+  Windowed w(390, 844);
+  ASSERT_TRUE(w.app->engine().open("PlayScreenOZlotto"));
+  w.app->ads().fill_pending();
+  w.frames(20);
+  const auto focused = [&] {
+    w.frames(1);
+    std::string name;
+    int rings = 0;
+    for (const auto& item : w.window->layout().items) {
+      if (item.focused) {
+        ++rings;
+        name = item.object != nullptr ? item.object->name() : "(sound)";
+      }
+    }
+    EXPECT_LE(rings, 1);
+    return name;
+  };
+  EXPECT_EQ(focused(), "") << "no ring before a key moves it";
+  const std::vector<std::string> order = {"(sound)",          "NoAdButton",   "AdButton",
+                                          "DrawButton",       "ReplayButton", "HomeButton",
+                                          "BannerCloseButton"};
+  for (const auto& name : order) {
+    w.key(SDLK_TAB);
+    EXPECT_EQ(focused(), name);
+  }
+  w.key(SDLK_DOWN);
+  EXPECT_EQ(focused(), order.front()) << "round to the first";
+  w.key(SDLK_UP);
+  EXPECT_EQ(focused(), order.back()) << "and back to the last";
+  w.key(SDLK_LEFT);
+  EXPECT_EQ(focused(), "HomeButton");
+  w.key(SDLK_RIGHT);
+  w.key(SDLK_LEFT);
+  w.key(SDLK_LEFT);
+  w.key(SDLK_LEFT);
+  EXPECT_EQ(focused(), "DrawButton");
+  {
+    // The ring shows: gold just outside the button's top edge.
+    const auto image = w.window->capture();
+    ASSERT_TRUE(image);
+    const window::Item* draw = item_of(w.window->layout(), "DrawButton");
+    const auto at = w.window->painter().viewport().to_output(
+        {draw->box.center().x, draw->box.y - window::kShadowDrop * 0.5f});
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    const auto* pixels = static_cast<const Uint32*>(image->pixels);
+    SDL_GetRGB(pixels[static_cast<int>(at.y) * (image->pitch / 4) + static_cast<int>(at.x)],
+               image->format, &r, &g, &b);
+    EXPECT_TRUE(r > 200 && g > 150 && b < 130) << int(r) << "," << int(g) << "," << int(b);
+  }
+  w.key(SDLK_RETURN);  // presses the focused DRAW
+  w.frames(400);
+  EXPECT_NE(w.label("Main1"), "??");
+  // The draw done, Space presses the next step, the focused DRAW being spent: Play again, a
+  // fresh opening of the screen.
+  const auto loads = w.app->engine().screen_loads();
+  const window::Item* again = item_of(w.window->layout(), "ReplayButton");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->text, "Play again");
+  EXPECT_TRUE(again->primary);
+  w.key(SDLK_SPACE);
+  w.frames(20);
+  EXPECT_EQ(w.app->engine().screen_loads(), loads + 1);
+  EXPECT_EQ(w.label("Main1"), "??");
+  EXPECT_EQ(item_of(w.window->layout(), "ReplayButton")->text, "New draw");
+  EXPECT_EQ(focused(), "") << "a new screen starts with no ring";
+  // Escape goes back home; on a menu, Tab reaches every entry and Home.
+  w.key(SDLK_ESCAPE);
+  w.frames(20);
+  EXPECT_EQ(w.app->engine().screen()->index(), 0);
+  ASSERT_TRUE(w.app->engine().open("Menu9dayso"));
+  w.frames(20);
+  std::vector<std::string> menu;
+  for (int i = 0; i < 8; ++i) {
+    w.key(SDLK_TAB);
+    menu.push_back(focused());
+  }
+  EXPECT_EQ(menu,
+            (std::vector<std::string>{"(sound)", "Game1Button", "Game2Button", "Game3Button",
+                                      "Game4Button", "Game5Button", "Game6Button", "HomeButton"}));
+  w.key(SDLK_BACKSPACE);
+  w.frames(2);
+  EXPECT_EQ(w.app->engine().screen()->index(), 0);
+}
+
+// On home, both menus, a timed draw and a walk, held upright and turned, one round of Tab rings
+// every pressable thing once, never going back up the screen within the round.
+TEST(Keys, OneRoundOfTabRingsEveryTargetOnceDownTheScreen) {
+  for (const auto size : {SDL_Point{390, 844}, SDL_Point{844, 390}}) {
+    Windowed w(size.x, size.y);
+    for (const char* screen :
+         {"Home", "Menu", "Menu9dayso", "PlayScreenOZlotto", "PlayScreen9dayso"}) {
+      ASSERT_TRUE(w.app->engine().open(screen));
+      w.app->ads().fill_pending();
+      w.frames(2);
+      std::set<std::string> all;
+      for (const auto& item : w.window->layout().items) {
+        if (window::pressable(item)) {
+          all.insert(item.object != nullptr ? item.object->name() : "(sound)");
+        }
+      }
+      std::set<std::string> seen;
+      float last_top = -1.0f;
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        w.key(SDLK_TAB);
+        w.frames(1);
+        const window::Item* ring = nullptr;
+        for (const auto& item : w.window->layout().items) {
+          if (item.focused) {
+            ring = &item;
+          }
+        }
+        ASSERT_NE(ring, nullptr) << screen;
+        EXPECT_TRUE(seen.insert(ring->object != nullptr ? ring->object->name() : "(sound)").second)
+            << screen << ": ringed twice in one round";
+        EXPECT_GE(ring->box.y + ring->box.h, last_top) << screen << ": back up the screen";
+        last_top = ring->box.y;
+      }
+      EXPECT_EQ(seen, all) << screen << " at " << size.x << "x" << size.y;
+    }
+  }
 }
 
 // Waits up to 5 s for the sound's device thread.
@@ -241,59 +379,101 @@ TEST(Presses, APressJustAfterAScreenChangeIsIgnored) {
   EXPECT_TRUE(w.window->sound().muted());
 }
 
-// Buttons, the sound control and the banner keep a fingertip apart on every shipped screen in
-// both orientations, inside the canvas, and no button's title runs past its button.
-TEST(Spacing, EveryShippedScreenInBothOrientationsLeavesRoomToTap) {
-  for (const auto size : {SDL_Point{720, 1280}, SDL_Point{1440, 720}}) {
+// On every shipped screen, at phone and desktop sizes in both orientations: the canvas takes the
+// window's shape (no bar thicker than 2% of a side); every pressable thing, the sound control
+// and an interstitial's close included, is at least 44 window pixels on a side and inside the
+// canvas; buttons keep a fingertip apart and from the banner (its own close aside, which sits on
+// it); a click at each one's centre lands on it; Quit shows on home only, never beside Home; no
+// button's title runs past its button.
+TEST(Spacing, EveryShippedScreenAtPhoneAndDesktopSizesLeavesRoomToTap) {
+  const SDL_Point sizes[] = {{360, 640}, {390, 844},  {412, 915},  {844, 390},
+                             {640, 360}, {1280, 720}, {1920, 1080}};
+  for (const auto size : sizes) {
     Windowed w(size.x, size.y);
+    float smallest = 1e9f;
+    float largest_bar = 0.0f;
     for (int index = 0; index < static_cast<int>(w.app->engine().build().size()); ++index) {
-      ASSERT_TRUE(w.app->engine().open(index));
-      w.app->ads().fill_pending();
-      w.frames(1);
-      const std::string where = w.app->engine().screen()->name() + " at " + std::to_string(size.x) +
-                                "x" + std::to_string(size.y);
-      const auto& layout = w.window->layout();
-      std::vector<window::Box> buttons;
-      std::vector<std::string> names;
-      std::optional<window::Box> banner;
-      for (const auto& item : layout.items) {
-        if (item.kind == window::Item::Kind::Button || item.kind == window::Item::Kind::Mute) {
+      for (const bool interstitial : {false, true}) {
+        ASSERT_TRUE(w.app->engine().open(index));
+        w.app->ads().fill_pending();
+        if (interstitial && w.app->engine().press("AdButton") != engine::Engine::Route::Called) {
+          continue;
+        }
+        w.frames(1);
+        const std::string where = w.app->engine().screen()->name() +
+                                  (interstitial ? " (interstitial)" : "") + " at " +
+                                  std::to_string(size.x) + "x" + std::to_string(size.y);
+        const auto& layout = w.window->layout();
+        const auto& viewport = w.window->painter().viewport();
+        largest_bar = std::max({largest_bar, viewport.offset_x / static_cast<float>(size.x),
+                                viewport.offset_y / static_cast<float>(size.y)});
+        EXPECT_LE(viewport.offset_x, 0.02f * static_cast<float>(size.x)) << where;
+        EXPECT_LE(viewport.offset_y, 0.02f * static_cast<float>(size.y)) << where;
+        std::vector<const window::Item*> targets;
+        std::optional<window::Box> banner;
+        bool quit = false;
+        for (const auto& item : layout.items) {
+          if (item.kind == window::Item::Kind::Banner) {
+            banner = item.box;
+          }
+          if (!window::pressable(item) ||
+              (layout.interstitial && item.kind != window::Item::Kind::Close)) {
+            continue;
+          }
+          targets.push_back(&item);
+          quit = quit || item.role == engine::ButtonRole::Quit;
+          const window::Box seen = w.window->canvas_to_window(item.box);
+          smallest = std::min({smallest, seen.w, seen.h});
+          EXPECT_GE(seen.w, 44.0f - 0.01f) << where << ": " << window::focus_of(item).object;
+          EXPECT_GE(seen.h, 44.0f - 0.01f) << where << ": " << window::focus_of(item).object;
           window::Box b = item.box;
           if (item.kind == window::Item::Kind::Button) {
             b.h += window::kShadowDrop;
           }
-          EXPECT_TRUE(b.x >= 0.0f && b.y >= 0.0f && b.x + b.w <= layout.width &&
-                      b.y + b.h <= layout.height)
-              << where;
-          buttons.push_back(b);
-          names.push_back(item.object != nullptr ? item.object->name() : "the sound control");
-        } else if (item.kind == window::Item::Kind::Banner) {
-          banner = item.box;
+          EXPECT_TRUE(b.x >= 0.0f && b.y >= 0.0f && b.x + b.w <= layout.width + 0.01f &&
+                      b.y + b.h <= layout.height + 0.01f)
+              << where << ": " << window::focus_of(item).object;
+          EXPECT_EQ(window::hit(layout, item.box.center()), &item)
+              << where << ": a click at the centre of " << window::focus_of(item).object;
         }
-      }
-      const auto gap = [](const window::Box& a, const window::Box& b) {
-        return std::max(
-            {b.x - (a.x + a.w), a.x - (b.x + b.w), b.y - (a.y + a.h), a.y - (b.y + b.h)});
-      };
-      for (std::size_t i = 0; i < buttons.size(); ++i) {
-        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
-          EXPECT_GE(gap(buttons[i], buttons[j]), window::kButtonSpacing - 0.01f)
-              << where << ": " << names[i] << " and " << names[j];
+        EXPECT_EQ(quit, index == 0 && !interstitial) << where << ": Quit on home only";
+        const auto gap = [](window::Box a, const window::Item& ia, window::Box b,
+                            const window::Item& ib) {
+          if (ia.kind == window::Item::Kind::Button) a.h += window::kShadowDrop;
+          if (ib.kind == window::Item::Kind::Button) b.h += window::kShadowDrop;
+          return std::max(
+              {b.x - (a.x + a.w), a.x - (b.x + b.w), b.y - (a.y + a.h), a.y - (b.y + b.h)});
+        };
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+          const window::Item& a = *targets[i];
+          for (std::size_t j = i + 1; j < targets.size(); ++j) {
+            const window::Item& b = *targets[j];
+            EXPECT_GE(gap(a.box, a, b.box, b), window::kButtonSpacing - 0.01f)
+                << where << ": " << window::focus_of(a).object << " and "
+                << window::focus_of(b).object;
+            const bool quit_home =
+                (a.role == engine::ButtonRole::Quit && b.role == engine::ButtonRole::Home) ||
+                (b.role == engine::ButtonRole::Quit && a.role == engine::ButtonRole::Home);
+            EXPECT_FALSE(quit_home) << where << ": Quit beside Home";
+          }
+          if (banner && a.role != engine::ButtonRole::BannerClose &&
+              a.kind == window::Item::Kind::Button && !layout.interstitial) {
+            EXPECT_GE(gap(a.box, a, *banner, a), window::kButtonSpacing - 0.01f)
+                << where << ": " << window::focus_of(a).object << " and the banner";
+          }
         }
-        if (banner) {
-          EXPECT_GE(gap(buttons[i], *banner), window::kButtonSpacing - 0.01f)
-              << where << ": " << names[i] << " and the banner";
-        }
-      }
-      ASSERT_TRUE(w.window->capture());  // a whole frame drawn, every title with it
-      for (const auto& d : w.window->painter().drawn()) {
-        if (d.kind == window::Item::Kind::Button && d.text.w > 0.0f) {
-          EXPECT_GE(d.text.x, d.shape.x) << where << ": " << d.object->name();
-          EXPECT_LE(d.text.x + d.text.w, d.shape.x + d.shape.w)
-              << where << ": " << d.object->name();
+        ASSERT_TRUE(w.window->capture());  // a whole frame drawn, every title with it
+        for (const auto& d : w.window->painter().drawn()) {
+          if (d.kind == window::Item::Kind::Button && d.text.w > 0.0f) {
+            EXPECT_GE(d.text.x, d.shape.x - 0.5f) << where << ": " << d.object->name();
+            EXPECT_LE(d.text.x + d.text.w, d.shape.x + d.shape.w + 0.5f)
+                << where << ": " << d.object->name();
+          }
         }
       }
     }
+    std::cout << "at " << size.x << "x" << size.y << ": smallest target " << smallest
+              << " window px, largest bar " << largest_bar * 100.0f << "% of a side\n";
   }
 }
 

@@ -164,7 +164,7 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
        timed(
            "\"max\": 46, \"maxjp\": 46",
            R"({"name": "C", "button": {"object": "Draw", "call": "Hienso9sovietlott.ButtonClick", "role": "enter"}},)"),
-       "objects[8].button.role", "\"primary\", \"home\" or \"replay\""},
+       "objects[8].button.role", "\"primary\", \"home\", \"replay\", \"quit\""},
       // What passes must be drawable at any window size: the bounds of what the window draws.
       {"label size past the limit",
        R"({"objects": [{"name": "A", "rect": [0, 0, 10, 10], "label": {"text": "x", "size": 20000}}]})",

@@ -88,18 +88,40 @@ Session open_window(int width, int height) {
 }
 
 // Where a canvas point lands in a window of that size, worked out here apart from the
-// frontend's own mapping: the canvas scaled uniformly to fit, centred.
+// frontend's own mapping: the canvas takes the window's shape (720 wide and as tall as the window
+// makes it for portrait windows at least as tall as 9:16, 720 tall and as wide as it makes it for
+// landscape ones at least as wide as 16:9, else the 720x1280 or 1280x720 canvas grown the other
+// way), scaled uniformly to fit, centred.
 SDL_FPoint window_point(int width, int height, float canvas_x, float canvas_y) {
-  const float scale =
-      std::min(static_cast<float>(width) / 720.0f, static_cast<float>(height) / 1280.0f);
-  return {(static_cast<float>(width) - 720.0f * scale) / 2.0f + canvas_x * scale,
-          (static_cast<float>(height) - 1280.0f * scale) / 2.0f + canvas_y * scale};
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  float cw = 0.0f;
+  float ch = 0.0f;
+  if (h >= w) {
+    cw = 720.0f * h / w >= 1280.0f ? 720.0f : 1280.0f * w / h;
+    ch = 720.0f * h / w >= 1280.0f ? 720.0f * h / w : 1280.0f;
+  } else {
+    cw = 720.0f * w / h >= 1280.0f ? 720.0f * w / h : 1280.0f;
+    ch = 720.0f * w / h >= 1280.0f ? 720.0f : 1280.0f * h / w;
+  }
+  const float scale = std::min(w / cw, h / ch);
+  return {(w - cw * scale) / 2.0f + canvas_x * scale, (h - ch * scale) / 2.0f + canvas_y * scale};
 }
 
-SDL_FPoint rect_center(const engine::Engine& engine, const char* object) {
-  const auto& data = engine.screen()->data();
-  const auto& rect = *data.objects[static_cast<std::size_t>(data.find(object))].rect;
-  return {rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f};
+// The middle of an object as a window of that size lays it out, in canvas pixels.
+SDL_FPoint rect_center(Session& s, int width, int height, const char* object) {
+  window::Layout layout;
+  window::Stage stage;
+  stage.output_width = width;
+  stage.output_height = height;
+  window::build_layout(s.engine(), s.app->ads(), layout, stage);
+  for (const auto& item : layout.items) {
+    if (item.object != nullptr && item.object->name() == object) {
+      return {item.box.center().x, item.box.center().y};
+    }
+  }
+  ADD_FAILURE() << object << " is not laid out";
+  return {0.0f, 0.0f};
 }
 
 void push_mouse(Uint32 type, SDL_FPoint at, Uint32 which = 0) {
@@ -145,10 +167,10 @@ Uint32 pixel(const SDL_Surface& s, int x, int y) {
   return static_cast<const Uint32*>(s.pixels)[y * (s.pitch / 4) + x];
 }
 
-bool inside_canvas(const window::Box& b) {
+bool inside_canvas(const window::Box& b, float width = 720.0f, float height = 1280.0f) {
   constexpr float slack = 1.0f;  // text boxes sit on whole output pixels
-  return b.x >= -slack && b.y >= -slack && b.x + b.w <= 720.0f + slack &&
-         b.y + b.h <= 1280.0f + slack;
+  return b.x >= -slack && b.y >= -slack && b.x + b.w <= width + slack &&
+         b.y + b.h <= height + slack;
 }
 
 TEST(WindowDrawing, EveryScreenOfTheBuildDrawsItsLabelsAndButtonsInsideTheCanvas) {
@@ -254,8 +276,9 @@ TEST(WindowInput, AClickReachesItsButtonThroughAnyWindowSizeAndAspect) {
   for (const auto size : sizes) {
     auto s = open_window(size.x, size.y);
     ASSERT_TRUE(s.window);
-    click(size.x, size.y, rect_center(s.engine(), "WalkButton"));
+    click(size.x, size.y, rect_center(s, size.x, size.y, "WalkButton"));
     ASSERT_FALSE(s.step());
+
     EXPECT_EQ(s.engine().screen()->name(), "Menu9dayso") << size.x << "x" << size.y;
     EXPECT_EQ(s.engine().take_log(), std::vector<std::string>{"ben2"});
   }
@@ -311,8 +334,8 @@ TEST(WindowInput, APressFiresOnceOnReleaseOverTheButtonItBeganOn) {
     ASSERT_TRUE(s.window);
     for (const auto& e : c.events) {
       const SDL_FPoint at = e.over != nullptr
-                                ? window_point(kW, kH, rect_center(s.engine(), e.over).x,
-                                               rect_center(s.engine(), e.over).y)
+                                ? window_point(kW, kH, rect_center(s, kW, kH, e.over).x,
+                                               rect_center(s, kW, kH, e.over).y)
                                 : SDL_FPoint{20.0f, 350.0f};
       push_mouse(e.type, at, e.which);
     }
@@ -335,7 +358,7 @@ TEST(WindowInput, ATapPressesOnceAndShowsTheButtonHeldUntilReleased) {
     return -1.0f;
   };
   const float resting = text_middle();
-  const SDL_FPoint c = rect_center(s.engine(), "TimedButton");
+  const SDL_FPoint c = rect_center(s, kW, kH, "TimedButton");
   const SDL_FPoint at = window_point(kW, kH, c.x, c.y);
   push_finger(SDL_FINGERDOWN, at.x / kW, at.y / kH);
   ASSERT_FALSE(s.step());
@@ -358,7 +381,7 @@ TEST(WindowInput, AShownInterstitialTakesEveryPressAndItsCloseControlClosesIt) {
   ASSERT_TRUE(s.app->ads().shown_interstitial());
   s.settle();
 
-  click(kW, kH, rect_center(s.engine(), "DrawButton"));
+  click(kW, kH, rect_center(s, kW, kH, "DrawButton"));
   for (int i = 0; i < 3; ++i) {
     ASSERT_FALSE(s.step());
   }
@@ -372,51 +395,44 @@ TEST(WindowInput, AShownInterstitialTakesEveryPressAndItsCloseControlClosesIt) {
     }
   }
   ASSERT_GT(close.w, 0.0f);
-  EXPECT_TRUE(inside_canvas(close));
+  EXPECT_TRUE(inside_canvas(close, s.window->layout().width, s.window->layout().height));
   click(kW, kH, {close.x + close.w / 2.0f, close.y + close.h / 2.0f});
   ASSERT_FALSE(s.step());
   EXPECT_FALSE(s.app->ads().shown_interstitial());
   // And the screen takes presses again.
-  click(kW, kH, rect_center(s.engine(), "DrawButton"));
+  click(kW, kH, rect_center(s, kW, kH, "DrawButton"));
   ASSERT_FALSE(s.step());
   EXPECT_NE(s.label("Main1"), "??");
 }
 
-// The AD button looks ready only while the interstitial it shows has loaded: grey before the
-// fill, the game's red once it has arrived, grey again once "Skip ad" has destroyed it. Taken
-// from the pixels, a corner of the button's face clear of its text.
-TEST(WindowDrawing, TheAdButtonLooksReadyOnlyWhileItsInterstitialIsLoaded) {
+// The AD entry, and "No thanks" beside it, show only while the interstitial it shows has loaded:
+// neither before the fill, both once it has arrived, neither once "No thanks" has destroyed it or
+// on a reopened screen whose load failed.
+TEST(WindowDrawing, TheAdvertEntryShowsOnlyWhileItsInterstitialIsLoaded) {
   constexpr int kW = 540;
   constexpr int kH = 960;
   for (const char* screen : {"PlayScreenOZlotto", "PlayScreen9dayso"}) {
     auto s = open_window(kW, kH);
     ASSERT_TRUE(s.engine().open(screen));
-    const auto& data = s.engine().screen()->data();
-    const auto& rect = *data.objects[static_cast<std::size_t>(data.find("AdButton"))].rect;
-    const SDL_FPoint at = window_point(kW, kH, rect.x + 10.0f, rect.y + rect.h / 2.0f);
-    const auto face = [&] {
-      const auto image = s.window->capture();
-      EXPECT_TRUE(image) << SDL_GetError();
-      Uint8 r = 0;
-      Uint8 g = 0;
-      Uint8 b = 0;
-      SDL_GetRGB(pixel(*image, static_cast<int>(at.x), static_cast<int>(at.y)), image->format, &r,
-                 &g, &b);
-      return std::string(r > g + 100 && r > b + 100 ? "ready" : "not ready");
+    const auto shown = [&] {
+      EXPECT_FALSE(s.step());
+      int ad = 0;
+      int decline = 0;
+      for (const auto& item : s.window->layout().items) {
+        ad += item.object != nullptr && item.object->name() == "AdButton" ? 1 : 0;
+        decline += item.object != nullptr && item.object->name() == "NoAdButton" ? 1 : 0;
+      }
+      EXPECT_EQ(ad, decline) << screen << ": AD and No thanks show together";
+      return ad == 1;
     };
-    ASSERT_FALSE(s.step());
-    EXPECT_EQ(face(), "not ready") << screen << ": before the fill";
+    EXPECT_FALSE(shown()) << screen << ": before the fill";
     s.app->ads().fill_pending();
-    ASSERT_FALSE(s.step());
-    EXPECT_EQ(face(), "ready") << screen << ": filled";
+    EXPECT_TRUE(shown()) << screen << ": filled";
     ASSERT_EQ(s.engine().press("NoAdButton"), engine::Engine::Route::Called);
-    ASSERT_FALSE(s.step());
-    EXPECT_EQ(face(), "not ready") << screen << ": destroyed";
-    // A reopened screen whose load fails never looks ready.
+    EXPECT_FALSE(shown()) << screen << ": destroyed";
     ASSERT_TRUE(s.engine().open(screen));
     s.app->ads().fail_pending();
-    ASSERT_FALSE(s.step());
-    EXPECT_EQ(face(), "not ready") << screen << ": failed";
+    EXPECT_FALSE(shown()) << screen << ": failed";
   }
 }
 
@@ -507,8 +523,8 @@ TEST(WindowIdle, OnlyAFrameThatShowsSomethingNewIsPresented) {
     e.window.windowID = 1;
     ASSERT_EQ(SDL_PushEvent(&e), 1);
   };
-  const SDL_FPoint button = window_point(kW, kH, rect_center(s.engine(), "WalkButton").x,
-                                         rect_center(s.engine(), "WalkButton").y);
+  const SDL_FPoint button = window_point(kW, kH, rect_center(s, kW, kH, "WalkButton").x,
+                                         rect_center(s, kW, kH, "WalkButton").y);
   struct Case {
     const char* name;
     std::function<void()> change;
@@ -613,7 +629,7 @@ TEST(WindowLoop, TheLoopEndsWithTheAppsExitCodeOrZeroWhenTheWindowCloses) {
   }
   {
     auto s = open_window(500, 800);
-    click(500, 800, rect_center(s.engine(), "QuitButton"));
+    click(500, 800, rect_center(s, 500, 800, "QuitButton"));
     EXPECT_EQ(s.window->run(), 0);
     EXPECT_EQ(s.engine().exit_code(), 0);
   }

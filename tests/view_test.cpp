@@ -411,12 +411,15 @@ TEST(DeclaredTraits, ANewWalkerIsTheTokenAndANewAdvertWaitsForItsFill) {
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(named->kind, window::Item::Kind::Point) << "a name makes no token";
 
-  // The advert's button waits for its fill; the other operation of the same component never does.
-  EXPECT_FALSE(item_of(layout, "TeaseButton")->ready);
+  // The advert's button waits for its fill, unseen until then (nothing is shown that cannot do
+  // anything); the other operation of the same component never does.
+  EXPECT_EQ(item_of(layout, "TeaseButton"), nullptr);
+  ASSERT_NE(item_of(layout, "WaveButton"), nullptr);
   EXPECT_TRUE(item_of(layout, "WaveButton")->ready);
   ads.fill_pending();
   engine.frame(1.0f / 60.0f);  // the walker steps once
   window::build_layout(engine, ads, layout);
+  ASSERT_NE(item_of(layout, "TeaseButton"), nullptr);
   EXPECT_TRUE(item_of(layout, "TeaseButton")->ready);
   EXPECT_TRUE(item_of(layout, "WaveButton")->ready);
   const window::Point moved = window::world_to_canvas(camera, {1.5f, 2.0f, 0.0f});

@@ -31,6 +31,8 @@ const kMaxTransfer = 1024 * 1024;  // bytes, compressed, everything the page loa
 const kMaxFirstTap = 1500;         // ms from opening the page to the first frame that takes taps
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const turned = { ...phone, width: 844, height: 390, isLandscape: true };
+const small = { ...phone, width: 360, height: 640, deviceScaleFactor: 2 };
+const smallTurned = { ...small, width: 640, height: 360, isLandscape: true };
 
 // ---- a static server that compresses, as a real one would ----
 
@@ -274,6 +276,8 @@ describe("the page on a phone", () => {
     const presses = ["TimedButton", "Game2Button", "DrawButton"];
     await settlesAsNative(page, presses, "timed-draw-portrait.png");
 
+    // The draw done, the next step says so.
+    assert.equal((await page.evaluate(() => Module.targets())).ReplayButton[4], "Play again");
     await tap(page, "ReplayButton");
     await waitFor(page, "the replayed screen", (s) => s.screen === "PlayScreenOZlotto" &&
                                                      s.labels.Main1 === "??");
@@ -321,6 +325,110 @@ describe("the page on a phone", () => {
     await page.browserContext().close();
   });
 
+  // Every pressable thing at least 44x44 CSS px and 8 px from the next, inside the canvas,
+  // which covers the viewport (no bar thicker than 2% of a side), on home, both menus, a timed
+  // draw (with its advert offered and shown) and a digit walk, at two phones held both ways;
+  // and no Quit anywhere on the page.
+  it("leaves room for the thumb on every kind of screen, held either way", async () => {
+    const report = [];
+    for (const viewport of [small, smallTurned, phone, turned]) {
+      const page = await openPage(`${origin}/lotto.html?seed=${kSeed}`, { viewport });
+      await waitReady(page);
+      let smallest = Infinity;
+      let largestBar = 0;
+      const check = async (what) => {
+        await new Promise((r) => setTimeout(r, 200));
+        const targets = await page.evaluate(() => Module.targets());
+        const [cx, cy, cw, ch] = await page.evaluate(() => Module.canvasBox());
+        const where = `${what} at ${viewport.width}x${viewport.height}`;
+        const bar = Math.max(cx / viewport.width, cy / viewport.height,
+                             (viewport.width - cx - cw) / viewport.width,
+                             (viewport.height - cy - ch) / viewport.height);
+        largestBar = Math.max(largestBar, bar);
+        assert.ok(bar <= 0.02, `${where}: a bar of ${(bar * 100).toFixed(1)}%`);
+        assert.ok(!("QuitButton" in targets), `${where}: the page offers Quit`);
+        const boxes = Object.entries(targets);
+        assert.ok(boxes.length > 0, `${where}: nothing to press`);
+        for (const [name, [x, y, w, h, caption]] of boxes) {
+          smallest = Math.min(smallest, w, h);
+          assert.ok(w >= 44 - 0.01 && h >= 44 - 0.01, `${where}: ${name} is ${w}x${h}`);
+          assert.ok(typeof caption === "string" && caption.length > 0, `${where}: ${name} says nothing`);
+          assert.ok(x >= -0.5 && y >= -0.5 && x + w <= viewport.width + 0.5 &&
+                    y + h <= viewport.height + 0.5, `${where}: ${name} is off the page`);
+        }
+        for (let i = 0; i < boxes.length; ++i) {
+          for (let j = i + 1; j < boxes.length; ++j) {
+            const [an, a] = boxes[i];
+            const [bn, b] = boxes[j];
+            const gap = Math.max(b[0] - (a[0] + a[2]), a[0] - (b[0] + b[2]),
+                                 b[1] - (a[1] + a[3]), a[1] - (b[1] + b[3]));
+            assert.ok(gap >= 8 - 0.01, `${where}: ${an} and ${bn} are ${gap} px apart`);
+          }
+        }
+        return targets;
+      };
+      const home = await check("home");
+      assert.deepEqual(Object.keys(home).sort(), ["Sound", "TimedButton", "WalkButton"]);
+      await tap(page, "TimedButton");
+      await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+      await check("the timed-draw menu");
+      await tap(page, "Game2Button");
+      await waitFor(page, "a timed draw", (s) => s.screen === "PlayScreenOZlotto");
+      await check("a timed draw");
+      // The advert entry and its "no thanks" show once the interstitial has loaded.
+      await page.waitForFunction(() => "AdButton" in Module.targets(), { timeout: 5000 });
+      const offered = await check("a timed draw with an advert offered");
+      assert.ok("NoAdButton" in offered && "BannerCloseButton" in offered);
+      // Nothing that cannot do anything: no banner Show, no rewarded video.
+      assert.ok(!("BannerButton" in offered) && !("VideoButton" in offered));
+      await tap(page, "AdButton");
+      await page.waitForFunction(() => "Close" in Module.targets(), { timeout: 5000 });
+      await check("a shown interstitial");
+      await tap(page, "Close");
+      await page.waitForFunction(() => !("Close" in Module.targets()), { timeout: 5000 });
+      await tap(page, "HomeButton");
+      await waitFor(page, "home", (s) => s.screen === "Home");
+      await tap(page, "WalkButton");
+      await waitFor(page, "the digit-walk menu", (s) => s.screen === "Menu9dayso");
+      await check("the digit-walk menu");
+      await tap(page, "Game1Button");
+      await waitFor(page, "a digit walk", (s) => s.screen === "PlayScreen9dayso");
+      await check("a digit walk");
+      await shot(page, `walk-${viewport.width}x${viewport.height}.png`);
+      report.push(`${viewport.width}x${viewport.height}: smallest target ${smallest.toFixed(1)} ` +
+                  `CSS px, largest bar ${(largestBar * 100).toFixed(2)}%`);
+      await page.browserContext().close();
+    }
+    console.log(report.join("\n"));
+  });
+
+  // The keys a desktop browser offers: Tab walks the focus in layout order (the sound control,
+  // then the games), Enter presses the focused one, Escape goes back; Space takes the next step.
+  it("plays by keys: Tab, Enter, Space and Escape", async () => {
+    const page = await openPage(`${origin}/lotto.html?seed=${kSeed}`,
+                                { viewport: { width: 1280, height: 720 } });
+    await waitReady(page);
+    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Enter");
+    await waitFor(page, "the timed-draw menu by Tab and Enter", (s) => s.screen === "Menu");
+    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+    await page.keyboard.press("Escape");
+    await waitFor(page, "home by Escape", (s) => s.screen === "Home");
+    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+    for (const key of ["Tab", "Tab", "Tab", "Enter"]) await page.keyboard.press(key);
+    await waitFor(page, "the digit-walk menu", (s) => s.screen === "Menu9dayso");
+    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+    for (const key of ["Tab", "Tab", "Enter"]) await page.keyboard.press(key);
+    await waitFor(page, "a digit walk", (s) => s.screen === "PlayScreen9dayso");
+    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+    await page.keyboard.press("Space");
+    await waitFor(page, "the first walk under way", (s) => s.labels.Digit0 !== "?", 30000);
+    await shot(page, "keys-walk-desktop.png");
+    await page.browserContext().close();
+  });
+
   it("dumps a seeded script as the native build and the build under node do", needsNative,
      async () => {
     const page = await openPage(`${origin}/lotto.html`);
@@ -352,17 +460,6 @@ async function message(page) {
 }
 
 describe("a page that cannot play says why", () => {
-  it("the app quit by a mouse click on its own button", async () => {
-    const page = await openPage(`${origin}/lotto.html`, { viewport: { width: 800, height: 600 } });
-    await waitReady(page);
-    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
-    const box = (await page.evaluate(() => Module.targets())).QuitButton;
-    await page.mouse.click(box[0] + box[2] / 2, box[1] + box[3] / 2);
-    const shown = await message(page);
-    assert.match(shown.text, /has ended/);
-    await page.browserContext().close();
-  });
-
   const cases = [
     { what: "opened from a file", url: () => `file://${site}/lotto.html`, says: /served over HTTP/ },
     { what: "its data file missing", url: () => `${origin}/no-data/lotto.html`,

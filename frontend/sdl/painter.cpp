@@ -15,9 +15,16 @@ constexpr std::size_t kMostDirtyBoxes = 24;
 constexpr SDL_Color kCanvasTop{30, 42, 84, 255};
 constexpr SDL_Color kCanvasBottom{12, 18, 42, 255};
 constexpr SDL_Color kText{245, 246, 250, 255};
-constexpr SDL_Color kButton{233, 69, 96, 255};
-constexpr SDL_Color kButtonPressed{184, 44, 70, 255};
-constexpr SDL_Color kButtonShadow{104, 22, 42, 255};
+// The screen's next step stands out; every other button is quieter.
+constexpr SDL_Color kButtonPrimary{233, 69, 96, 255};
+constexpr SDL_Color kButtonPrimaryPressed{184, 44, 70, 255};
+constexpr SDL_Color kButtonPrimaryShadow{104, 22, 42, 255};
+constexpr SDL_Color kButton{72, 92, 156, 255};
+constexpr SDL_Color kButtonPressed{54, 70, 124, 255};
+constexpr SDL_Color kButtonShadow{32, 42, 80, 255};
+// The keyboard's focus: a ring round the item, a little outside its shape.
+constexpr SDL_Color kFocus{249, 199, 79, 255};
+constexpr float kFocusRing = 7.0f;
 // A button with no advert to show yet: grey, so a press that will do nothing looks it.
 constexpr SDL_Color kButtonNotReady{92, 98, 120, 255};
 constexpr SDL_Color kButtonNotReadyShadow{46, 50, 66, 255};
@@ -571,11 +578,24 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
         const SDL_Color colour = spent         ? kButtonSpent
                                  : busy        ? kButtonBusy
                                  : !item.ready ? kButtonNotReady
-                                 : held        ? kButtonPressed
-                                               : kButton;
-        const SDL_Color shadow_colour = busy          ? kButtonBusyShadow
-                                        : !item.ready ? kButtonNotReadyShadow
-                                                      : kButtonShadow;
+                                 : held ? (item.primary ? kButtonPrimaryPressed : kButtonPressed)
+                                 : item.primary ? kButtonPrimary
+                                                : kButton;
+        const SDL_Color shadow_colour = busy           ? kButtonBusyShadow
+                                        : !item.ready  ? kButtonNotReadyShadow
+                                        : item.primary ? kButtonPrimaryShadow
+                                                       : kButtonShadow;
+        if (item.focused) {
+          const float grow = kFocusRing;
+          if (item.disc) {
+            disc({item.box.center().x, item.box.center().y + kShadowDrop * 0.5f},
+                 item.box.w * 0.5f + grow, kFocus);
+          } else {
+            rounded({item.box.x - grow, item.box.y - grow, item.box.w + grow * 2.0f,
+                     item.box.h + kShadowDrop + grow * 2.0f},
+                    item.box.h * kButtonRound + grow, kFocus);
+          }
+        }
         if (item.disc) {
           const float r = item.box.w * 0.5f;
           if (!spent) {
@@ -629,6 +649,9 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
         const bool held = presses.shows_pressed(item);
         const Point c = item.box.center();
         const float r = item.box.w * 0.5f;
+        if (item.focused) {
+          disc(c, r + kFocusRing, kFocus);
+        }
         disc(c, r, held ? kClosePressed : SDL_Color{44, 46, 56, 200});
         // A speaker: its body and cone, and the sound it makes or a bar across it.
         fill({c.x - r * 0.42f, c.y - r * 0.16f, r * 0.22f, r * 0.32f}, kText);
@@ -653,6 +676,9 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
         break;
       }
       case Item::Kind::Close:
+        if (item.focused) {
+          disc(item.box.center(), item.box.w * 0.5f + kFocusRing, kFocus);
+        }
         disc(item.box.center(), item.box.w * 0.5f,
              presses.shows_pressed(item) ? kClosePressed : kClose);
         drawn.text = text(true, "close", item, item.box.center(), 0.0f, kText);

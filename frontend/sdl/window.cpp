@@ -158,6 +158,7 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   w->input_.reset(SDL_CreateSemaphore(0));
   SDL_AddEventWatch(&Window::event_added, w.get());
   w->watching_ = true;
+  w->quit_control_ = options.quit_control;
   return w;
 }
 
@@ -202,27 +203,55 @@ void Window::pointer(int phase, Point canvas, PressTracker::PointerId id) {
   if (phase == kPhaseDown) {
     // A tap anywhere during a reveal shows the rest of it at once.
     sound(show_.skip());
+    focus_.reset();  // a pointer takes over from the keys; the ring shows only for them
     if (!just_opened()) {
       presses_.down(layout_, screen, canvas, id);
     }
   } else if (phase == kPhaseMove) {
     presses_.move(layout_, canvas, id);
   } else if (const auto target = presses_.up(layout_, screen, canvas, id)) {
-    pressed();
-    if (target->kind == Item::Kind::Close) {
-      close_interstitial();
-    } else if (target->kind == Item::Kind::Mute) {
-      sound_->toggle_mute();
-    } else {
-      if (recorder_ != nullptr) {
-        recorder_->press(app_.engine().frame_count(), target->object);
+    for (const Item& item : layout_.items) {
+      if (pressable(item) && item.kind == target->kind &&
+          (item.object == nullptr ? target->object.empty()
+                                  : item.object->name() == target->object)) {
+        activate(item);
+        return;
       }
-      app_.engine().press(target->object);
     }
   }
 }
 
+void Window::activate(const Item& item) {
+  pressed();
+  if (item.kind == Item::Kind::Close) {
+    close_interstitial();
+  } else if (item.kind == Item::Kind::Mute) {
+    sound_->toggle_mute();
+  } else if (item.object != nullptr) {
+    const std::string name = item.object->name();
+    if (recorder_ != nullptr) {
+      recorder_->press(app_.engine().frame_count(), name);
+    }
+    app_.engine().press(name);
+  }
+}
+
 void Window::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      // The canvas a pointer lands on is the one the state as it is now lays out: its shape
+      // follows the screen (a landscape play screen folds), and the screen may have changed
+      // since the last frame was drawn.
+      build_layout(app_.engine(), app_.ads(), layout_, stage());
+      break;
+    default:
+      break;
+  }
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
@@ -261,8 +290,10 @@ void Window::handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
-      if (event.key.repeat == 0) {
-        key(event.key.keysym.sym);
+      // Held arrows and Tab walk on, as they do in every other window; the rest fire once.
+      if (event.key.repeat == 0 || event.key.keysym.sym == SDLK_TAB ||
+          (event.key.keysym.sym >= SDLK_RIGHT && event.key.keysym.sym <= SDLK_UP)) {
+        key(event.key.keysym.sym, event.key.keysym.mod);
       }
       break;
     case SDL_WINDOWEVENT:

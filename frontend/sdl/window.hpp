@@ -109,6 +109,8 @@ class Window {
     std::atomic<int> woken_frames{-1};            // engine frames of the last turn after a sleep
   };
   [[nodiscard]] const LoopCounts& counts() const { return counts_; }
+  // The keyboard's focus, if a key has moved it on the open screen.
+  [[nodiscard]] std::optional<Focus> focus() const;
   // A press that begins this soon after a screen opens is taken for the tail of the press that
   // opened it (a double click) and ignored.
   static constexpr double kSettleAfterLoad = 0.25;
@@ -148,7 +150,9 @@ class Window {
   void buzz(int ms);
   static constexpr int kPressBuzzMs = 8;
   static constexpr int kSettleBuzzMs = 12;
-  void key(SDL_Keycode key);
+  void key(SDL_Keycode key, Uint16 mods = 0);
+  // Presses what a press of the layout's item does (a button, the sound control, the close).
+  void activate(const Item& item);
   [[nodiscard]] bool just_opened() const;
 
   app::App& app_;
@@ -168,13 +172,19 @@ class Window {
   Picture picture_;
   std::vector<Box> dirty_;
   bool presented_ = false;
-  bool shown_ = false;     // a frame has been presented
   bool headless_ = false;  // a video driver with no input of its own (offscreen, dummy)
   Owned<SDL_sem> input_;   // posted as each event is queued, for the headless drivers' waits
   bool watching_ = false;  // the event watch is installed
   std::function<void()> on_input_;
   std::function<void(int)> haptic_;
   LoopCounts counts_;
+  bool shown_ = false;  // a frame has been presented
+  bool quit_control_ = true;
+  // The keyboard's focus on the screen opening it was moved on, shown as a ring.
+  std::optional<Focus> focus_;
+  std::string focus_object_;
+  std::uint64_t focus_load_ = 0;
+  std::vector<const Item*> focus_order_;
 };
 
 }  // namespace window

@@ -14,7 +14,22 @@ Stage Window::stage() const {
   stage.show = &show_;
   stage.sound_control = true;
   stage.muted = sound_->muted() || !sound_->audible();
+  stage.quit_control = quit_control_;
+  int ww = 0;
+  int wh = 0;
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
+  if (ww > 0 && stage.output_width > 0) {
+    stage.density = static_cast<float>(stage.output_width) / static_cast<float>(ww);
+  }
+  stage.focus = focus();
   return stage;
+}
+
+std::optional<Focus> Window::focus() const {
+  if (!focus_ || focus_load_ != app_.engine().screen_loads()) {
+    return std::nullopt;
+  }
+  return Focus{focus_->kind, focus_object_};
 }
 
 bool Window::just_opened() const {
@@ -53,7 +68,7 @@ void Window::buzz(int ms) {
   }
 }
 
-void Window::key(SDL_Keycode key) {
+void Window::key(SDL_Keycode key, Uint16 mods) {
   const KeyBinding* binding = nullptr;
   for (const KeyBinding& k : kKeys) {
     if (SDL_GetKeyFromName(std::string(k.sdl_name).c_str()) == key) {
@@ -64,21 +79,44 @@ void Window::key(SDL_Keycode key) {
   if (binding == nullptr) {
     return;
   }
-  switch (binding->action) {
-    case KeyAction::CloseAd:
-      if (app_.ads().shown_interstitial()) {
-        pressed();
-      }
-      close_interstitial();
-      return;
-    case KeyAction::Mute:
-      sound_->toggle_mute();
-      pressed();
-      return;
-    default:
-      break;
+  KeyAction action = binding->action;
+  if (action == KeyAction::Next && key == SDLK_TAB && (mods & KMOD_SHIFT) != 0) {
+    action = KeyAction::Previous;
+  }
+  if (action == KeyAction::Mute) {
+    sound_->toggle_mute();
+    pressed();
+    return;
   }
   build_layout(app_.engine(), app_.ads(), layout_, stage());
+  if (action == KeyAction::Back && layout_.interstitial) {
+    pressed();
+    close_interstitial();
+    return;
+  }
+  if (action == KeyAction::Next || action == KeyAction::Previous) {
+    // Round the screen's pressable things in the order they are laid out, from the focused one
+    // (or from before the first, or after the last).
+    focus_order(layout_, focus_order_);
+    if (focus_order_.empty()) {
+      return;
+    }
+    const auto current = focus();
+    std::size_t at = focus_order_.size();
+    for (std::size_t i = 0; i < focus_order_.size(); ++i) {
+      if (current && focus_of(*focus_order_[i]) == *current) {
+        at = i;
+      }
+    }
+    const std::size_t n = focus_order_.size();
+    const std::size_t next = action == KeyAction::Next ? (at == n ? 0 : (at + 1) % n)
+                                                       : (at == n ? n - 1 : (at + n - 1) % n);
+    const Focus f = focus_of(*focus_order_[next]);
+    focus_object_ = std::string(f.object);
+    focus_ = Focus{f.kind, {}};
+    focus_load_ = app_.engine().screen_loads();
+    return;
+  }
   if (layout_.interstitial || just_opened()) {
     return;
   }
@@ -86,25 +124,34 @@ void Window::key(SDL_Keycode key) {
   if (screen == nullptr) {
     return;
   }
-  const engine::ButtonRole role = binding->action == KeyAction::Primary
-                                      ? engine::ButtonRole::Primary
-                                  : binding->action == KeyAction::Home ? engine::ButtonRole::Home
-                                                                       : engine::ButtonRole::Replay;
-  // The first button of the role that can still do something: DRAW, then DC or Lo in turn.
-  for (const Item& item : layout_.items) {
-    if (item.kind != Item::Kind::Button || item.object == nullptr) {
-      continue;
-    }
-    const auto& od =
-        screen->data().objects[static_cast<std::size_t>(screen->data().find(item.object->name()))];
-    if (od.button && od.button->role == role && item.state == Item::State::Fresh) {
-      // Recorded as a click on the button is: a replay of the session presses it too.
-      if (recorder_ != nullptr) {
-        recorder_->press(app_.engine().frame_count(), item.object->name());
+  if (action == KeyAction::Press) {
+    if (const auto current = focus()) {
+      for (const Item& item : layout_.items) {
+        // A spent button has nothing left to do: the key takes the next step instead.
+        if (pressable(item) && focus_of(item) == *current && item.state != Item::State::Spent) {
+          activate(item);
+          return;
+        }
       }
-      app_.engine().press(item.object->name());
-      pressed();
-      return;
+    }
+  }
+  // The first fresh button of the role: DRAW, then each walk in turn; once every primary button
+  // is spent, the replay, which the layout has made the next step.
+  const engine::ButtonRole role = action == KeyAction::Back     ? engine::ButtonRole::Home
+                                  : action == KeyAction::Replay ? engine::ButtonRole::Replay
+                                                                : engine::ButtonRole::Primary;
+  for (const bool next_step : {false, true}) {
+    for (const Item& item : layout_.items) {
+      if (item.kind != Item::Kind::Button || item.object == nullptr) {
+        continue;
+      }
+      const bool wanted = next_step ? action == KeyAction::Press && item.primary &&
+                                          item.role == engine::ButtonRole::Replay
+                                    : item.role == role && item.state == Item::State::Fresh;
+      if (wanted) {
+        activate(item);  // recorded as a click on the button is: a replay presses it too
+        return;
+      }
     }
   }
 }

@@ -2,9 +2,13 @@
 
 namespace window {
 
+bool shows_advert(const engine::Button& button) {
+  return button.operation != nullptr && button.operation->shows_interstitial != nullptr &&
+         button.component != nullptr;
+}
+
 bool has_advert_to_show(const engine::Button& button, const adservice::Service& ads) {
-  if (button.operation == nullptr || button.operation->shows_interstitial == nullptr ||
-      button.component == nullptr) {
+  if (!shows_advert(button)) {
     return true;
   }
   return ads.interstitial_loaded(button.operation->shows_interstitial(*button.component));

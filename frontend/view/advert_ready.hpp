@@ -14,4 +14,7 @@ namespace window {
 // that interstitial not loaded; true for every other button.
 bool has_advert_to_show(const engine::Button& button, const adservice::Service& ads);
 
+// Whether the button is bound to the interstitial's show, loaded or not.
+bool shows_advert(const engine::Button& button);
+
 }  // namespace window

@@ -11,11 +11,12 @@
 namespace window {
 
 enum class KeyAction {
-  Primary,  // the screen's primary button: DRAW, or the next walk
-  Home,
+  Press,  // the focused button, else the screen's next step: DRAW, the next walk, Play again
+  Back,   // close a shown interstitial, else go home
   Replay,
   Mute,
-  CloseAd,  // close a shown interstitial
+  Next,      // the focus ring to the next button (with Shift, the previous one)
+  Previous,  // the focus ring to the previous button
 };
 
 struct KeyBinding {
@@ -24,38 +25,45 @@ struct KeyBinding {
   KeyAction action;
 };
 
-inline constexpr std::array<KeyBinding, 8> kKeys{{
-    {"Space", "Space", KeyAction::Primary},
-    {"Return", "Enter", KeyAction::Primary},
-    {"Keypad Enter", "Enter", KeyAction::Primary},
-    {"Backspace", "Backspace", KeyAction::Home},
+inline constexpr std::array<KeyBinding, 13> kKeys{{
+    {"Space", "Space", KeyAction::Press},
+    {"Return", "Enter", KeyAction::Press},
+    {"Keypad Enter", "Enter", KeyAction::Press},
+    {"Escape", "Escape", KeyAction::Back},
+    {"Backspace", "Backspace", KeyAction::Back},
+    {"AC Back", "Back", KeyAction::Back},
     {"R", "R", KeyAction::Replay},
     {"M", "M", KeyAction::Mute},
-    {"Escape", "Escape", KeyAction::CloseAd},
-    {"AC Back", "Back", KeyAction::CloseAd},
+    {"Tab", "Tab", KeyAction::Next},
+    {"Right", "Right", KeyAction::Next},
+    {"Down", "Down", KeyAction::Next},
+    {"Left", "Left", KeyAction::Previous},
+    {"Up", "Up", KeyAction::Previous},
 }};
 
 inline std::string_view describe(KeyAction action) {
   switch (action) {
-    case KeyAction::Primary:
-      return "press DRAW, or start the next walk";
-    case KeyAction::Home:
-      return "go to the home screen";
+    case KeyAction::Press:
+      return "press the focused button, else DRAW, the next walk or Play again";
+    case KeyAction::Back:
+      return "close a shown advert, else go to the home screen";
     case KeyAction::Replay:
       return "replay the game on screen";
     case KeyAction::Mute:
       return "sound off or on";
-    case KeyAction::CloseAd:
-      return "close a shown advert";
+    case KeyAction::Next:
+      return "move the focus ring to the next button (Shift+Tab: back)";
+    case KeyAction::Previous:
+      return "move the focus ring to the previous button";
   }
   return "";
 }
 
-// One line per action, its keys first: "  Space, Enter   press DRAW, or start the next walk".
+// One line per action, its keys first: "  Space, Enter      press the focused button, ...".
 inline std::string keys_help() {
   std::string out = "keys:\n";
-  for (const KeyAction action : {KeyAction::Primary, KeyAction::Home, KeyAction::Replay,
-                                 KeyAction::Mute, KeyAction::CloseAd}) {
+  for (const KeyAction action : {KeyAction::Press, KeyAction::Back, KeyAction::Replay,
+                                 KeyAction::Mute, KeyAction::Next, KeyAction::Previous}) {
     std::string names;
     for (const KeyBinding& k : kKeys) {
       if (k.action == action && names.find(k.shown) == std::string::npos) {

@@ -32,8 +32,8 @@ struct Box {
   friend bool operator==(const Box&, const Box&) = default;
 };
 
-// The portrait canvas fitted into an output of any size and aspect: uniformly scaled, centred,
-// with bars on the two sides that are left over.
+// A layout's canvas fitted into an output: uniformly scaled and centred. The layout takes the
+// output's own shape (see canvas_for), so the bars it leaves are at most a rounding's width.
 struct Viewport {
   float scale = 1.0f;     // output pixels per canvas pixel
   float offset_x = 0.0f;  // output pixels left of the canvas
@@ -58,15 +58,31 @@ Point world_to_canvas(const engine::Camera& camera, const host::Vec3& world);
 // Sizes of the things the screen data gives no size for, in canvas pixels.
 inline constexpr float kPointRadiusPerTextSize = 0.75f;     // a board point's disc around its digit
 inline constexpr float kTokenRadius = 44.0f;                // a halo just wider than a point's disc
-inline constexpr float kCloseRadius = 34.0f;                // the interstitial's close control
-inline constexpr Box kMuteBox{20.0f, 20.0f, 64.0f, 64.0f};  // the sound control, top left
+inline constexpr float kCloseRadius = 46.0f;                // the interstitial's close control
+inline constexpr Box kMuteBox{12.0f, 12.0f, 92.0f, 92.0f};  // the sound control, top left
 inline constexpr float kShadowDrop = 6.0f;  // canvas pixels a button's shadow shows under it
 // The least room between two buttons, and between a button and the banner, in canvas pixels: a
 // fingertip's width, so a tap meant for one never lands on its neighbour.
 inline constexpr float kButtonSpacing = 44.0f;
-// A landscape output folds a play screen into two portrait-wide columns side by side.
-inline constexpr float kLandscapeWidth = 1440.0f;
+// A landscape canvas is this tall and as wide as the output's shape makes it (at least this
+// wide): a play screen folds into two columns side by side, home and the menus spread their
+// buttons across it.
+inline constexpr float kLandscapeWidth = 1280.0f;
 inline constexpr float kLandscapeHeight = 720.0f;
+// The least side of a pressable thing, and the least room between two, in the player's units
+// (CSS pixels on a page, window points natively): a fingertip.
+inline constexpr float kMinTarget = 44.0f;
+inline constexpr float kMinTargetGap = 8.0f;
+
+// The canvas a layout fills for an output of this shape: 720 wide and as tall as the output
+// makes it for a portrait output at least as tall as 9:16, 720 tall and as wide as it makes it
+// for a landscape one at least as wide as 16:9; between the two, the portrait or landscape
+// canvas grown the other way. Its shape is the output's, so nothing is letterboxed.
+struct CanvasSize {
+  float width = engine::kCanvasWidth;
+  float height = engine::kCanvasHeight;
+};
+CanvasSize canvas_for(int output_width, int output_height);
 
 struct Item {
   enum class Kind {
@@ -98,20 +114,36 @@ struct Item {
   float settle = 0.0f;  // 1 at the start of its settle, 0 at rest
   float glow = 0.0f;    // a walk has just written it
   State state = State::Fresh;
-  bool draws = false;  // a button that starts a draw: it reflects its component's state
-  bool muted = false;  // the sound control
-  bool ready = true;   // a button that shows an advert has one loaded to show
+  bool draws = false;    // a button that starts a draw: it reflects its component's state
+  bool muted = false;    // the sound control
+  bool ready = true;     // a button that shows an advert has one loaded to show
+  bool primary = false;  // the screen's next step: its draw, or once that is done, a replay
+  bool focused = false;  // the keyboard's focus ring is on it
+  engine::ButtonRole role = engine::ButtonRole::None;
   // Field by field, the text by its characters: two equal items draw the same pixels.
   friend bool operator==(const Item&, const Item&) = default;
 };
 
 // What the layout is for: the output it fills and what the window knows besides the engine.
+// The keyboard's focus: the pressable item of this kind and object (none for the sound control
+// and the close control).
+struct Focus {
+  Item::Kind kind = Item::Kind::Button;
+  std::string_view object;
+  friend bool operator==(const Focus&, const Focus&) = default;
+};
+
 struct Stage {
   int output_width = 0;  // 0: the portrait canvas as it is
   int output_height = 0;
+  // Output pixels per unit the player measures in (a CSS pixel, a window point): a target is
+  // at least kMinTarget of those on a side.
+  float density = 1.0f;
   const Show* show = nullptr;
   bool sound_control = false;  // show the sound control
   bool muted = false;
+  bool quit_control = true;  // show buttons that end the app (a page cannot close itself)
+  std::optional<Focus> focus;
 };
 
 // Everything to draw, back to front. Items point into the live screen, so a layout is good until
@@ -124,6 +156,24 @@ struct Layout {
   float height = engine::kCanvasHeight;
   std::vector<char> paired;  // per object: drawn as part of a ball
   std::vector<int> columns;  // per item, while a landscape output folds the screen
+  // Scratch for arranging the items, kept with the layout so a running window allocates nothing.
+  struct Span {
+    float top = 0.0f;
+    float bottom = 0.0f;
+    std::size_t begin = 0;  // a row's items, in `order`
+    std::size_t end = 0;
+  };
+  struct Block {
+    std::size_t first = 0;  // rows
+    std::size_t count = 1;
+    int columns = 0;  // 0: a plain row
+    float height = 0.0f;
+    float gap = 0.0f;  // above it
+  };
+  std::vector<Span> spans;
+  std::vector<Span> gaps;
+  std::vector<std::size_t> order;
+  std::vector<Block> blocks;
 };
 
 // Rebuilds `layout` in place (its storage is kept, so a running window allocates nothing here).
@@ -146,6 +196,16 @@ ShowEvents follow_frame(const engine::Engine& engine, const adservice::Service& 
 // The pressable item under a canvas point: a button, or the close control while an interstitial
 // covers the screen (which then takes every press, as a real one would). Topmost wins.
 const Item* hit(const Layout& layout, Point canvas);
+
+// Whether an item takes presses: a button, the sound control, the interstitial's close.
+bool pressable(const Item& item);
+
+// The pressable items in the order the keyboard's focus walks them: row by row from the top,
+// left to right in a row. While an interstitial shows, only its close control.
+void focus_order(const Layout& layout, std::vector<const Item*>& order);
+
+// The focus of an item, to find it again in a later layout.
+Focus focus_of(const Item& item);
 
 // Whether the object carries a component whose type declares its carrier the moving token.
 bool is_token(const engine::LiveScreen& screen, const engine::SceneObject& object);

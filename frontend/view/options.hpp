@@ -29,6 +29,8 @@ struct WindowOptions {
   int height = 0;
   Renderer renderer = Renderer::Automatic;
   bool mute = false;  // no sound at all; the M key and the sound control cannot turn it on
+  // Show the buttons that end the app: a page cannot close itself, so it shows none.
+  bool quit_control = true;
 };
 
 // `lotto play`: the app in a window, from the home screen.

@@ -137,26 +137,53 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_dump() {
   return session->reply.c_str();
 }
 
-// Where the page shows each pressable thing now, in CSS pixels from the canvas's top left corner:
-// {"object name": [x, y, w, h], ...}. Tests tap their centres as a player would.
+// Where the page shows each pressable thing now, in CSS pixels from the canvas's top left corner,
+// with what it says: {"DrawButton": [x, y, w, h, "DRAW"], "Sound": [...], "Close": [...]}. Tests
+// tap their centres as a player would; the page's own buttons for assistive technology follow
+// them.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
   if (session == nullptr) {
     return "{}";
   }
-  // The layout the window last drew, mapped as the window maps presses: a turned phone folds a
-  // play screen into a wider canvas than the portrait one. Window points are the page's CSS
-  // pixels.
+  // The layout the window last drew, mapped as the window maps presses: its canvas takes the
+  // page's shape. Window points are the page's CSS pixels.
   const window::Window& shown = *session->window;
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (const window::Item& item : shown.layout().items) {
-    const bool close = item.kind == window::Item::Kind::Close;
-    if (item.kind != window::Item::Kind::Button && !close) {
+    if (!window::pressable(item) ||
+        (shown.layout().interstitial && item.kind != window::Item::Kind::Close)) {
       continue;
     }
     const window::Box box = shown.canvas_to_window(item.box);
-    out[close ? std::string("Close") : item.object->name()] = {box.x, box.y, box.w, box.h};
+    std::string name;
+    std::string caption;
+    if (item.kind == window::Item::Kind::Close) {
+      name = "Close";
+      caption = "Close the advert";
+    } else if (item.kind == window::Item::Kind::Mute) {
+      name = "Sound";
+      caption = item.muted ? "Sound on" : "Sound off";
+    } else {
+      name = item.object->name();
+      caption = item.role == engine::ButtonRole::BannerClose ? "Close the banner"
+                                                             : std::string(item.text);
+    }
+    out[name] = {box.x, box.y, box.w, box.h, caption};
   }
   session->reply = out.dump();
+  return session->reply.c_str();
+}
+
+// Where the page shows the layout's canvas, in CSS pixels: [x, y, w, h]. It takes the page's
+// shape, so it covers the viewport but for a rounding.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_canvas() {
+  if (session == nullptr) {
+    return "null";
+  }
+  const window::Window& shown = *session->window;
+  const window::Box box =
+      shown.canvas_to_window({0.0f, 0.0f, shown.layout().width, shown.layout().height});
+  session->reply = nlohmann::json::array({box.x, box.y, box.w, box.h}).dump();
   return session->reply.c_str();
 }
 
@@ -208,6 +235,8 @@ int main(int argc, char** argv) {
   // The window is the page's viewport; the canvas follows it when the phone turns.
   options.width = page_width();
   options.height = page_height();
+  // A page cannot close itself: it offers no Quit.
+  options.quit_control = false;
   auto window = window::Window::open(*app, options, err, "lotto");
   if (!window) {
     show_message("The game could not start:\n" + err.str());
