@@ -34,8 +34,7 @@ Service::Ad* Service::find(host::AdHandle handle, Kind kind) {
 }
 
 void Service::initialize(std::string_view app_id) {
-  // A real client ignores repeated initialisations; so does this one, beyond counting them.
-  ++initializations_;
+  // A real client ignores repeated initialisations; so does this one, beyond recording them.
   record({"initialize", "", host::kNoAd, std::string(app_id), {}, false});
 }
 

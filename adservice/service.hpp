@@ -95,8 +95,6 @@ class Service final : public engine::AdBackend {
   static constexpr std::size_t kKeptRecords = 10000;
 
   [[nodiscard]] std::size_t live_adverts() const { return ads_.size(); }
-  [[nodiscard]] int initializations() const { return initializations_; }
-  [[nodiscard]] const Options& options() const { return options_; }
 
   static constexpr float kBannerHeight = 100.0f;  // canvas pixels on the portrait canvas
 
@@ -125,7 +123,6 @@ class Service final : public engine::AdBackend {
   // Some advert may be loading: set by every load, cleared by a pass that found none still
   // loading, so that a frame with nothing in flight does not walk the adverts at all.
   bool loading_ = false;
-  int initializations_ = 0;
   bool recording_ = false;
   std::deque<Record> records_;
   std::uint64_t records_dropped_ = 0;

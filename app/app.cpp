@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
 
 #include "ads/settings.hpp"
 #include "app/builtin_types.hpp"
@@ -25,20 +26,17 @@ std::optional<AdsConfig> load_ads_config(const std::string& file, engine::Proble
 }
 
 std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::string& file,
-                                          engine::Problems& problems) {
-  nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::exception& e) {
-    problems.push_back({file, "", std::string("invalid JSON: ") + e.what()});
+                                          engine::Problems& out) {
+  // At most the first hundred problems are listed, and the rest counted.
+  engine::FileProblems problems(file, out);
+  const auto parsed = engine::read_json(text, problems);
+  if (!parsed) {
     return std::nullopt;
   }
-  const std::size_t before = problems.size();
-  engine::find_duplicate_keys(text, file, problems);
+  const nlohmann::json& root = *parsed;
   if (!root.is_object()) {
-    problems.push_back(
-        {file, "",
-         "expected an object with app_id, banner_unit, interstitial_unit and test_device"});
+    problems.add("",
+                 "expected an object with app_id, banner_unit, interstitial_unit and test_device");
     return std::nullopt;
   }
   AdsConfig config;
@@ -55,34 +53,33 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
                        std::any_of(std::begin(fields), std::end(fields),
                                    [&](const auto& f) { return item.key() == std::get<0>(f); });
     if (!known) {
-      problems.push_back(
-          {file, item.key(),
-           "unknown key; expected app_id, banner_unit, interstitial_unit, test_device or service"});
+      problems.add(engine::key_path("", item.key()),
+                   "unknown key; expected app_id, banner_unit, interstitial_unit, test_device or "
+                   "service");
     }
   }
   for (const auto& [name, target, is_given] : fields) {
     *is_given = false;
     if (!root.contains(name)) {
-      problems.push_back({file, name, "missing; expected a text"});
+      problems.add(name, "missing; expected a text");
     } else if (!root[name].is_string()) {
-      problems.push_back(
-          {file, name, "expected a text, not " + std::string(root[name].type_name())});
+      problems.add(name, "expected a text, not " + std::string(root[name].type_name()));
     } else {
       *target = root[name].get<std::string>();
       *is_given = true;
     }
   }
   for (const auto& p : ads::check_settings(config.settings, given)) {
-    problems.push_back({file, p.field, p.message});
+    problems.add(p.field, p.message);
   }
   if (root.contains("service")) {
     const auto& service = root["service"];
     if (!service.is_object()) {
-      problems.push_back({file, "service",
-                          "expected an object with fill_seconds, fill_rate and, optionally, seed"});
+      problems.add("service",
+                   "expected an object with fill_seconds, fill_rate and, optionally, seed");
     } else {
       for (const auto& item : service.items()) {
-        const std::string place = "service." + item.key();
+        const std::string place = engine::key_path("service", item.key());
         const auto& v = item.value();
         if (item.key() == "fill_seconds" && v.is_number() && v.get<double>() >= 0.0 &&
             v.get<double>() <= 3600.0) {
@@ -94,19 +91,18 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
                    v.get<std::uint64_t>() <= 0xffffffffu) {
           config.fill_seed = static_cast<std::uint32_t>(v.get<std::uint64_t>());
         } else if (item.key() == "fill_seconds") {
-          problems.push_back({file, place, "expected seconds from 0 to 3600"});
+          problems.add(place, "expected seconds from 0 to 3600");
         } else if (item.key() == "fill_rate") {
-          problems.push_back({file, place, "expected a share from 0 to 1"});
+          problems.add(place, "expected a share from 0 to 1");
         } else if (item.key() == "seed") {
-          problems.push_back({file, place, "expected a whole number from 0 to 4294967295"});
+          problems.add(place, "expected a whole number from 0 to 4294967295");
         } else {
-          problems.push_back(
-              {file, place, "unknown key; expected fill_seconds, fill_rate or seed"});
+          problems.add(place, "unknown key; expected fill_seconds, fill_rate or seed");
         }
       }
     }
   }
-  if (problems.size() != before) {
+  if (problems.found() != 0) {
     return std::nullopt;
   }
   return config;
@@ -137,17 +133,19 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
 
 std::vector<FileCount> count_by_file(const engine::Problems& errors,
                                      const engine::Problems& warnings) {
+  // In the order the files first come up, found through an index so that a build of many
+  // files is counted in one pass.
   std::vector<FileCount> counts;
+  std::unordered_map<std::string_view, std::size_t> index;
   const auto of = [&](const std::string& file) -> FileCount& {
-    auto it = std::find_if(counts.begin(), counts.end(),
-                           [&](const FileCount& c) { return c.file == file; });
-    return it != counts.end() ? *it : counts.emplace_back(FileCount{file, 0, 0});
+    const auto [it, fresh] = index.emplace(file, counts.size());
+    return fresh ? counts.emplace_back(FileCount{file, 0, 0}) : counts[it->second];
   };
   for (const auto& p : errors) {
-    ++of(p.file).errors;
+    of(p.file).errors += p.count;
   }
   for (const auto& p : warnings) {
-    ++of(p.file).warnings;
+    of(p.file).warnings += p.count;
   }
   return counts;
 }

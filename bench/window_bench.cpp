@@ -12,9 +12,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,19 +46,23 @@ struct Bench {
 
 // A window on the digit-walk screen with its banner up and one frame drawn; stops the program
 // when it cannot open, as a benchmark of nothing measures nothing.
-Bench open_bench(benchmark::State& state, const char* screen = kScreen) {
+Bench open_bench(benchmark::State& state, const char* screen = kScreen, int width = 720,
+                 int height = 1280, const std::string& screens = "") {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Bench b;
   app::Setup setup;
   setup.seed = 20240607;
+  if (!screens.empty()) {
+    setup.screens = screens;
+  }
   b.app = app::App::create(setup, std::cerr, "window_bench");
   if (!b.app) {
     std::abort();
   }
   b.app->engine().open(screen);
   window::WindowOptions options;
-  options.width = 720;
-  options.height = 1280;
+  options.width = width;
+  options.height = height;
   if (const char* renderer = std::getenv("LOTTO_BENCH_RENDERER")) {
     options.renderer =
         std::string_view(renderer) == "gpu" ? window::Renderer::Gpu : window::Renderer::Software;
@@ -182,6 +189,56 @@ void BM_BareRollingItems(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareRollingItems)->Unit(benchmark::kMicrosecond);
+
+// The shipped screens, with `extra` labels of two digits at text height `size` added to the timed
+// draw's screen on top of everything, each centred on the canvas: as much text as the checker
+// lets the screen carry, drawn again wherever the rolling numbers change.
+std::string heavy_screens(int extra, int size) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() /
+                          ("lotto_heavy_" + std::to_string(extra) + "_" + std::to_string(size));
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(LOTTO_SCREENS_DIR)) {
+    fs::copy_file(entry.path(), folder / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  }
+  std::ifstream in(folder / "PlayScreenOZlotto.json");
+  auto screen = nlohmann::json::parse(in);
+  for (int i = 0; i < extra; ++i) {
+    screen["objects"].push_back({{"name", "Heavy" + std::to_string(i)},
+                                 {"rect", {0, 0, 720, 1280}},
+                                 {"label", {{"text", "88"}, {"size", size}}}});
+  }
+  std::ofstream(folder / "PlayScreenOZlotto.json") << screen.dump();
+  return folder.string();
+}
+
+// A rolling frame at 8K (4320x7680), on the shipped screen and on it with labels added up to the
+// checker's bound on a screen's text (engine::limits::kScreenTextArea): few large or many small.
+void BM_RollingFrame8K(benchmark::State& state) {
+  const int extra = static_cast<int>(state.range(0));
+  const int size = static_cast<int>(state.range(1));
+  auto b = open_bench(state, "PlayScreenOZlotto", 4320, 7680,
+                      extra > 0 ? heavy_screens(extra, size) : "");
+  engine::Engine& engine = b.app->engine();
+  engine.press("DrawButton");
+  auto& draw = static_cast<draw::TimedDraw&>(*engine.screen()->first_of("Hienso9soVL1")->component);
+  int left = 240;
+  for (auto _ : state) {
+    if (--left == 0) {
+      draw.timeshow = draw::TimedDraw::kRollSeconds;
+      left = 240;
+    }
+    benchmark::DoNotOptimize(b.window->step());
+    finish(b.window->painter().renderer());
+  }
+}
+BENCHMARK(BM_RollingFrame8K)
+    ->Args({0, 0})
+    ->Args({1, 250})
+    ->Args({7, 100})
+    ->Args({790, 10})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EveryLabelChanges(benchmark::State& state) {
   auto b = open_bench(state);

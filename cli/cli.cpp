@@ -13,6 +13,7 @@
 #include "app/data_folder.hpp"
 #include "cli/commands.hpp"
 #include "cli/values.hpp"
+#include "engine/echo.hpp"
 #include "frontend/view/keys.hpp"
 
 namespace cli {
@@ -24,8 +25,8 @@ constexpr const char* kExitCodes =
 
 // A usage error is one line naming the problem, and where to read how it is done.
 int usage_error(std::ostream& err, const std::string& command, const std::string& message) {
-  err << "lotto: " << message << "\ntry 'lotto " << (command.empty() ? "" : command + " ")
-      << "--help'\n";
+  err << "lotto: " << engine::printable(message) << "\ntry 'lotto "
+      << (command.empty() ? "" : command + " ") << "--help'\n";
   return script::kBadCommand;
 }
 
@@ -333,7 +334,7 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
   if (!is_option(words[0])) {
     if (find_command(words[0]) == nullptr) {
       // Not a command at all: one line, which says where the commands are listed.
-      err << "lotto: unknown command \"" << words[0] << "\"; try 'lotto --help'\n";
+      err << "lotto: unknown command " << engine::in_quotes(words[0]) << "; try 'lotto --help'\n";
       return script::kBadCommand;
     }
     name = words[0];

@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/builtin_types.hpp"
+#include "engine/echo.hpp"
 #include "engine/files.hpp"
 #include "engine/screen_data.hpp"
 #include "engine/screen_schema.hpp"
@@ -28,16 +29,18 @@ int check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   if (!build.problems.empty()) {
     for (const auto& c : app::count_by_file(build.problems, build.warnings)) {
       err << "lotto check: " << count(c.errors, "error") << " and " << count(c.warnings, "warning")
-          << " in " << c.file << '\n';
+          << " in " << engine::printable(c.file) << '\n';
     }
-    err << "lotto check: " << count(build.problems.size(), "error") << " and "
-        << count(build.warnings.size(), "warning") << " in " << options.screens << " and "
-        << options.ads_config << '\n';
+    err << "lotto check: " << count(engine::total(build.problems), "error") << " and "
+        << count(engine::total(build.warnings), "warning") << " in "
+        << engine::printable(options.screens) << " and " << engine::printable(options.ads_config)
+        << '\n';
     return script::kBadScreens;
   }
   out << "lotto check: " << options.screens << ": " << build.screens.size() << " screens and "
       << options.ads_config << ", no errors"
-      << (build.warnings.empty() ? std::string() : ", " + count(build.warnings.size(), "warning"))
+      << (build.warnings.empty() ? std::string()
+                                 : ", " + count(engine::total(build.warnings), "warning"))
       << '\n';
   return script::kOk;
 }
@@ -67,8 +70,8 @@ int run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
   }
   auto text = engine::read_file(options.script);
   if (!text.bytes) {
-    err << "lotto run: cannot read the script \"" << options.script << "\", which " << text.error
-        << "\n";
+    err << "lotto run: cannot read the script " << engine::path_in_quotes(options.script)
+        << ", which " << text.error << "\n";
     return script::kBadCommand;
   }
   std::istringstream file(std::move(*text.bytes));

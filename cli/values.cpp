@@ -1,9 +1,12 @@
 #include "cli/values.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
+#include "engine/echo.hpp"
 #include "engine/files.hpp"
+#include "engine/limits.hpp"
 
 namespace cli {
 
@@ -32,26 +35,49 @@ std::vector<std::int32_t> read_random_values(const std::string& argument) {
   if (!argument.empty() && argument[0] == '@') {
     auto file = engine::read_file(argument.substr(1));
     if (!file.bytes) {
-      throw BadValue("--random-values: cannot read the file \"" + argument.substr(1) +
-                     "\", which " + file.error);
+      throw BadValue("--random-values: cannot read the file " +
+                     engine::path_in_quotes(argument.substr(1)) + ", which " + file.error);
     }
     text = std::move(*file.bytes);
     source = argument.substr(1);
   }
-  for (char& c : text) {
-    if (c == ',' || c == '\n' || c == '\r' || c == '\t') {
-      c = ' ';
-    }
+  // Values are separated by commas, or by white space (a file may hold one a line); two commas
+  // with nothing between them, or a comma at either end, leave a value out, which is refused
+  // rather than skipped.
+  if (text.find_first_not_of(", \t\r\n") == std::string::npos) {
+    throw BadValue(engine::printable(source) +
+                   ": no values; expected integers separated by commas");
   }
   std::vector<std::int32_t> values;
-  std::istringstream in(text);
-  for (std::string item; in >> item;) {
-    std::int32_t v{};
-    if (!whole(item, v)) {
-      throw BadValue(source + ": value " + std::to_string(values.size() + 1) + " (\"" + item +
-                     "\") is not a 32-bit integer; expected integers separated by commas");
+  std::size_t from = 0;
+  bool after_comma = false;
+  while (true) {
+    const std::size_t comma = text.find(',', from);
+    std::istringstream in(text.substr(from, comma == std::string::npos ? comma : comma - from));
+    bool any = false;
+    for (std::string item; in >> item;) {
+      any = true;
+      std::int32_t v{};
+      if (!whole(item, v)) {
+        throw BadValue(engine::printable(source) + ": value " + std::to_string(values.size() + 1) +
+                       " (" + engine::in_quotes(item) +
+                       ") is not a 32-bit integer; expected integers separated by commas");
+      }
+      values.push_back(v);
     }
-    values.push_back(v);
+    if (!any && (after_comma || comma != std::string::npos)) {
+      throw BadValue(engine::printable(source) + ": value " + std::to_string(values.size() + 1) +
+                     " is empty (" +
+                     (comma == std::string::npos       ? "a comma at the end"
+                      : values.empty() && !after_comma ? "a comma at the start"
+                                                       : "two commas with nothing between") +
+                     "); expected integers separated by commas");
+    }
+    if (comma == std::string::npos) {
+      break;
+    }
+    after_comma = true;
+    from = comma + 1;
   }
   if (values.empty()) {
     throw BadValue(source + ": no values; expected integers separated by commas");
@@ -64,8 +90,18 @@ void read_size(const std::string& text, int& width, int& height) {
   int w = 0;
   int h = 0;
   if (x == std::string::npos || !whole(text.substr(0, x), w) || !whole(text.substr(x + 1), h) ||
-      w < 1 || h < 1 || w > 16384 || h > 16384) {
-    throw BadValue("--size \"" + text + "\": expected WIDTHxHEIGHT in pixels, such as 720x1280");
+      w < 1 || h < 1) {
+    throw BadValue("--size " + engine::in_quotes(text) +
+                   ": expected WIDTHxHEIGHT in pixels, such as 720x1280");
+  }
+  // 8K either way up: what the checker's bounds are made for, and what memory is planned for.
+  if (std::max(w, h) > engine::limits::kWindowLong ||
+      std::min(w, h) > engine::limits::kWindowShort) {
+    throw BadValue("--size " + engine::in_quotes(text) + ": larger than 8K; expected at most " +
+                   std::to_string(engine::limits::kWindowLong) + "x" +
+                   std::to_string(engine::limits::kWindowShort) + " (or " +
+                   std::to_string(engine::limits::kWindowShort) + "x" +
+                   std::to_string(engine::limits::kWindowLong) + ") pixels");
   }
   width = w;
   height = h;

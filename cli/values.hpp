@@ -19,7 +19,7 @@ using BadValue = CLI::ValidationError;
 std::uint32_t read_seed(const std::string& text);
 // "--random-values": "V1,V2,..." or "@FILE" with values separated by commas or white space.
 std::vector<std::int32_t> read_random_values(const std::string& argument);
-// "--size": WIDTHxHEIGHT in pixels.
+// "--size": WIDTHxHEIGHT in pixels, at most 8K (engine::limits::kWindowLong and kWindowShort).
 void read_size(const std::string& text, int& width, int& height);
 // "--renderer": software or gpu.
 window::Renderer read_renderer(const std::string& text);

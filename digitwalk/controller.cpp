@@ -1,9 +1,11 @@
 #include "digitwalk/controller.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "digitwalk/steering.hpp"
 #include "digitwalk/waypoints.hpp"
@@ -140,23 +142,25 @@ void DigitWalk::clickLo(host::Context&) {
 
 void DigitWalk::update(host::Context& context) {
   const float dt = context.frame_duration();
+  const host::BoardTable& board = context.board_table();
   // Both rows are looked up before either block runs: the DC block changes neither the Lo
   // counter nor any point, so the Lo row is the same looked up now or after it.
-  const Row dc = cldc && running ? row(soht, table_->dc) : Row{};
-  const Row lo = cllo && running ? row(soht1, table_->lo) : Row{};
+  const Row dc = cldc && running ? row(soht, table_->dc, board) : Row{};
+  const Row lo = cllo && running ? row(soht1, table_->lo, board) : Row{};
   // A row with nothing to walk to passes in this frame without moving the token: steering once
   // more toward the point it has just reached would only swing it about that point. Known before
   // either block runs, since in the second sequence the ended block steers first.
   const bool still = dc.unwalked() || lo.unwalked();
   if (cldc && running) {
-    block(soht, dc, table_->dc.size(), Sequence::DC, dt, !still);
+    block(soht, dc, table_->dc.size(), Sequence::DC, dt, !still, board);
   }
   if (cllo && running) {
-    block(soht1, lo, table_->lo.size(), Sequence::Lo, dt, !still);
+    block(soht1, lo, table_->lo.size(), Sequence::Lo, dt, !still, board);
   }
 }
 
-DigitWalk::Row DigitWalk::row(std::int32_t counter, std::span<const StepRow> rows) {
+DigitWalk::Row DigitWalk::row(std::int32_t counter, std::span<const StepRow> rows,
+                              const host::BoardTable& board) {
   Row r;
   if (counter < 1 || counter > static_cast<std::int32_t>(rows.size())) {
     return r;
@@ -166,7 +170,7 @@ DigitWalk::Row DigitWalk::row(std::int32_t counter, std::span<const StepRow> row
   r.field = static_cast<std::size_t>(step.digit);
   r.label = text[static_cast<std::size_t>(step.label)];
   if (present_[r.field]) {
-    r.point = point(hs[r.field]);
+    r.point = point(board, hs[r.field]);
   }
   return r;
 }
@@ -189,10 +193,10 @@ void DigitWalk::recompute() {
   }
 }
 
-host::Object* DigitWalk::point(std::int32_t digit) {
-  const auto& points = Waypoints::points;
-  if (board_generation_ != Waypoints::generation || board_size_ != points.size()) {
-    board_generation_ = Waypoints::generation;
+host::Object* DigitWalk::point(const host::BoardTable& board, std::int32_t digit) {
+  const auto& points = board.points;
+  if (board_generation_ != board.generation || board_size_ != points.size()) {
+    board_generation_ = board.generation;
     board_size_ = points.size();
     for (std::size_t d = 0; d < board_.size(); ++d) {
       board_[d] = d < points.size() ? points[d].lock().get() : nullptr;
@@ -210,7 +214,7 @@ host::Object* DigitWalk::point(std::int32_t digit) {
   if (d < board_.size()) {
     return board_[d];
   }
-  return board_point(digit).get();  // past digit 9: only boards the checker refuses get here
+  return board_point(board, digit).get();  // past digit 9: only boards the checker refuses get here
 }
 
 host::Object* DigitWalk::target_point() const {
@@ -218,7 +222,7 @@ host::Object* DigitWalk::target_point() const {
 }
 
 void DigitWalk::block(std::int32_t& counter, const Row& row, std::size_t rows, Sequence sequence,
-                      float dt, bool steers) {
+                      float dt, bool steers, const host::BoardTable& board) {
   host::Object& token = object();
   const std::int32_t c = counter;
   const std::size_t field = row.field;
@@ -236,7 +240,7 @@ void DigitWalk::block(std::int32_t& counter, const Row& row, std::size_t rows, S
     } else {
       chosen = row.point;
       if (chosen != target_raw_ || target_.expired()) {
-        target_ = Waypoints::points[static_cast<std::size_t>(hs[field])];
+        target_ = board.points[static_cast<std::size_t>(hs[field])];
         target_raw_ = chosen;
       }
     }
@@ -335,9 +339,21 @@ void check_speed(host::CheckView& view) {
   }
   const std::string expected =
       "expected a speed above 0 and below " + number(too_fast) + " world units a second";
+  // A step narrower than the float grid at the screen's coordinates rounds away to nothing:
+  // the token would stand still for ever. One unit of the grid at the largest coordinate the
+  // screen reaches (at least 1) moves it on every axis that is still more than kc away.
+  const float reach = std::max(view.largest_coordinate(), 1.0f);
+  const float grid = std::nextafter(reach, std::numeric_limits<float>::infinity()) - reach;
   if (!(speed > 0.0f)) {
     view.problem("speed",
                  "is " + number(speed) + ": the token would never reach a point; " + expected);
+  } else if (fixed_step_width(speed) < grid) {
+    view.problem("speed", "is " + number(speed) + ": one steering step at the fixed frame is " +
+                              number(fixed_step_width(speed)) +
+                              " world units, too small to move a token in 32-bit float where "
+                              "this screen's objects stand (up to " +
+                              number(reach) + " from the origin, where a step must be at least " +
+                              number(grid) + "), so the token would never move; " + expected);
   } else if (fixed_step_width(speed) > kTolerance) {
     view.problem("speed", "is " + number(speed) + ": one steering step at the fixed frame of 1/" +
                               std::to_string(std::lround(1.0f / host::kFixedFrame)) + " s is " +
@@ -383,6 +399,18 @@ void check_walk(host::CheckView& view, const WalkTable& table) {
                           : "; expected maxjp above minjp (a non-empty bonus range)"));
   }
   check_speed(view);
+  // A counter outside its table takes no row, so that sequence never ends; allowed, and the
+  // screen loads, but a screen author hardly means it.
+  const std::pair<const char*, std::size_t> counters[] = {{"soht", table.dc.size()},
+                                                          {"soht1", table.lo.size()}};
+  for (const auto& [field, rows] : counters) {
+    const std::int32_t counter = view.int_value(field);
+    if (counter < 1 || counter > static_cast<std::int32_t>(rows)) {
+      view.warning(field, "is " + std::to_string(counter) + ", outside the rows 1 to " +
+                              std::to_string(rows) +
+                              " of its sequence: that sequence shows nothing and never ends");
+    }
+  }
   const auto board = view.last_carrier_children("Waypoints");
   if (!board) {
     view.problem("",

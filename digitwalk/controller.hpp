@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "host/board_table.hpp"
 #include "host/component.hpp"
 
 namespace digitwalk {
@@ -68,13 +69,13 @@ class DigitWalk : public host::Component {
     // It passes at once, its position or its point missing: there is nothing to walk to.
     [[nodiscard]] bool unwalked() const { return in_table && point == nullptr; }
   };
-  Row row(std::int32_t counter, std::span<const StepRow> rows);
+  Row row(std::int32_t counter, std::span<const StepRow> rows, const host::BoardTable& board);
   // One block of a sequence: its step on `row`, then its steering step unless `steers` is clear.
   void block(std::int32_t& counter, const Row& row, std::size_t rows, Sequence sequence, float dt,
-             bool steers);
+             bool steers, const host::BoardTable& board);
   void finish(Sequence sequence);
-  // The live point of a digit, or nothing when the board table has none.
-  host::Object* point(std::int32_t digit);
+  // The live point of a digit, or nothing when the app's board table has none.
+  host::Object* point(const host::BoardTable& board, std::int32_t digit);
   // The point `target_` refers to while it is alive.
   host::Object* target_point() const;
 

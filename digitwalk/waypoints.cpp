@@ -2,28 +2,21 @@
 
 namespace digitwalk {
 
-std::vector<host::ObjectRef> Waypoints::points;
-std::uint64_t Waypoints::generation = 0;
-
-void Waypoints::awake(host::Context&) {
+void Waypoints::awake(host::Context& context) {
+  host::BoardTable& table = context.board_table();
   const int n = object().child_count();
-  points = std::vector<host::ObjectRef>(static_cast<std::size_t>(n));
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    points[i] = object().child(static_cast<int>(i));
+  table.points = std::vector<host::ObjectRef>(static_cast<std::size_t>(n));
+  for (std::size_t i = 0; i < table.points.size(); ++i) {
+    table.points[i] = object().child(static_cast<int>(i));
   }
-  ++generation;
+  ++table.generation;
 }
 
-std::shared_ptr<host::Object> board_point(int digit) {
-  if (digit < 0 || static_cast<std::size_t>(digit) >= Waypoints::points.size()) {
+std::shared_ptr<host::Object> board_point(const host::BoardTable& table, int digit) {
+  if (digit < 0 || static_cast<std::size_t>(digit) >= table.points.size()) {
     return nullptr;
   }
-  return Waypoints::points[static_cast<std::size_t>(digit)].lock();
-}
-
-bool has_board_point(int digit) {
-  return digit >= 0 && static_cast<std::size_t>(digit) < Waypoints::points.size() &&
-         !Waypoints::points[static_cast<std::size_t>(digit)].expired();
+  return table.points[static_cast<std::size_t>(digit)].lock();
 }
 
 const host::TypeDecl& waypoints_type() {

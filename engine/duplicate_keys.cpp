@@ -1,8 +1,9 @@
 #include "engine/duplicate_keys.hpp"
 
-#include <nlohmann/json.hpp>
-#include <set>
+#include <unordered_set>
 #include <vector>
+
+#include "engine/limits.hpp"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ using nlohmann::json;
 // Walks the text as events, keeping the path to where it is and the keys of each open object.
 class KeyWalker final : public nlohmann::json_sax<json> {
  public:
-  KeyWalker(const std::string& file, Problems& problems) : file_(file), problems_(problems) {}
+  explicit KeyWalker(FileProblems& problems) : problems_(problems) {}
 
   bool null() override { return value(); }
   bool boolean(bool) override { return value(); }
@@ -22,37 +23,33 @@ class KeyWalker final : public nlohmann::json_sax<json> {
   bool number_float(number_float_t, const string_t&) override { return value(); }
   bool string(string_t&) override { return value(); }
   bool binary(binary_t&) override { return value(); }
-  bool start_object(std::size_t) override {
-    open(true);
-    return true;
-  }
+  bool start_object(std::size_t) override { return open(true); }
   bool key(string_t& name) override {
     Level& level = levels_.back();
     level.key = name;
-    if (!level.keys.insert(name).second && level.reported.insert(name).second) {
-      problems_.push_back(
-          {file_, path(levels_.size() - 1),
-           "duplicate key \"" + name + "\"; each key may appear once in an object"});
+    const auto [it, fresh] = level.keys.insert(name);
+    if (!fresh && level.reported.insert(name).second) {
+      problems_.add(path(levels_.size() - 1),
+                    "duplicate key " + in_quotes(name) + "; each key may appear once in an object");
     }
     return true;
   }
   bool end_object() override { return close(); }
-  bool start_array(std::size_t) override {
-    open(false);
-    return true;
-  }
+  bool start_array(std::size_t) override { return open(false); }
   bool end_array() override { return close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
     return false;
   }
+
+  [[nodiscard]] bool too_deep() const { return too_deep_; }
 
  private:
   struct Level {
     bool object = false;
     std::string key;        // the key being read, in an object
     std::size_t index = 0;  // the element being read, in a list
-    std::set<std::string> keys;
-    std::set<std::string> reported;
+    std::unordered_set<std::string> keys;
+    std::unordered_set<std::string> reported;
   };
 
   // The path of the object or list at `depth`, as the screen checks name places.
@@ -61,7 +58,7 @@ class KeyWalker final : public nlohmann::json_sax<json> {
     for (std::size_t i = 0; i < depth; ++i) {
       const Level& level = levels_[i];
       if (level.object) {
-        out += (out.empty() ? "" : ".") + level.key;
+        out = key_path(out, level.key);
       } else {
         out += "[" + std::to_string(level.index) + "]";
       }
@@ -75,26 +72,110 @@ class KeyWalker final : public nlohmann::json_sax<json> {
     }
     return true;
   }
-  void open(bool object) {
+  bool open(bool object) {
+    if (levels_.size() >= limits::kJsonDepth) {
+      // Said once, where it happens, and the walk stops: nothing deeper is read or built.
+      too_deep_ = true;
+      problems_.add(path(levels_.size()),
+                    "objects and lists are nested more than " + std::to_string(limits::kJsonDepth) +
+                        " levels deep; expected at most " + std::to_string(limits::kJsonDepth));
+      return false;
+    }
     Level level;
     level.object = object;
     levels_.push_back(std::move(level));
+    return true;
   }
   bool close() {
     levels_.pop_back();
     return value();
   }
 
-  const std::string& file_;
-  Problems& problems_;
+  FileProblems& problems_;
   std::vector<Level> levels_;
+  bool too_deep_ = false;
 };
+
+std::string where(std::string_view text, std::size_t byte) {
+  // nlohmann counts the byte after the one that failed; show the line and column of the fault.
+  std::size_t line = 1;
+  std::size_t column = 1;
+  const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::string reason(const std::string& what) {
+  // Keep the parser's own explanation, without its exception prefix and position; the text it
+  // quotes from the file ("last read: '...'") can be anything and any length.
+  const auto colon = what.find(": ");
+  std::string out = colon == std::string::npos ? what : what.substr(colon + 2);
+  const std::string_view marker = "last read: '";
+  const auto at = out.find(marker);
+  if (at != std::string::npos) {
+    const auto from = at + marker.size();
+    const auto to = out.rfind('\'');
+    const auto read =
+        out.substr(from, to != std::string::npos && to >= from ? to - from : std::string::npos);
+    out = out.substr(0, at) + "last read: " + in_quotes(read);
+  }
+  return printable(out);
+}
 
 }  // namespace
 
-void find_duplicate_keys(std::string_view text, const std::string& file, Problems& problems) {
-  KeyWalker walker(file, problems);
+std::string key_path(const std::string& path, std::string_view key) {
+  return path.empty() ? echo(key) : path + "." + echo(key);
+}
+
+bool find_duplicate_keys(std::string_view text, FileProblems& problems) {
+  KeyWalker walker(problems);
   json::sax_parse(text.begin(), text.end(), &walker);
+  return !walker.too_deep();
+}
+
+std::optional<json> read_json(std::string_view text, FileProblems& problems) {
+  // The duplicate keys wait until the text is known to be JSON, so that a broken file gets the
+  // one message that says where it breaks.
+  Problems keys;
+  {
+    FileProblems key_problems(problems.file(), keys);
+    if (!find_duplicate_keys(text, key_problems)) {
+      key_problems.close();
+      for (auto& p : keys) {
+        if (p.message.find("nested more than") != std::string::npos) {
+          problems.add(std::move(p.place), std::move(p.message));
+        }
+      }
+      return std::nullopt;
+    }
+  }
+  json root;
+  try {
+    root = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    problems.add(where(text, e.byte), "invalid JSON: " + reason(e.what()));
+    return std::nullopt;
+  } catch (const json::exception& e) {
+    // A number too large for any type is refused by the parser without a position.
+    problems.add("", "invalid JSON: " + reason(e.what()));
+    return std::nullopt;
+  }
+  for (auto& p : keys) {
+    if (p.count == 1) {
+      problems.add(std::move(p.place), std::move(p.message));
+    } else {
+      problems.add_unlisted(p.count);
+    }
+  }
+  return root;
 }
 
 }  // namespace engine

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <iostream>
+#include <unordered_map>
 #include <utility>
 #include <variant>
+
+#include "engine/echo.hpp"
 
 namespace engine {
 
@@ -100,7 +103,7 @@ bool Engine::open(std::string_view name) {
   std::string why;
   const auto index = resolve(name, why);
   if (!index) {
-    *errors_ << "lotto: " << why << "; " << staying_on() << "\n";
+    *errors_ << printable("lotto: " + why + "; " + staying_on()) << "\n";
     return false;
   }
   switch_to(*index);
@@ -111,7 +114,7 @@ bool Engine::open(int build_index) {
   std::string why;
   const auto index = resolve(build_index, why);
   if (!index) {
-    *errors_ << "lotto: " << why << "; " << staying_on() << "\n";
+    *errors_ << printable("lotto: " + why + "; " + staying_on()) << "\n";
     return false;
   }
   switch_to(*index);
@@ -136,7 +139,7 @@ void Engine::request(std::optional<int> index, std::string why) {
 
 void Engine::superseded() {
   if (refused_) {
-    *errors_ << "lotto: " << refused_->why << "; a later load takes its place\n";
+    *errors_ << printable("lotto: " + refused_->why) << "; a later load takes its place\n";
     refused_.reset();
   }
 }
@@ -145,7 +148,7 @@ void Engine::report_refused() {
   if (!refused_) {
     return;
   }
-  *errors_ << "lotto: " << refused_->why << "; " << staying_on();
+  *errors_ << printable("lotto: " + refused_->why + "; " + staying_on());
   if (refused_->cancelled) {
     *errors_ << " (the load of \"" << build_[static_cast<std::size_t>(*refused_->cancelled)].name
              << "\" asked for before it is cancelled)";
@@ -194,6 +197,17 @@ std::unique_ptr<LiveScreen> Engine::instantiate(int build_index) {
       screen->roots_.push_back(std::move(object));
     }
   }
+  // References by name are found through one index, so that a screen of many objects opens in
+  // time linear in its size; the first object of a name is the one named, as find() finds it.
+  std::unordered_map<std::string_view, SceneObject*> by_name;
+  by_name.reserve(data.objects.size());
+  for (std::size_t i = 0; i < data.objects.size(); ++i) {
+    by_name.emplace(data.objects[i].name, screen->objects_[i]);
+  }
+  const auto named = [&](const std::string& name) {
+    const auto it = by_name.find(name);
+    return it == by_name.end() ? nullptr : it->second;
+  };
   for (std::size_t i = 0; i < data.objects.size(); ++i) {
     for (const auto& cd : data.objects[i].components) {
       LiveComponent live{cd.type->create(), cd.type, screen->objects_[i]};
@@ -222,13 +236,13 @@ std::unique_ptr<LiveScreen> Engine::instantiate(int build_index) {
             host::field_ref<bool>(*live.component, field) = std::get<bool>(value.value);
             break;
           case host::FieldType::Label: {
-            SceneObject* target = screen->find(std::get<std::string>(value.value));
+            SceneObject* target = named(std::get<std::string>(value.value));
             host::field_ref<host::Label*>(*live.component, field) = &*target->label;
             break;
           }
           case host::FieldType::Object:
             host::field_ref<host::Object*>(*live.component, field) =
-                screen->find(std::get<std::string>(value.value));
+                named(std::get<std::string>(value.value));
             break;
         }
       }
@@ -238,15 +252,25 @@ std::unique_ptr<LiveScreen> Engine::instantiate(int build_index) {
       screen->components_.push_back(std::move(live));
     }
   }
+  // Components are made object by object, so each carrier's are side by side from here.
+  std::unordered_map<const SceneObject*, std::size_t> first_component;
+  for (std::size_t c = 0; c < screen->components_.size(); ++c) {
+    first_component.emplace(screen->components_[c].carrier, c);
+  }
   for (std::size_t i = 0; i < data.objects.size(); ++i) {
     const auto& bd = data.objects[i].button;
     if (!bd) {
       continue;
     }
-    SceneObject* target = screen->find(bd->object);
-    for (const auto& c : screen->components_) {
-      if (c.carrier == target && c.type == bd->type) {
-        screen->objects_[i]->button = Button{c.component.get(), bd->type, bd->operation};
+    // The carrier's own components, in order: the first of the type is the one called.
+    SceneObject* target = named(bd->object);
+    const auto carried = first_component.find(target);
+    for (std::size_t c = carried == first_component.end() ? screen->components_.size()
+                                                          : carried->second;
+         c < screen->components_.size() && screen->components_[c].carrier == target; ++c) {
+      if (screen->components_[c].type == bd->type) {
+        const auto& live = screen->components_[c];
+        screen->objects_[i]->button = Button{live.component.get(), bd->type, bd->operation};
         break;
       }
     }

@@ -117,6 +117,7 @@ class Engine final : public host::Context {
   void quit(int exit_code) override;
   host::AdClient& ads() override { return *ads_; }
   [[nodiscard]] const host::AdSettings& ad_settings() const override { return ad_settings_; }
+  host::BoardTable& board_table() override { return board_table_; }
 
  private:
   // The build index of a screen to load, or empty with why there is none.
@@ -152,6 +153,7 @@ class Engine final : public host::Context {
   std::ostream* log_stream_ = nullptr;
   AdBackend* ads_;
   host::AdSettings ad_settings_;
+  host::BoardTable board_table_;  // lives as long as the app: no screen change empties it
 };
 
 }  // namespace engine

@@ -62,7 +62,6 @@ class ScriptedSource final : public RandomSource {
  public:
   explicit ScriptedSource(std::vector<std::int32_t> values) : values_(std::move(values)) {}
   std::int32_t draw(std::int32_t low, std::int32_t high) override;
-  [[nodiscard]] std::size_t used() const { return next_; }
 
  private:
   std::vector<std::int32_t> values_;

@@ -10,7 +10,7 @@ host::Vec3 add(const host::Vec3& a, const host::Vec3& b) {
 
 SceneObject::SceneObject(std::string name, SceneObject* parent, const host::Vec3& local_position,
                          const host::Quat& local_rotation)
-    : name_(std::move(name)), parent_(parent) {
+    : name_(std::move(name)) {
   if (parent == nullptr) {
     position_ = local_position;
     rotation_ = local_rotation;

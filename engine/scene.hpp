@@ -54,7 +54,6 @@ class SceneObject final : public host::Object {
   void translate(host::Vec3 offset_in_own_axes) override;
 
   [[nodiscard]] const std::string& name() const { return name_; }
-  [[nodiscard]] SceneObject* parent() const { return parent_; }
   void add_child(std::shared_ptr<SceneObject> child) { children_.push_back(std::move(child)); }
 
   std::optional<SceneLabel> label;
@@ -64,7 +63,6 @@ class SceneObject final : public host::Object {
   void shift(host::Vec3 delta);
 
   std::string name_;
-  SceneObject* parent_;
   host::Quat rotation_;
   bool turned_ = false;  // rotation_ is not the identity: a translation must turn its offset
   std::vector<std::shared_ptr<SceneObject>> children_;

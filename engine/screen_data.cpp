@@ -7,12 +7,14 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
+#include <unordered_map>
 
 #include "engine/duplicate_keys.hpp"
+#include "engine/echo.hpp"
 #include "engine/files.hpp"
 #include "engine/limits.hpp"
 #include "engine/screen_format.hpp"
+#include "host/float_text.hpp"
 
 namespace engine {
 
@@ -74,24 +76,29 @@ std::string join(const std::vector<std::string>& names) {
 // problem of the file.
 class ScreenParser {
  public:
-  ScreenParser(const std::string& file, const Registry& registry, Problems& problems)
-      : file_(file), registry_(registry), problems_(problems) {}
+  // Warnings go to `warnings`, or nowhere without it.
+  ScreenParser(const std::string& file, const Registry& registry, Problems& problems,
+               Problems* warnings = nullptr)
+      : file_(file),
+        registry_(registry),
+        problems_(file, problems),
+        warnings_(file, warnings != nullptr ? *warnings : unheard_) {}
 
   // Fills `screen` with as much as it understood and says whether the screen validated.
   bool parse(std::string_view text, std::string name, ScreenData& screen) {
-    const std::size_t before = problems_.size();
-    json root;
-    try {
-      root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-      problem(where(text, e.byte), std::string("invalid JSON: ") + reason(e.what()));
-      return false;
-    } catch (const json::exception& e) {
-      // A number too large for any type is refused by the parser without a position.
-      problem("", std::string("invalid JSON: ") + reason(e.what()));
+    const bool valid = parse_text(text, std::move(name), screen);
+    problems_.close();
+    warnings_.close();
+    return valid;
+  }
+
+ private:
+  bool parse_text(std::string_view text, std::string name, ScreenData& screen) {
+    auto parsed = read_json(text, problems_);
+    if (!parsed) {
       return false;
     }
-    find_duplicate_keys(text, file_, problems_);
+    const json root = std::move(*parsed);
     screen.name = std::move(name);
     screen.file = file_;
     if (!root.is_object()) {
@@ -119,11 +126,11 @@ class ScreenParser {
     // Every stage runs whatever the one before found, so one check lists all of a file's
     // problems; each stage looks only at what the stages before it did take in.
     resolve(screen);
+    check_text_area(screen);
     check_components(screen);
-    return problems_.size() == before;
+    return problems_.found() == 0;
   }
 
- private:
   struct PendingRef {
     int object;
     std::size_t component;
@@ -132,33 +139,10 @@ class ScreenParser {
   };
 
   void problem(std::string place, std::string message) {
-    problems_.push_back(Problem{file_, std::move(place), std::move(message)});
+    problems_.add(std::move(place), std::move(message));
   }
-
-  static std::string where(std::string_view text, std::size_t byte) {
-    // nlohmann counts the byte after the one that failed; show the line and column of the fault.
-    std::size_t line = 1;
-    std::size_t column = 1;
-    const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    for (std::size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-  }
-
-  static std::string reason(std::string what) {
-    // Keep the parser's own explanation, without its exception prefix and position.
-    const auto colon = what.find(": ");
-    return colon == std::string::npos ? what : what.substr(colon + 2);
-  }
-
-  static std::string key_path(const std::string& path, const std::string& key) {
-    return path.empty() ? key : path + "." + key;
+  void warning(std::string place, std::string message) {
+    warnings_.add(std::move(place), std::move(message));
   }
 
   void only_keys(const json& object, const std::string& path, std::span<const format::Key> keys) {
@@ -171,6 +155,28 @@ class ScreenParser {
           names.emplace_back(k.name);
         }
         problem(key_path(path, key), "unknown key; expected one of: " + join(names));
+      }
+    }
+  }
+
+  // A text is drawn on one line as it stands, and the drawing stops at a NUL: a control
+  // character in it would draw as nothing, or cut off the rest, so it is refused where it is.
+  void no_controls(std::string_view text, const std::string& path) {
+    std::size_t character = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      if ((b & 0xc0u) != 0x80u) {
+        ++character;
+      }
+      // JSON text is UTF-8 by the time it gets here: C1 controls are the pairs C2 80 to C2 9F.
+      const bool c1 = b == 0xc2 && i + 1 < text.size() &&
+                      static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                      static_cast<unsigned char>(text[i + 1]) < 0xa0;
+      if (b < 0x20 || b == 0x7f || c1) {
+        problem(path, "expected a text without control characters, found " +
+                          echo(text.substr(i, c1 ? 2 : 1)) + " at character " +
+                          std::to_string(character));
+        return;
       }
     }
   }
@@ -219,10 +225,14 @@ class ScreenParser {
     return false;
   }
 
+  // The shortest text that reads back as the same float: 400.0001 past a bound of 400 shows as
+  // what it is, not rounded onto the bound.
+  // Whole numbers in plain digits (100000, not 1e+05).
   static std::string shown(float value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
+    if (std::fabs(value) < 1e15f && std::trunc(value) == value) {
+      return std::to_string(static_cast<long long>(value));
+    }
+    return host::float_text(value);
   }
 
   void parse_camera(const json& value, Camera& camera) {
@@ -274,8 +284,8 @@ class ScreenParser {
     } else {
       object.name = value["name"].get<std::string>();
       if (!names_.insert(object.name).second) {
-        problem(key_path(path, "name"), "duplicate object name \"" + object.name +
-                                            "\"; names must be unique within a screen");
+        problem(key_path(path, "name"), "duplicate object name " + in_quotes(object.name) +
+                                            "; names must be unique within a screen");
       }
     }
     if (value.contains("position")) {
@@ -363,16 +373,13 @@ class ScreenParser {
         problem(key_path(path, "text"), "expected a string, found " + describe(value["text"]));
       } else {
         label.text = value["text"].get<std::string>();
-        // Counted in characters (code points), as the schema's maxLength counts them: every
-        // byte of UTF-8 but its continuation bytes starts one.
-        const auto characters = std::count_if(label.text.begin(), label.text.end(), [](char c) {
-          return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
-        });
+        const auto characters = limits::code_points(label.text);
         if (characters > limits::kLabelTextCharacters) {
           problem(key_path(path, "text"), "expected a text of at most " +
                                               std::to_string(limits::kLabelTextCharacters) +
                                               " characters, found " + std::to_string(characters));
         }
+        no_controls(label.text, key_path(path, "text"));
       }
     }
     if (value.contains("size")) {
@@ -410,27 +417,39 @@ class ScreenParser {
         pairs_.push_back({pending_object_, key_path(path, "pair")});
       }
     }
-    if (value.contains("rolling")) {
-      const json& rolling = value["rolling"];
-      if (!rolling.is_string() || rolling.get<std::string>().size() > kMaxRollingText) {
-        problem(key_path(path, "rolling"),
-                "expected the text shown while the balls roll, a string of at most " +
-                    std::to_string(kMaxRollingText) + " bytes, found " + describe(rolling));
-      } else {
-        label.rolling = rolling.get<std::string>();
-      }
+    if (auto text = caption(value, path, "rolling", "the text shown while the balls roll",
+                            limits::kRollingTextCharacters)) {
+      label.rolling = std::move(*text);
     }
-    if (value.contains("done")) {
-      const json& done = value["done"];
-      if (!done.is_string() || done.get<std::string>().size() > kMaxRollingText) {
-        problem(key_path(path, "done"),
-                "expected the text shown once the screen's draws are done, a string of at most " +
-                    std::to_string(kMaxRollingText) + " bytes, found " + describe(done));
-      } else {
-        label.done = done.get<std::string>();
-      }
+    if (auto text = caption(value, path, "done", "the text shown once the screen's draws are done",
+                            limits::kDoneTextCharacters)) {
+      label.done = std::move(*text);
     }
     return label;
+  }
+
+  // A label's text for one state of the screen, under `key` when it is there: a string of at most
+  // `limit` characters.
+  std::optional<std::string> caption(const json& label, const std::string& path, const char* key,
+                                     const char* what, int limit) {
+    if (!label.contains(key)) {
+      return std::nullopt;
+    }
+    const json& value = label[key];
+    const std::string expected = "expected " + std::string(what) + ", a string of at most " +
+                                 std::to_string(limit) + " characters";
+    if (!value.is_string()) {
+      problem(key_path(path, key), expected + ", found " + describe(value));
+      return std::nullopt;
+    }
+    const auto characters = limits::code_points(value.get<std::string>());
+    if (characters > limit) {
+      problem(key_path(path, key),
+              expected + ", found " + std::to_string(characters) + " characters");
+      return std::nullopt;
+    }
+    no_controls(value.get<std::string>(), key_path(path, key));
+    return value.get<std::string>();
   }
 
   // A reflected field of a button: a declared state field of the type it calls.
@@ -474,13 +493,13 @@ class ScreenParser {
     const auto call = value["call"].get<std::string>();
     const auto dot = call.find('.');
     if (dot == std::string::npos) {
-      problem(cp, "expected \"Type.Operation\", found \"" + call + "\"");
+      problem(cp, "expected \"Type.Operation\", found " + in_quotes(call));
       return;
     }
     button.type = registry_.find(std::string_view(call).substr(0, dot));
     if (button.type == nullptr) {
-      problem(cp, "unknown component type \"" + call.substr(0, dot) +
-                      "\"; expected one of: " + registry_.names());
+      problem(cp, "unknown component type " + in_quotes(call.substr(0, dot)) +
+                      "; expected one of: " + registry_.names());
       return;
     }
     button.operation = button.type->operation(std::string_view(call).substr(dot + 1));
@@ -489,9 +508,9 @@ class ScreenParser {
       for (const auto& op : button.type->operations) {
         ops.push_back(op.name);
       }
-      problem(cp, "\"" + button.type->name + "\" has no public operation \"" +
-                      call.substr(dot + 1) +
-                      "\"; expected one of: " + (ops.empty() ? std::string("(none)") : join(ops)));
+      problem(cp, "\"" + button.type->name + "\" has no public operation " +
+                      in_quotes(call.substr(dot + 1)) +
+                      "; expected one of: " + (ops.empty() ? std::string("(none)") : join(ops)));
       return;
     }
     for (const char* key : {"busy", "spent"}) {
@@ -542,8 +561,8 @@ class ScreenParser {
     const auto type_name = value["type"].get<std::string>();
     component.type = registry_.find(type_name);
     if (component.type == nullptr) {
-      problem(key_path(path, "type"), "unknown component type \"" + type_name +
-                                          "\"; expected one of: " + registry_.names());
+      problem(key_path(path, "type"), "unknown component type " + in_quotes(type_name) +
+                                          "; expected one of: " + registry_.names());
       return;
     }
     if (value.contains("values")) {
@@ -568,9 +587,9 @@ class ScreenParser {
       for (const auto& f : component.type->fields) {
         fields.push_back(f.name);
       }
-      problem(path, "\"" + component.type->name + "\" has no authored field \"" + key +
-                        "\"; expected one of: " +
-                        (fields.empty() ? std::string("(none)") : join(fields)));
+      problem(path,
+              "\"" + component.type->name + "\" has no authored field " + in_quotes(key) +
+                  "; expected one of: " + (fields.empty() ? std::string("(none)") : join(fields)));
       return;
     }
     const std::string expected =
@@ -611,47 +630,108 @@ class ScreenParser {
   // References by name can point forward in the file, so they are checked once every object is
   // known.
   void resolve(const ScreenData& screen) {
+    // One index of the names, so that each reference costs one look-up however many objects the
+    // screen has. The first object of a name is the one found, as ScreenData::find finds it.
+    std::unordered_map<std::string_view, int> by_name;
+    by_name.reserve(screen.objects.size());
+    for (std::size_t i = 0; i < screen.objects.size(); ++i) {
+      by_name.emplace(screen.objects[i].name, static_cast<int>(i));
+    }
+    const auto find = [&](const std::string& name) {
+      const auto it = by_name.find(name);
+      return it == by_name.end() ? -1 : it->second;
+    };
     for (const auto& ref : refs_) {
       const auto& value = screen.objects[static_cast<std::size_t>(ref.object)]
                               .components[ref.component]
                               .values[ref.value];
       const auto& name = std::get<std::string>(value.value);
-      const int target = screen.find(name);
+      const int target = find(name);
       if (target < 0) {
-        problem(ref.path, "no object named \"" + name + "\" on this screen; expected " +
+        problem(ref.path, "no object named " + in_quotes(name) + " on this screen; expected " +
                               std::string(host::to_string(value.field->type)));
       } else if (value.field->type == host::FieldType::Label &&
                  !screen.objects[static_cast<std::size_t>(target)].label) {
-        problem(ref.path, "object \"" + name + "\" carries no label; expected " +
+        problem(ref.path, "object " + in_quotes(name) + " carries no label; expected " +
                               std::string(host::to_string(value.field->type)));
       }
     }
     std::set<int> paired;
     for (const auto& [index, path] : pairs_) {
       const auto& name = screen.objects[static_cast<std::size_t>(index)].label->pair;
-      const int target = screen.find(name);
+      const int target = find(name);
       if (target < 0 || !screen.objects[static_cast<std::size_t>(target)].label) {
-        problem(path, "no object named \"" + name + "\" with a label on this screen");
+        problem(path, "no object named " + in_quotes(name) + " with a label on this screen");
       } else if (target == index ||
                  screen.objects[static_cast<std::size_t>(target)].label->ball != BallKind::None) {
-        problem(path, "label \"" + name + "\" is a ball itself; expected a plain label");
+        problem(path, "label " + in_quotes(name) + " is a ball itself; expected a plain label");
       } else if (!paired.insert(target).second) {
-        problem(path, "label \"" + name + "\" is already paired with another ball");
+        problem(path, "label " + in_quotes(name) + " is already paired with another ball");
       }
     }
     for (const auto& [index, path] : buttons_) {
       const auto& button = *screen.objects[static_cast<std::size_t>(index)].button;
-      const int target = screen.find(button.object);
+      const int target = find(button.object);
       if (target < 0) {
-        problem(path + ".object", "no object named \"" + button.object + "\" on this screen");
+        problem(path + ".object",
+                "no object named " + in_quotes(button.object) + " on this screen");
         continue;
       }
       const auto& carrier = screen.objects[static_cast<std::size_t>(target)];
       if (std::none_of(carrier.components.begin(), carrier.components.end(),
                        [&](const ComponentData& c) { return c.type == button.type; })) {
-        problem(path + ".object", "object \"" + button.object + "\" carries no " +
+        problem(path + ".object", "object " + in_quotes(button.object) + " carries no " +
                                       button.type->name + " component for the button to call");
       }
+    }
+  }
+
+  // The most area a label's text can cover, in square canvas pixels: see limits::kScreenTextArea.
+  // The text is drawn at most as wide as its room (its rect's width, and never wider than the
+  // canvas), smaller where it would be wider; its width at full size lies between a quarter of
+  // its height a character (the narrowest glyphs) and one height a character (the widest), and
+  // its line box is some 1.2 heights tall.
+  static double text_area(const ObjectData& object) {
+    const auto& label = *object.label;
+    const auto characters = [](const std::string& text) {
+      return static_cast<double>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
+      }));
+    };
+    // What a component writes is two digits or more; the longest of the texts it shows counts.
+    const double chars = std::max({characters(label.text), characters(label.rolling), 3.0});
+    const double size = label.size;
+    const double room = std::min<double>(object.rect ? object.rect->w : kCanvasWidth, kCanvasWidth);
+    const double narrowest = chars * size * 0.25;
+    const double widest = chars * size;
+    double area = room * size;  // a width that just fills the room
+    if (widest < room) {
+      area = widest * size;
+    } else if (narrowest > room) {
+      area = room * size * (room / narrowest);
+    }
+    return area * 1.2;
+  }
+
+  void check_text_area(const ScreenData& screen) {
+    if (screen.objects.size() > limits::kObjects) {
+      problem("objects", "the screen has " + std::to_string(screen.objects.size()) +
+                             " objects; expected at most " + std::to_string(limits::kObjects));
+    }
+    double area = 0.0;
+    for (const auto& object : screen.objects) {
+      if (object.label) {
+        area += text_area(object);
+      }
+    }
+    if (area > limits::kScreenTextArea) {
+      problem("objects",
+              "the labels' text may cover " + std::to_string(std::llround(area)) +
+                  " square canvas pixels (each label's text as wide as one character per text "
+                  "height, or its rect, by its height); expected at most " +
+                  std::to_string(std::llround(limits::kScreenTextArea)) +
+                  ", so that a window up to 8K holds all of a screen's text at once: fewer, "
+                  "shorter or smaller labels");
     }
   }
 
@@ -688,30 +768,63 @@ class ScreenParser {
                          [&](const FieldValueData& v) { return v.field->name == field; });
     }
     [[nodiscard]] std::optional<int> last_carrier_children(std::string_view type) const override {
-      std::optional<int> found;
-      for (const auto& object : screen_.objects) {
-        for (const auto& c : object.components) {
-          if (c.type->name == type) {
-            found = static_cast<int>(object.children.size());
-          }
-        }
-      }
-      return found;
+      const auto& carriers = parser_.last_carriers(screen_);
+      const auto it = carriers.find(type);
+      return it == carriers.end() ? std::nullopt : std::optional<int>(it->second);
+    }
+    [[nodiscard]] float largest_coordinate() const override {
+      return parser_.largest_coordinate(screen_);
     }
     void problem(std::string_view field, std::string message) override {
-      if (field.empty()) {
-        parser_.problem(path_, std::move(message));
-      } else {
-        parser_.problem(path_ + ".values." + std::string(field), std::move(message));
-      }
+      parser_.problem(place(field), std::move(message));
+    }
+    void warning(std::string_view field, std::string message) override {
+      parser_.warning(place(field), std::move(message));
     }
 
    private:
+    [[nodiscard]] std::string place(std::string_view field) const {
+      return field.empty() ? path_ : path_ + ".values." + std::string(field);
+    }
+
     ScreenParser& parser_;
     const ScreenData& screen_;
     const ComponentData& component_;
     std::string path_;
   };
+
+  // Each object's distance from the origin is at most the lengths of its and its parents'
+  // positions added up (a rotation turns a position but keeps its length); parents come before
+  // their children in the list, so one pass finds them all.
+  float largest_coordinate(const ScreenData& screen) {
+    if (!largest_) {
+      std::vector<float> reach(screen.objects.size(), 0.0f);
+      float largest = 0.0f;
+      for (std::size_t i = 0; i < screen.objects.size(); ++i) {
+        const auto& o = screen.objects[i];
+        const float own = std::sqrt(o.position.x * o.position.x + o.position.y * o.position.y +
+                                    o.position.z * o.position.z);
+        reach[i] = own + (o.parent >= 0 ? reach[static_cast<std::size_t>(o.parent)] : 0.0f);
+        largest = std::max(largest, reach[i]);
+      }
+      largest_ = largest;
+    }
+    return *largest_;
+  }
+
+  // The children of the last object carrying each type, found once for the whole screen, so
+  // that a screen of many controllers is still checked in one pass over its objects.
+  const std::unordered_map<std::string_view, int>& last_carriers(const ScreenData& screen) {
+    if (!last_carriers_) {
+      last_carriers_.emplace();
+      for (const auto& object : screen.objects) {
+        for (const auto& c : object.components) {
+          (*last_carriers_)[c.type->name] = static_cast<int>(object.children.size());
+        }
+      }
+    }
+    return *last_carriers_;
+  }
 
   void check_components(const ScreenData& screen) {
     for (const auto& object : screen.objects) {
@@ -724,19 +837,24 @@ class ScreenParser {
     }
   }
 
-  // Deeper trees than any screen needs are refused rather than recursed into.
-  static constexpr int kMaxDepth = 32;
+  // Deeper trees than any screen needs are refused rather than recursed into. Each level of
+  // objects is two levels of JSON (the object and its children list), and an object's own keys
+  // go three deeper, so this is the most that limits::kJsonDepth leaves room for, rounded down.
+  static constexpr int kMaxDepth = 24;
 
   const std::string& file_;
   const Registry& registry_;
   int depth_ = 0;
-  Problems& problems_;
+  FileProblems problems_;
+  Problems unheard_;  // declared before warnings_, which may write to it
+  FileProblems warnings_;
   std::set<std::string> names_;
   std::vector<PendingRef> refs_;
   std::vector<std::pair<int, std::string>> buttons_;
   std::vector<std::pair<int, std::string>> pairs_;
   int pending_object_ = -1;  // the object whose label is being parsed
-  static constexpr std::size_t kMaxRollingText = 64;
+  std::optional<std::unordered_map<std::string_view, int>> last_carriers_;
+  std::optional<float> largest_;
 };
 
 }  // namespace
@@ -751,61 +869,68 @@ std::optional<ScreenData> parse_screen(std::string_view text, const std::string&
   return screen;
 }
 
-BuildData load_build(const std::string& folder, const Registry& registry) {
+namespace {
+
+// Fills `build`; its own problems are closed (counted past the listed ones) as it returns.
+void load_build_into(const std::string& folder, const Registry& registry, BuildData& build) {
   namespace fs = std::filesystem;
-  BuildData build;
   const std::string list_file = (fs::path(folder) / "build.json").string();
+  // What is wrong with the build as a whole (the list, and screens it names that cannot be
+  // read, and files it leaves out) is listed up to the same bound as one file's problems.
+  FileProblems problems(list_file, build.problems);
   const auto text = read_file(list_file);
   if (!text.bytes) {
-    build.problems.push_back(
-        {list_file, "", text.error + "; expected the build list of the screens"});
-    return build;
+    problems.add("", text.error + "; expected the build list of the screens");
+    return;
   }
-  json list;
-  try {
-    list = json::parse(*text.bytes);
-  } catch (const json::exception& e) {
-    build.problems.push_back({list_file, "", std::string("invalid JSON: ") + e.what()});
-    return build;
+  const auto parsed = read_json(*text.bytes, problems);
+  if (!parsed) {
+    return;
   }
-  find_duplicate_keys(*text.bytes, list_file, build.problems);
+  const json& list = *parsed;
   if (!list.is_object() || !list.contains("screens") || !list["screens"].is_array() ||
       list.size() != 1) {
-    build.problems.push_back(
-        {list_file, "", "expected {\"screens\": [names...]}, the screen names in build order"});
-    return build;
+    problems.add("", "expected {\"screens\": [names...]}, the screen names in build order");
+    return;
   }
   const json& names = list["screens"];
   if (names.empty()) {
-    build.problems.push_back(
-        {list_file, "screens", "expected at least the home screen at index 0"});
+    problems.add("screens", "expected at least the home screen at index 0");
   }
   std::set<std::string> listed;
   std::vector<ScreenData> refused;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string place = "screens[" + std::to_string(i) + "]";
     if (!names[i].is_string() || !is_screen_name(names[i].get<std::string>())) {
-      build.problems.push_back(
-          {list_file, place,
-           "expected a screen name of letters, digits, '_' or '-', found " + describe(names[i])});
+      problems.add(place, "expected a screen name of letters, digits, '_' or '-', found " +
+                              describe(names[i]));
       continue;
     }
     const auto name = names[i].get<std::string>();
+    // Both files live beside the screens, so no screen can take their names.
+    if (name == "build" || name == format::kSchemaFile.substr(0, format::kSchemaFile.find('.'))) {
+      problems.add(place, "the screen name " + in_quotes(name) + " is taken: " + name +
+                              ".json in the screens folder is the " +
+                              (name == "build" ? "build list" : "schema of screen files") +
+                              "; expected another name");
+      continue;
+    }
     if (!listed.insert(name).second) {
-      build.problems.push_back({list_file, place, "screen \"" + name + "\" is listed twice"});
+      problems.add(place, "screen " + in_quotes(name) + " is listed twice");
       continue;
     }
     const std::string file = (fs::path(folder) / (name + ".json")).string();
     const auto screen_text = read_file(file);
     if (!screen_text.bytes) {
-      build.problems.push_back(
-          {file, "", screen_text.error + "; the build list names screen \"" + name + "\""});
+      problems.add_at(file, "",
+                      screen_text.error + "; the build list names screen " + in_quotes(name));
       continue;
     }
     // A screen that does not validate still has its navigation checked below, so that one
     // check lists every problem.
     ScreenData screen;
-    if (ScreenParser(file, registry, build.problems).parse(*screen_text.bytes, name, screen)) {
+    if (ScreenParser(file, registry, build.problems, &build.warnings)
+            .parse(*screen_text.bytes, name, screen)) {
       build.screens.push_back(std::move(screen));
     } else {
       refused.push_back(std::move(screen));
@@ -813,25 +938,32 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
   }
   std::error_code ec;
   std::vector<std::string> stray;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const auto& p = entry.path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const auto& p = it->path();
     // The schema that editors read lives beside the screens and is none of them.
     if (p.extension() == ".json" && p.filename() != "build.json" &&
         p.filename() != format::kSchemaFile && !listed.count(p.stem().string())) {
       stray.push_back(p.string());
     }
   }
+  if (ec) {
+    // The check for files the list leaves out did not run: that is not "no errors".
+    problems.add_at(folder, "",
+                    "cannot be listed (" + ec.message() +
+                        "); expected a folder whose files can be listed, to find screens that "
+                        "the build list leaves out");
+  }
   // A build may leave out screens that navigation names; their loads are refused when pressed.
   // A screen that did not validate is looked at too, so that one check lists everything.
   const auto check_opens = [&](const ScreenData& screen) {
+    FileProblems warnings(screen.file, build.warnings);
     for (const auto& object : screen.objects) {
       for (const auto& component : object.components) {
         for (const auto& target : component.type->opens) {
           if (!listed.count(target)) {
-            build.warnings.push_back({screen.file, component.path,
-                                      component.type->name + " opens the screen \"" + target +
-                                          "\", which the build list " + list_file +
-                                          " lacks; that load is refused and the screen stays"});
+            warnings.add(component.path, component.type->name + " opens the screen \"" + target +
+                                             "\", which the build list " + list_file +
+                                             " lacks; that load is refused and the screen stays");
           }
         }
       }
@@ -845,10 +977,16 @@ BuildData load_build(const std::string& folder, const Registry& registry) {
   }
   std::sort(stray.begin(), stray.end());
   for (const auto& file : stray) {
-    build.problems.push_back(
-        {file, "",
-         "is not in the build list " + list_file + "; every screen must be listed there"});
+    problems.add_at(
+        file, "", "is not in the build list " + list_file + "; every screen must be listed there");
   }
+}
+
+}  // namespace
+
+BuildData load_build(const std::string& folder, const Registry& registry) {
+  BuildData build;
+  load_build_into(folder, registry, build);
   return build;
 }
 

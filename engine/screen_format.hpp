@@ -63,9 +63,9 @@ inline constexpr Key kLabel[] = {
     {"pair",
      R"({"type": "string", "minLength": 1, "description": "a plain label whose text the ball shows after its own, drawn only on the ball"})"},
     {"rolling",
-     R"({"type": "string", "maxLength": 64, "description": "shown in place of the text while the screen's balls roll"})"},
+     R"({"type": "string", "description": "shown in place of the text while the screen's balls roll"})"},
     {"done",
-     R"({"type": "string", "maxLength": 64, "description": "shown in place of the text once every primary button of the screen is spent"})"},
+     R"({"type": "string", "description": "shown in place of the text once every primary button of the screen is spent"})"},
 };
 
 inline constexpr Key kButton[] = {

@@ -167,6 +167,8 @@ void add_limits(ordered_json& definitions) {
   object["rect"]["items"] = {place, place, extent, extent};
   auto& label = definitions["label"]["properties"];
   label["text"]["maxLength"] = limits::kLabelTextCharacters;
+  label["rolling"]["maxLength"] = limits::kRollingTextCharacters;
+  label["done"]["maxLength"] = limits::kDoneTextCharacters;
   label["size"]["maximum"] = limit(limits::kLabelSize);
 }
 

@@ -30,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       e.press(object->name());
     }
   }
+  // Long enough for a walk at an ordinary speed to go its whole way on the window's fixed
+  // frame, then a few long frames for the timed draws and what only shows after many seconds.
+  for (int i = 0; i < 3000; ++i) {
+    e.frame(1.0f / 60.0f);
+  }
   for (int i = 0; i < 30; ++i) {
     e.frame(0.25f);
   }

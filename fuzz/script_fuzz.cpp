@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app->engine().open(0);
   std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
   script::Limits limits;
-  limits.frames = 600;
+  // Enough for whole walks and rolls (a script's slow paths), few enough for thousands of runs.
+  limits.frames = 20000;
   const int code = script::run_on(*app, script, "fuzz", sink, sink, limits);
   if (code < 0 || code > 3) {
     __builtin_trap();  // scripts can rely on these exit codes

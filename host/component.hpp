@@ -77,8 +77,13 @@ class CheckView {
   // Child count of the last object on the screen that carries a component of this type (the one
   // whose wake-up step runs last), or empty when no object carries one.
   [[nodiscard]] virtual std::optional<int> last_carrier_children(std::string_view type) const = 0;
+  // A bound on how far from the origin, on any axis, any object of the screen stands in world
+  // space as authored (its position and its parents' added up, whatever their rotations).
+  [[nodiscard]] virtual float largest_coordinate() const = 0;
   // Reports a problem with a field (or, with an empty field name, with the component itself).
   virtual void problem(std::string_view field, std::string message) = 0;
+  // Reports what is allowed but most likely not meant (the screen still loads).
+  virtual void warning(std::string_view field, std::string message) = 0;
 
  protected:
   ~CheckView() = default;

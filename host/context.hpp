@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/ads.hpp"
+#include "host/board_table.hpp"
 
 namespace host {
 
@@ -29,6 +30,8 @@ class Context {
   // The advertising service client and the build's advertising settings.
   virtual AdClient& ads() = 0;
   [[nodiscard]] virtual const AdSettings& ad_settings() const = 0;
+  // The app's board table: one per app, not one per process.
+  virtual BoardTable& board_table() = 0;
 
  protected:
   ~Context() = default;

@@ -35,11 +35,13 @@ class Trace final : public host::Context {
   void quit(int) override {}
   host::AdClient& ads() override { return ads_; }
   [[nodiscard]] const host::AdSettings& ad_settings() const override { return settings_; }
+  host::BoardTable& board_table() override { return board_; }
   std::vector<std::string>& calls() { return ads_.calls; }
   fake::Ads& client() { return ads_; }
 
  private:
   fake::Ads ads_;
+  host::BoardTable board_;
   host::AdSettings settings_{"app", "banner", "interstitial", "device"};
 };
 
@@ -169,6 +171,38 @@ TEST(AdService, FillRateAndFailuresAreSeededAndSilent) {
   const auto filled = std::count(first.begin(), first.end(), true);
   EXPECT_GT(filled, 60);
   EXPECT_LT(filled, 140);
+}
+
+// A session's fills come from a stream of their own, derived from the session's seed: not the
+// draws' stream (the twister seeded with the seed itself), whose words the fills would then
+// follow one for one.
+TEST(AdService, ASessionsFillsAreDrawnApartFromItsDraws) {
+  const auto fills = [](adservice::Service& service) {
+    std::vector<bool> out;
+    for (int i = 0; i < 64; ++i) {
+      const auto ad = service.create_interstitial("i");
+      service.load(ad, {});
+      service.advance(1.0);
+      out.push_back(service.is_interstitial_loaded(ad));
+    }
+    return out;
+  };
+  app::AdsConfig config;
+  config.service.fill_seconds = 1.0;
+  config.service.fill_rate = 0.5f;
+  for (const std::uint32_t seed : {1u, 9u, 4000000000u}) {
+    SCOPED_TRACE(seed);
+    auto session = app::App::assemble({}, config, seed);
+    const auto seen = fills(session->ads());
+    adservice::Options own = config.service;
+    own.seed = app::fill_seed_of(seed);
+    adservice::Service apart(own);
+    EXPECT_EQ(seen, fills(apart));
+    adservice::Options draws = config.service;
+    draws.seed = seed;
+    adservice::Service following(draws);
+    EXPECT_NE(seen, fills(following));
+  }
 }
 
 // A fill of exactly fill_seconds lands on the frame where the frame durations, each the nearest

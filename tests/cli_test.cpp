@@ -149,7 +149,7 @@ TEST(CommandLine, RunReadsStandardInputAndCheckValidatesTheShippedScreens) {
   }
   const auto demo = lotto({"demo", "--seed", "7"});
   EXPECT_EQ(demo.code, 0) << demo.err;
-  EXPECT_NE(demo.out.find("Title: Oz Lotto 7/47"), std::string::npos) << demo.out;
+  EXPECT_NE(demo.out.find("Title: Ruby 7/47"), std::string::npos) << demo.out;
   const auto missing = lotto({"run", "/nonexistent/script.txt"});
   EXPECT_EQ(missing.code, 2);
   EXPECT_NE(missing.err.find("cannot read the script \"/nonexistent/script.txt\""),

@@ -48,25 +48,25 @@ host::Vec3 dial(int digit) {
           0.0f};
 }
 
-// A board object carrying Waypoints, its children the points of digits 0, 1, ..., woken up.
+// A board object carrying Waypoints, its children the points of digits 0, 1, ..., woken up in
+// the app (the context) given.
 struct Board {
-  explicit Board(int points) {
+  Board(fake::Context& app, int points) {
     for (int d = 0; d < points; ++d) {
       object.add_child(dial(d));
     }
     waypoints.attach(object);
-    waypoints.awake(ctx);
+    waypoints.awake(app);
   }
-  fake::Context ctx;
   fake::Object object;
   digitwalk::Waypoints waypoints;
 };
 
-// The table is one for the whole app; every test starts and ends without a board.
+// The table is one per app, the context's: every test starts from an app without a board.
 class BoardTableTest : public ::testing::Test {
  protected:
-  void SetUp() override { digitwalk::Waypoints::points.clear(); }
-  void TearDown() override { digitwalk::Waypoints::points.clear(); }
+  fake::Context app;
+  [[nodiscard]] const host::BoardTable& table() const { return app.board; }
 };
 
 class DigitWalkBoard : public BoardTableTest {};
@@ -92,7 +92,7 @@ struct Pass {
 struct Screen {
   Screen(const host::TypeDecl& type, const Pool& dc, const Pool& lo, const BonusPools& jp,
          const std::function<void(digitwalk::DigitWalk&)>& author = {}, int board_points = 10)
-      : board(std::make_unique<Board>(board_points)), component(type.create()) {
+      : board(std::make_unique<Board>(ctx, board_points)), component(type.create()) {
     for (const auto& pool : {std::span<const std::int32_t>(dc), std::span<const std::int32_t>(lo),
                              std::span<const std::int32_t>(jp)}) {
       ctx.values.insert(ctx.values.end(), pool.begin(), pool.end());
@@ -235,37 +235,38 @@ float distance(const host::Vec3& a, const host::Vec3& b) {
 TEST_F(DigitWalkBoard, WakeUpStoresEveryChildInChildOrder) {
   for (const int n : {10, 12}) {
     SCOPED_TRACE(n);
-    Board board(n);
-    ASSERT_EQ(digitwalk::Waypoints::points.size(), static_cast<std::size_t>(n));
+    Board board(app, n);
+    ASSERT_EQ(table().points.size(), static_cast<std::size_t>(n));
     for (int d = 0; d < n; ++d) {
-      EXPECT_EQ(digitwalk::board_point(d), board.object.children[static_cast<std::size_t>(d)])
+      EXPECT_EQ(digitwalk::board_point(table(), d),
+                board.object.children[static_cast<std::size_t>(d)])
           << "digit " << d;
     }
-    EXPECT_EQ(digitwalk::board_point(n), nullptr);
-    EXPECT_EQ(digitwalk::board_point(-1), nullptr);
+    EXPECT_EQ(digitwalk::board_point(table(), n), nullptr);
+    EXPECT_EQ(digitwalk::board_point(table(), -1), nullptr);
   }
 }
 
 TEST_F(DigitWalkBoard, LastBoardWokenReplacesTheWholeTable) {
-  Board twelve(12);
-  Board ten(10);
-  ASSERT_EQ(digitwalk::Waypoints::points.size(), 10u);  // replaced, not merged
-  EXPECT_EQ(digitwalk::board_point(3), ten.object.children[3]);
-  EXPECT_EQ(digitwalk::board_point(10), nullptr);
-  twelve.waypoints.awake(twelve.ctx);
-  ASSERT_EQ(digitwalk::Waypoints::points.size(), 12u);
-  EXPECT_EQ(digitwalk::board_point(3), twelve.object.children[3]);
-  EXPECT_EQ(digitwalk::board_point(11), twelve.object.children[11]);
+  Board twelve(app, 12);
+  Board ten(app, 10);
+  ASSERT_EQ(table().points.size(), 10u);  // replaced, not merged
+  EXPECT_EQ(digitwalk::board_point(table(), 3), ten.object.children[3]);
+  EXPECT_EQ(digitwalk::board_point(table(), 10), nullptr);
+  twelve.waypoints.awake(app);
+  ASSERT_EQ(table().points.size(), 12u);
+  EXPECT_EQ(digitwalk::board_point(table(), 3), twelve.object.children[3]);
+  EXPECT_EQ(digitwalk::board_point(table(), 11), twelve.object.children[11]);
 }
 
 TEST_F(DigitWalkBoard, ClosedBoardLeavesMissingPointsNotDanglingOnes) {
-  auto board = std::make_unique<Board>(10);
-  ASSERT_NE(digitwalk::board_point(0), nullptr);
+  auto board = std::make_unique<Board>(app, 10);
+  ASSERT_NE(digitwalk::board_point(table(), 0), nullptr);
   board.reset();
   // Nothing empties the table, but none of its entries can reach a destroyed point.
-  EXPECT_EQ(digitwalk::Waypoints::points.size(), 10u);
+  EXPECT_EQ(table().points.size(), 10u);
   for (int d = 0; d < 10; ++d) {
-    EXPECT_EQ(digitwalk::board_point(d), nullptr) << "digit " << d;
+    EXPECT_EQ(digitwalk::board_point(table(), d), nullptr) << "digit " << d;
   }
 }
 
@@ -429,7 +430,7 @@ TEST_F(DigitWalkSequence, RowWhoseDigitHasNoLivePointShowsAtOnceWithoutWalking) 
       s.board->object.children[d].reset();
     }
     if (c.table_never_filled) {
-      digitwalk::Waypoints::points.clear();
+      s.ctx.board.points.clear();
     }
     if (c.dc_second) {
       s.press(Seq::Lo);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/app.hpp"
+#include "digitwalk/controller.hpp"
 #include "frontend/script/driver.hpp"
 #include "scratch_path.hpp"
 
@@ -199,6 +202,13 @@ TEST(ScriptDriver, AnExhaustedStreamNamesTheCallAndExitsWithOne) {
   EXPECT_EQ(out_of_range.code, 1);
   EXPECT_NE(out_of_range.err.find("value 1 of --random-values is 99, outside the range"),
             std::string::npos);
+  // The high bound is excluded: 46 is no draw of [1, 46).
+  options.random_values = std::vector<std::int32_t>{46};
+  const auto at_high = run("open PlayScreen\n", options);
+  EXPECT_EQ(at_high.code, 1);
+  EXPECT_NE(at_high.err.find("random call 1 (range [1, 46)): value 1 of --random-values is 46"),
+            std::string::npos)
+      << at_high.err;
 }
 
 TEST(ScriptDriver, BadScreenDataExitsWithThree) {
@@ -218,3 +228,89 @@ TEST(ScriptDriver, BadScreenDataExitsWithThree) {
 }
 
 }  // namespace
+
+// A seeded walk's path is part of what a record replays: the token stands where it stood, to the
+// last bit, at 1/60 s frames and at others. (Dumps write the shortest text that reads back as the
+// same float, so these texts are the exact positions.)
+TEST(ScriptDriver, ASeededWalkKeepsItsPathToTheLastBit) {
+  script::Options options;
+  options.seed = 1;
+  // A first row, the end of the DC sequence, a Lo row, and the end of the Lo sequence walked at
+  // 0.03 s frames.
+  const auto r =
+      run("open PlayScreen9dayso\ninvoke Conquay.clickDC\nframes 97\ndump\nframes 2903\ndump\n"
+          "invoke Conquay.clickLo\nframes 200\ndump\nframes 400 0.03\ndump\n",
+          options);
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<std::string> path;
+  for (std::string line; std::getline(lines, line);) {
+    path.push_back(nlohmann::json::parse(line)["positions"]["Token"].dump());
+  }
+  const std::vector<std::string> expected{"[4.1759553,6.684079,0.0]", "[3.2023573,4.455514,0.0]",
+                                          "[4.164286,7.3335958,0.0]", "[3.1938975,8.039532,0.0]"};
+  EXPECT_EQ(path, expected);
+}
+
+// The page runs a script on an app of its own (`Module.runScript`) beside the game on its canvas.
+// Each app has its own board table: a digit walk on one app walks as it would alone, bit for bit,
+// while the other opens, walks and closes a digit-walk screen of its own.
+TEST(TwoApps, AScriptRunBesideADigitWalkLeavesTheWalkAsItWouldBeAlone) {
+  struct Walk {
+    std::vector<host::Vec3> path;  // the token's world position after every frame
+    std::vector<std::string> digits;
+    bool ended = false;
+  };
+  const auto walk = [](bool script_beside) {
+    Walk w;
+    app::Setup setup;
+    setup.seed = 29;
+    std::ostringstream err;
+    auto game = app::App::create(setup, err, "test");
+    EXPECT_NE(game, nullptr) << err.str();
+    if (!game) {
+      return w;
+    }
+    engine::Engine& e = game->engine();
+    EXPECT_TRUE(e.open("PlayScreen9dayso"));
+    const auto* walker =
+        dynamic_cast<const digitwalk::DigitWalk*>(e.screen()->first_of("Conquay")->component.get());
+    const engine::SceneObject* token = e.screen()->find("Token");
+    for (const char* sequence : {"clickDC", "clickLo"}) {
+      EXPECT_EQ(e.invoke("Conquay", sequence), engine::Engine::Route::Called);
+      for (int i = 0; i < 20000 && walker->running; ++i) {
+        if (script_beside && w.path.size() == 300) {
+          script::Options options;
+          options.screens = LOTTO_SCREENS_DIR;
+          options.seed = 3;
+          std::istringstream in("open PlayScreen9dayso\ninvoke Conquay.clickLo\nframes 200\n");
+          std::ostringstream out;
+          std::ostringstream script_err;
+          EXPECT_EQ(script::run(options, in, "page", out, script_err), script::kOk)
+              << script_err.str();
+        }
+        e.frame(1.0f / 60.0f);
+        w.path.push_back(token->world_position());
+      }
+    }
+    w.ended = !walker->running;
+    for (int n = 0; n < 24; ++n) {
+      w.digits.emplace_back(e.screen()->find("Digit" + std::to_string(n))->label->text());
+    }
+    return w;
+  };
+  const Walk alone = walk(false);
+  const Walk beside = walk(true);
+  ASSERT_TRUE(alone.ended);
+  ASSERT_GT(alone.path.size(), 300u);
+  EXPECT_TRUE(beside.ended);
+  for (std::size_t f = 0; f < std::min(alone.path.size(), beside.path.size()); ++f) {
+    const host::Vec3& a = alone.path[f];
+    const host::Vec3& b = beside.path[f];
+    ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z)
+        << "frame " << f + 1 << ": alone (" << a.x << ", " << a.y << "), beside (" << b.x << ", "
+        << b.y << ")";
+  }
+  EXPECT_EQ(beside.path.size(), alone.path.size()) << "frames the two sequences took";
+  EXPECT_EQ(beside.digits, alone.digits);
+}

@@ -317,6 +317,23 @@ TEST(RandomSource, AScriptedStreamRefusesWhatItCannotAnswer) {
   EXPECT_THROW(empty.draw(0, 2), engine::RandomStreamError);
 }
 
+// A scripted value must lie where a draw could: low included, high excluded.
+TEST(RandomSource, AScriptedValueAtEachEdgeOfTheRange) {
+  struct Case {
+    std::int32_t value;
+    bool taken;
+  };
+  const Case cases[] = {{0, false}, {1, true}, {4, true}, {5, false}, {-1, false}};
+  for (const auto& c : cases) {
+    engine::ScriptedSource s({c.value});
+    if (c.taken) {
+      EXPECT_EQ(s.draw(1, 5), c.value);
+    } else {
+      EXPECT_THROW(s.draw(1, 5), engine::RandomStreamError) << c.value << " lies outside [1, 5)";
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -67,15 +67,17 @@ class SeededContext final : public host::Context {
   void quit(int) override {}
   host::AdClient& ads() override { return ads_; }
   [[nodiscard]] const host::AdSettings& ad_settings() const override { return settings_; }
+  host::BoardTable& board_table() override { return board_; }
 
  private:
   engine::TwisterSource source_;
   fake::Ads ads_;
+  host::BoardTable board_;
   host::AdSettings settings_;
 };
 
 TEST(Fairness, TimedDrawRevealsAreUniformOverTheirRange) {
-  // Oz Lotto's shape: seven different numbers of 1 to 47. Each revealed main number, whatever
+  // Ruby 7/47's shape: seven different numbers of 1 to 47. Each revealed main number, whatever
   // its position, is equally likely to be any of the 47.
   SeededContext ctx(7);
   std::vector<fake::Label> labels(9);

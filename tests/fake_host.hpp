@@ -133,6 +133,7 @@ class Context final : public host::Context {
   void quit(int exit_code) override { quits.push_back(exit_code); }
   host::AdClient& ads() override { return ad_client; }
   [[nodiscard]] const host::AdSettings& ad_settings() const override { return settings; }
+  host::BoardTable& board_table() override { return board; }
 
   std::deque<std::int32_t> values;
   std::vector<std::pair<std::int32_t, std::int32_t>> calls;
@@ -142,6 +143,7 @@ class Context final : public host::Context {
   std::vector<int> quits;
   Ads ad_client;
   host::AdSettings settings{"app", "banner", "interstitial", "device"};
+  host::BoardTable board;
 };
 
 }  // namespace fake

@@ -150,6 +150,41 @@ TEST(FileEdges, EveryBadFileIsNamedForWhatItIsWithTheDocumentedExitCode) {
   }
 }
 
+// The cap is the most a file may hold: a file of exactly that many bytes is read whole and one
+// byte more is refused, both by the size looked at before the read and by the read itself, which
+// stops at the cap.
+TEST(FileEdges, AFileExactlyAtItsCapIsReadAndOneByteMoreIsNot) {
+  const Scratch scratch("lotto_file_cap");
+  struct Case {
+    std::size_t cap;
+    std::size_t size;
+  };
+  // 4096 is where the read grows its buffer; 16 MiB is the cap of every text file.
+  const Case cases[] = {{0, 0},
+                        {0, 1},
+                        {10, 9},
+                        {10, 10},
+                        {10, 11},
+                        {4096, 4096},
+                        {4096, 4097},
+                        {engine::kTextFileCap, engine::kTextFileCap},
+                        {engine::kTextFileCap, engine::kTextFileCap + 1}};
+  for (const auto& c : cases) {
+    const fs::path file = scratch.dir / "f";
+    std::ofstream(file).close();
+    fs::resize_file(file, c.size);  // sparse: the size is what counts
+    const auto r = engine::read_file(file.string(), c.cap);
+    if (c.size <= c.cap) {
+      ASSERT_TRUE(r.bytes) << c.size << " bytes, cap " << c.cap << ": " << r.error;
+      EXPECT_EQ(r.bytes->size(), c.size) << c.size << " bytes, cap " << c.cap;
+    } else {
+      EXPECT_FALSE(r.bytes) << c.size << " bytes, cap " << c.cap;
+      EXPECT_NE(r.error.find("is larger than"), std::string::npos)
+          << c.size << " bytes, cap " << c.cap;
+    }
+  }
+}
+
 TEST(FileEdges, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
   Scratch scratch("lotto_write_test");
   const fs::path target = scratch.dir / "out.png";

@@ -16,7 +16,7 @@ data=$scratch/moved/share/lotto
 
 out=$("$lotto" check) || fail "check of the moved install failed: $out"
 [[ $out == *"$data/screens"* ]] || fail "check did not use the installed screens: $out"
-"$lotto" demo --seed 7 | grep -q "Title: Oz Lotto 7/47" || fail "demo of the moved install"
+"$lotto" demo --seed 7 | grep -q "Title: Ruby 7/47" || fail "demo of the moved install"
 "$lotto" run --seed 7 "$data/examples/timed_draw.txt" | grep -q '"screen"' || fail "run of an example"
 "$lotto" --version | grep -qx "lotto [0-9]*\.[0-9]*\.[0-9]*" || fail "--version"
 

@@ -62,6 +62,14 @@ TEST(FixedStep, RunsTheEngineFramesOfTheRealTimeAtEveryDisplayRate) {
         {kInf, 1}},
        {0, 1, 0, 2, 1, 6, 0, 0, 1, 15},
        26},
+      // A gap shorter than the snap is no wobble about a whole frame: it is real time, and many
+      // of them add up (a busy event loop presenting every tenth of a millisecond).
+      {"gaps of 0.1 ms", {{0.0001, 1000}}, {}, 6},
+      {"gaps just under the snap", {{0.00019, 1000}}, {}, 11},
+      {"gaps of 0.1 ms between 60 Hz presents",
+       {{1.0 / 60.0, 10}, {0.0001, 500}, {1.0 / 60.0, 10}},
+       {},
+       23},
       // The stall catches up a quarter of a second, not three: nothing leaps.
       {"3 s stall between 60 Hz presents", {{1.0 / 60.0, 60}, {3.0, 1}, {1.0 / 60.0, 60}}, {}, 135},
   };

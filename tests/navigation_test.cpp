@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app.hpp"
 #include "app/builtin_types.hpp"
+#include "engine/screen_data.hpp"
 #include "fake_host.hpp"
 #include "frontend/script/driver.hpp"
 #include "script_run.hpp"
@@ -138,47 +140,79 @@ TEST(Navigation, HomeOnHomeReopensItAndAReplayDrawsAfresh) {
   EXPECT_EQ(home.dumps[1]["screen"], "Menu");
 }
 
+// The shipped build and advertising settings, loaded and checked once for the tests that open
+// many fresh apps: each app is wired over a copy, so none sees another's state.
+struct Shipped {
+  std::vector<engine::ScreenData> screens;
+  app::AdsConfig config;
+};
+
+const Shipped& shipped() {
+  static const Shipped loaded = [] {
+    const app::Setup defaults;
+    auto build = engine::load_build(defaults.screens, app::builtin_types());
+    auto config = app::load_ads_config(defaults.ads_config, build.problems);
+    if (!build.problems.empty() || !config) {
+      ADD_FAILURE() << "the shipped build does not load";
+      return Shipped{};
+    }
+    return Shipped{std::move(build.screens), *config};
+  }();
+  return loaded;
+}
+
 // Every button of every screen, pressed on a fresh opening, lands where its operation says.
 TEST(Navigation, EveryButtonOfEveryScreenLandsWhereItSays) {
-  const auto build = run("dump\n");
-  ASSERT_EQ(build.code, 0) << build.err;
+  const Shipped& build = shipped();
+  ASSERT_FALSE(build.screens.empty());
   std::map<std::string, std::string> opens;
   for (const auto& op : kOperations) {
     opens[std::string(op.type) + "." + op.operation] = op.opens;
   }
-  std::ifstream list(std::string(LOTTO_SCREENS_DIR) + "/build.json");
-  const auto names = nlohmann::json::parse(list)["screens"];
+  const auto fresh = [&] { return app::App::assemble(build.screens, build.config, 4); };
   std::set<std::string> reached{"Home"};
   std::set<std::string> leads_home;
-  for (const auto& name : names) {
-    const auto screen = run("open " + name.get<std::string>() + "\ndump\n");
-    ASSERT_EQ(screen.code, 0) << screen.err;
-    for (const auto& [button, call] : screen.dumps[0]["buttons"].items()) {
-      const auto r =
-          run("open " + name.get<std::string>() + "\npress " + button + "\nframes 1\ndump\n");
-      const std::string where =
-          name.get<std::string>() + " " + button + " (" + call.get<std::string>() + ")";
+  for (const auto& screen : build.screens) {
+    const std::string& name = screen.name;
+    std::vector<std::pair<std::string, std::string>> buttons;  // object, call
+    {
+      auto a = fresh();
+      ASSERT_TRUE(a->engine().open(name)) << name;
+      for (const auto* object : a->engine().screen()->objects()) {
+        if (object->button) {
+          buttons.emplace_back(object->name(),
+                               object->button->type->name + "." + object->button->operation->name);
+        }
+      }
+    }
+    for (const auto& [button, call] : buttons) {
+      auto a = fresh();
+      engine::Engine& e = a->engine();
+      ASSERT_TRUE(e.open(name));
+      const std::string where = name + " " + button + " (" + call + ")";
+      ASSERT_EQ(e.press(button), engine::Engine::Route::Called) << where;
+      e.frame(1.0f / 60.0f);
       if (!opens.count(call)) {
         // A game's own buttons: the screen stays.
-        EXPECT_EQ(r.dumps.back()["screen"], name) << where;
+        EXPECT_EQ(e.screen()->name(), name) << where;
         continue;
       }
       const std::string target = opens[call];
       if (target == "quit") {
-        EXPECT_EQ(r.dumps.back()["exit"], 0) << where;
+        EXPECT_EQ(e.exit_code(), 0) << where;
       } else if (target == "#0") {
-        EXPECT_EQ(r.dumps.back()["index"], 0) << where;
-        leads_home.insert(name.get<std::string>());
+        EXPECT_EQ(e.screen()->index(), 0) << where;
+        leads_home.insert(name);
       } else {
-        EXPECT_EQ(r.dumps.back()["screen"], target) << where;
+        EXPECT_EQ(e.screen()->name(), target) << where;
         reached.insert(target);
       }
     }
   }
-  for (const auto& name : names) {
-    EXPECT_TRUE(reached.count(name.get<std::string>())) << name << " is not reached from a button";
-    if (name != "Home") {
-      EXPECT_TRUE(leads_home.count(name.get<std::string>())) << name << " has no way home";
+  for (const auto& screen : build.screens) {
+    EXPECT_TRUE(reached.count(screen.name)) << screen.name << " is not reached from a button";
+    if (screen.name != "Home") {
+      EXPECT_TRUE(leads_home.count(screen.name)) << screen.name << " has no way home";
     }
   }
 }

@@ -29,7 +29,7 @@ dpkg-deb -x "$deb" "$scratch/root"
 lotto=$scratch/root/usr/bin/lotto
 out=$("$lotto" check) || fail "check from the package: $out"
 [[ $out == *"$scratch/root/usr/share/lotto/screens"* ]] || fail "not the package's screens: $out"
-"$lotto" demo --seed 7 | grep -q "Title: Oz Lotto 7/47" || fail "demo from the package"
+"$lotto" demo --seed 7 | grep -q "Title: Ruby 7/47" || fail "demo from the package"
 [[ $("$lotto" --version) == "lotto $version" ]] || fail "the binary's version is not the package's"
 [[ -f $scratch/root/usr/share/lotto/screens/schema.json ]] || fail "no schema beside the screens"
 [[ -f $scratch/root/usr/share/doc/lotto/LICENSE ]] || fail "no LICENSE"

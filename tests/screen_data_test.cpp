@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/builtin_types.hpp"
+#include "engine/duplicate_keys.hpp"
 #include "engine/screen_data.hpp"
 #include "scratch_path.hpp"
 
@@ -151,7 +153,7 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
       {"rolling text too long",
        timed("\"max\": 46, \"maxjp\": 46",
              R"({"name": "X", "label": {"rolling": ")" + std::string(65, 'a') + R"("}},)"),
-       "objects[8].label.rolling", "at most 64 bytes"},
+       "objects[8].label.rolling", "at most 64 characters, found 65 characters"},
       {"reflected field that is not declared state",
        timed(
            "\"max\": 46, \"maxjp\": 46",
@@ -176,8 +178,12 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
        "objects[0].rect[0]", "from -10000 to 10000"},
       {"rect too wide", R"({"objects": [{"name": "A", "rect": [0, 0, 3e38, 10]}]})",
        "objects[0].rect[2]", "a width in canvas pixels from 0 to 10000"},
+      {"rect too tall", R"({"objects": [{"name": "A", "rect": [0, 0, 10, 3e38]}]})",
+       "objects[0].rect[3]", "a height in canvas pixels from 0 to 10000"},
+      {"rect placed far below", R"({"objects": [{"name": "A", "rect": [0, 3e38, 10, 10]}]})",
+       "objects[0].rect[1]", "a y in canvas pixels from -10000 to 10000"},
       {"position far away", R"({"objects": [{"name": "A", "position": [0, 0, -1e9]}]})",
-       "objects[0].position[2]", "from -100000 to 100000, found -1e+09"},
+       "objects[0].position[2]", "from -100000 to 100000, found -1000000000"},
       {"camera height too small", R"({"camera": {"height": 1e-9}, "objects": []})", "camera.height",
        "from 0.001 to 100000"},
       {"camera centre far away", R"({"camera": {"center": [0, 1e7]}, "objects": []})",
@@ -204,6 +210,75 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
     }
     EXPECT_TRUE(found) << c.what << ": expected \"" << c.place << "\" / \"" << c.message
                        << "\" in:" << all;
+  }
+}
+
+// A key named more than once is one problem of its object, however often it comes; each object
+// and each key is its own problem.
+TEST(ScreenData, EachDuplicateKeyIsReportedOnceWhereItIs) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> problems;  // "place: key"
+  };
+  const Case cases[] = {
+      {R"({"a": 1, "a": 2, "a": 3})", {": a"}},
+      {R"({"a": 1, "b": 2, "a": 3, "b": 4, "a": 5})", {": a", ": b"}},
+      {R"({"o": [{"k": 1, "k": 2}, {"k": 3, "k": 4, "k": 5}]})", {"o[0]: k", "o[1]: k"}},
+      {R"({"p": {"k": 1, "q": {"k": 2}, "k": 3}})", {"p: k"}},
+      {R"({"a": 1, "b": {"a": 2}})", {}},
+  };
+  for (const auto& c : cases) {
+    engine::Problems problems;
+    {
+      engine::FileProblems file(std::string("f.json"), problems);
+      engine::find_duplicate_keys(c.text, file);
+    }
+    std::vector<std::string> found;
+    for (const auto& p : problems) {
+      const auto open = p.message.find('"');
+      found.push_back(p.place + ": " +
+                      p.message.substr(open + 1, p.message.find('"', open + 1) - open - 1));
+    }
+    EXPECT_EQ(found, c.problems) << c.text;
+  }
+}
+
+// Texts are bounded in characters, as the schema counts them: "\u00e9" is two bytes of UTF-8, so a
+// text at its limit has twice as many bytes as characters and still passes.
+TEST(ScreenData, TextLimitsCountCharactersNotBytes) {
+  const auto accents = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+      s += "\xc3\xa9";
+    }
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::string label;
+    const char* problem;  // empty: the label passes
+  };
+  const Case cases[] = {
+      {"rolling at the limit", R"({"ball": "main", "rolling": ")" + accents(64) + "\"}", ""},
+      {"rolling past it", R"({"ball": "main", "rolling": ")" + accents(65) + "\"}",
+       "at most 64 characters, found 65 characters"},
+      {"done at the limit", R"({"done": ")" + accents(64) + "\"}", ""},
+      {"done past it", R"({"done": ")" + accents(65) + "\"}",
+       "at most 64 characters, found 65 characters"},
+      {"text at the limit", R"({"text": ")" + accents(256) + "\"}", ""},
+      {"text past it", R"({"text": ")" + accents(257) + "\"}", "at most 256 characters, found 257"},
+  };
+  for (const auto& c : cases) {
+    const auto problems =
+        problems_of(timed(R"("max": 46, "maxjp": 46)",
+                          R"({"name": "X", "rect": [0, 0, 100, 100], "label": )" + c.label + "},"));
+    if (std::string(c.problem).empty()) {
+      EXPECT_TRUE(problems.empty()) << c.what << ": " << problems.front().str();
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.what;
+      EXPECT_NE(problems[0].message.find(c.problem), std::string::npos)
+          << c.what << ": " << problems[0].str();
+    }
   }
 }
 

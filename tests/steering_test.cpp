@@ -131,6 +131,59 @@ TEST(SteeringStep, ScalesBySpeedThenFrameThenPointEight) {
   EXPECT_NEAR(d.y, 0.32f, 1e-6f);
 }
 
+// The step as the rule states it, one 32-bit float operation at a time: the squares, their sum
+// and its root are each rounded to float, as are the three scalings.
+host::Vec3 rule_step(const host::Vec3& token, const host::Vec3& target, float speed, float dt) {
+  const float dx = target.x - token.x;
+  const float dy = target.y - token.y;
+  const float dz = target.z - token.z;
+  const float xx = dx * dx;
+  const float yy = dy * dy;
+  const float zz = dz * dz;
+  const float sum = (xx + yy) + zz;
+  const float length = std::sqrt(sum);
+  float vx = 0.0f;
+  float vy = 0.0f;
+  float vz = 0.0f;
+  if (length > 0.00001f) {
+    vx = dx / length;
+    vy = dy / length;
+    vz = dz / length;
+  }
+  for (const float factor : {speed, dt, 0.8f}) {
+    vx = vx * factor;
+    vy = vy * factor;
+    vz = vz * factor;
+  }
+  return {vx, vy, vz};
+}
+
+// Walks off the axes, where every coordinate and the length have bits to lose: each step equals
+// the rule's to the last bit, over whole walks from a point to a point of the dial and on, so a
+// length worked out in double and rounded once, or a product taken in another order, shows.
+TEST(SteeringStep, AWalkOffTheAxesFollowsTheRuleBitForBit) {
+  const host::Vec3 stops[] = {{4.5f, 8.45f, 0.0f},   {5.793f, 8.03f, 0.0f}, {6.592f, 6.93f, 0.0f},
+                              {3.2077f, 4.4f, 0.3f}, {0.01f, 0.7f, -0.2f},  {7.1f, 0.333f, 0.0f}};
+  int steps = 0;
+  for (const float dt : {1.0f / 60.0f, 0.05f, 1.0f / 7.0f}) {
+    SCOPED_TRACE(dt);
+    fake::Object token({5.0f, 5.0f, 0.0f});
+    for (const auto& stop : stops) {
+      const fake::Object target(stop);
+      for (int i = 0; i < 2000 && !digitwalk::arrived(target, token, kKc); ++i) {
+        const host::Vec3 from = token.position;
+        const host::Vec3 v = rule_step(from, stop, 0.7f, dt);
+        digitwalk::steer(token, target, 0.7f, dt);
+        const host::Vec3 want{from.x + v.x, from.y + v.y, from.z + v.z};
+        ASSERT_TRUE(token.position == want)
+            << "step " << steps << " from (" << from.x << ", " << from.y << ", " << from.z << ")";
+        ++steps;
+      }
+      ASSERT_TRUE(digitwalk::arrived(target, token, kKc)) << "the walk never reached a stop";
+    }
+  }
+}
+
 TEST(SteeringStep, RotatedTokenMovesAlongItsOwnAxes) {
   // The offset is worked out in world axes and then applied in the token's own axes, so a token
   // turned 90 degrees about z moves a quarter turn away from the target's direction.

@@ -143,7 +143,7 @@ TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   Played p(20261223);
   // As the driver does, so that the advertising calls are in both dumps.
   p.app->ads().set_recording(true);
-  recorder->start(*p.app, p.setup);
+  ASSERT_TRUE(recorder->start(*p.app, p.setup, error)) << error;
   p.window->set_recorder(recorder.get());
 
   // A player on a display whose presents come at every rate: 30 Hz, 144 Hz, a stall, jitter.
@@ -265,7 +265,7 @@ TEST(WindowSleep, ASessionThatSleptReplaysHeadlessToTheSameDump) {
   ASSERT_TRUE(recorder) << error;
   Played p(424242);
   p.app->ads().set_recording(true);
-  recorder->start(*p.app, p.setup);
+  ASSERT_TRUE(recorder->start(*p.app, p.setup, error)) << error;
   p.window->set_recorder(recorder.get());
   const auto& counts = p.window->counts();
   // Home, asleep; the walk menu, asleep; a walk screen, asleep once its adverts have filled. The

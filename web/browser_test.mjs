@@ -12,7 +12,6 @@ import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import zlib from "node:zlib";
 
 import puppeteer from "puppeteer-core";
 
@@ -34,61 +33,119 @@ const turned = { ...phone, width: 844, height: 390, isLandscape: true };
 const small = { ...phone, width: 360, height: 640, deviceScaleFactor: 2 };
 const smallTurned = { ...small, width: 640, height: 360, isLandscape: true };
 
-// ---- a static server that compresses, as a real one would ----
+// ---- servers ----
 
+// A static server that sends the build's own .br and .gz files as a real one would, from a
+// folder that a test can swap (a new build deployed) and with faults a test can ask for by the
+// path's first part: /no-data/ (lotto.data missing), /no-head/ (HEAD refused with 405, as some
+// servers do), /stall/ (lotto.data's body never comes), /damaged/ (lotto.data's bytes spoiled),
+// /no-manifest/ (the manifest and the icons missing).
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
-                ".wasm": "application/wasm", ".data": "application/octet-stream" };
-const compressed = new Map();
-function serve(request, response) {
-  const url = new URL(request.url, "http://127.0.0.1");
-  // /no-data/... is the same site with its data file missing.
-  const hideData = url.pathname.startsWith("/no-data/");
-  const name = path.basename(url.pathname.replace(/^\/no-data/, "")) || "lotto.html";
-  const file = path.join(site, name);
-  if ((hideData && name === "lotto.data") || !fs.existsSync(file)) {
-    response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
-    return;
-  }
-  const headers = { "Content-Type": types[path.extname(name)] || "application/octet-stream",
-                    "Cache-Control": "no-store" };
-  let body = fs.readFileSync(file);
-  if (/\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
-    if (!compressed.has(file)) compressed.set(file, zlib.gzipSync(body, { level: 9 }));
-    body = compressed.get(file);
-    headers["Content-Encoding"] = "gzip";
-  }
-  headers["Content-Length"] = body.length;
-  response.writeHead(200, headers);
-  response.end(request.method === "HEAD" ? undefined : body);
+                ".wasm": "application/wasm", ".data": "application/octet-stream",
+                ".webmanifest": "application/manifest+json", ".png": "image/png",
+                ".svg": "image/svg+xml" };
+const faults = new Set(["no-data", "no-head", "stall", "damaged", "no-manifest"]);
+function staticServer(root) {
+  const sockets = new Set();
+  const stalled = new Set();
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, "http://127.0.0.1");
+    const parts = url.pathname.split("/").filter(Boolean);
+    const fault = faults.has(parts[0]) ? parts.shift() : null;
+    let name = parts.join("/") || "index.html";
+    if (name.endsWith("/")) name += "index.html";
+    const file = path.join(server.root, name);
+    const notFound = () => response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+    if (fault === "no-head" && request.method === "HEAD") {
+      response.writeHead(405, { Allow: "GET" }).end();
+      return;
+    }
+    if (!file.startsWith(server.root) || !fs.existsSync(file) || !fs.statSync(file).isFile() ||
+        (fault === "no-data" && name === "lotto.data") ||
+        (fault === "no-manifest" && (name === "manifest.webmanifest" || name.startsWith("icons/")))) {
+      notFound();
+      return;
+    }
+    const headers = { "Content-Type": types[path.extname(name)] || "application/octet-stream",
+                      "Cache-Control": "no-cache" };
+    if (fault === "stall" && name === "lotto.data") {
+      // The headers, then nothing: a connection that stopped.
+      response.writeHead(200, { ...headers, "Content-Length": fs.statSync(file).size });
+      response.flushHeaders();
+      stalled.add(response);
+      return;
+    }
+    let body = fs.readFileSync(file);
+    if (fault === "damaged" && name === "lotto.data") {
+      // Every screen file spoiled (their places from the package's own index in lotto.js), so
+      // that the report runs long; the build list is left whole.
+      body = Buffer.from(body);
+      const index = fs.readFileSync(path.join(server.root, "lotto.js"), "latin1");
+      for (const m of index.matchAll(/"filename":"([^"]+)","start":(\d+),"end":(\d+)/g)) {
+        if (!/\/screens\/(?!build\.json)[^/]+\.json$/.test(m[1])) continue;
+        for (let i = Number(m[2]) + 40; i < Number(m[3]); i += 97) body[i] ^= 0x5a;
+      }
+    } else {
+      const accepts = request.headers["accept-encoding"] || "";
+      for (const [encoding, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
+        if (new RegExp(`\\b${encoding}\\b`).test(accepts) && fs.existsSync(file + suffix)) {
+          body = fs.readFileSync(file + suffix);
+          headers["Content-Encoding"] = encoding;
+          break;
+        }
+      }
+    }
+    headers["Content-Length"] = body.length;
+    response.writeHead(200, headers);
+    response.end(request.method === "HEAD" ? undefined : body);
+  });
+  server.root = root;
+  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
+  server.start = (port = 0) => new Promise((resolve) => server.listen(port, "127.0.0.1", () => {
+    server.origin = `http://127.0.0.1:${server.address().port}`;
+    resolve(server);
+  }));
+  // The network gone: every connection dropped and none taken.
+  server.stop = () => new Promise((resolve) => {
+    for (const s of sockets) s.destroy();
+    stalled.clear();
+    server.close(() => resolve());
+  });
+  return server;
 }
 
-// The README's own command, for the games played by taps: python3's http.server on the folder.
+// The README's own command for serving the page: http-server from web/node_modules, sending the
+// build's .br and .gz files.
 async function startReadmeServer() {
-  const child = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "0",
-                                  "--directory", site], { stdio: ["ignore", "pipe", "ignore"] });
-  const port = await new Promise((resolve, reject) => {
-    let seen = "";
-    child.stdout.on("data", (chunk) => {
-      seen += chunk;
-      const m = seen.match(/port (\d+)/);
-      if (m) resolve(Number(m[1]));
-    });
-    child.on("exit", (code) => reject(new Error(`http.server exited with ${code}: ${seen}`)));
-  });
-  child.stdout.resume();
-  return { child, origin: `http://127.0.0.1:${port}` };
+  const probe = http.createServer();
+  await new Promise((resolve) => probe.listen(0, "127.0.0.1", resolve));
+  const port = probe.address().port;
+  await new Promise((resolve) => probe.close(resolve));
+  const bin = path.join(source, "web", "node_modules", ".bin", "http-server");
+  const child = spawn(bin, [site, "-a", "127.0.0.1", "-p", String(port), "--gzip", "--brotli",
+                            "-c-1", "--silent"], { stdio: ["ignore", "ignore", "inherit"] });
+  const origin = `http://127.0.0.1:${port}`;
+  for (let i = 0; ; ++i) {
+    try {
+      await fetch(origin + "/sw.js");
+      break;
+    } catch (e) {
+      if (i > 100) throw new Error(`http-server did not start on ${origin}: ${e}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  return { child, origin };
 }
 
 let server;
-let origin;       // the compressing server
-let readme;       // python3's http.server, as the README serves the page
+let origin;       // our own server, for faults
+let readme;       // http-server, as the README serves the page
 let browser;
 let profile;
 
 before(async () => {
-  server = http.createServer(serve);
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
+  server = await staticServer(site).start();
+  origin = server.origin;
   readme = await startReadmeServer();
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "lotto-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -103,7 +160,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  server?.close();
+  await server?.stop();
   readme?.child.kill();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
@@ -119,6 +176,16 @@ async function openPage(url, { viewport = phone, before: setup } = {}) {
   page.on("console", (m) => page.lottoConsole.push(m.text()));
   page.on("pageerror", (e) => page.lottoConsole.push(String(e)));
   await page.setViewport(viewport);
+  // What the live region says, in order.
+  await page.evaluateOnNewDocument(() => {
+    window.lottoSaid = [];
+    document.addEventListener("DOMContentLoaded", () => {
+      const region = document.getElementById("announce");
+      new MutationObserver(() => {
+        if (region.textContent) window.lottoSaid.push(region.textContent);
+      }).observe(region, { childList: true, characterData: true, subtree: true });
+    });
+  });
   if (setup) await setup(page);
   await page.goto(url, { waitUntil: "load" });
   return page;
@@ -220,7 +287,7 @@ describe("the page on a phone", () => {
       transferred += e.encodedDataLength;
       files.push(`${urls[e.requestId]} ${e.encodedDataLength}`);
     });
-    await page.goto(`${origin}/lotto.html`);
+    await page.goto(`${origin}/`);
     await waitReady(page);
     const firstFrame = await page.evaluate(() => window.lottoFirstFrame);
     const firstTap = firstFrame + kSettleAfterLoad;
@@ -244,7 +311,7 @@ describe("the page on a phone", () => {
   });
 
   it("runs no frames on a quiet screen, wakes on a tap, and makes no audio before one", async () => {
-    const page = await openPage(`${origin}/lotto.html`);
+    const page = await openPage(`${origin}/`);
     await waitReady(page);
     const frameAfter = async (ms) => {
       await new Promise((r) => setTimeout(r, ms));
@@ -261,15 +328,70 @@ describe("the page on a phone", () => {
     await page.browserContext().close();
   });
 
+  it("loads over a phone's network within reach of a bare SDL2 and SDL2_ttf page", async () => {
+    // Both pages built by this preset and served the same way, loaded in turn (the order
+    // alternating) over an emulated 10 Mbit/s, 80 ms round-trip network with the CPU slowed 4x.
+    const bare = await staticServer(process.env.LOTTO_BARE).start();
+    const load = async (url) => {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport(phone);
+      const cdp = await page.createCDPSession();
+      await cdp.send("Network.enable");
+      await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+      await cdp.send("Network.emulateNetworkConditions", {
+        offline: false, latency: 80, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 });
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+      let bytes = 0;
+      cdp.on("Network.loadingFinished", (e) => { bytes += e.encodedDataLength; });
+      await page.goto(url);
+      try {
+        await page.waitForFunction(() => window.lottoFirstFrame !== undefined, { timeout: 60000 });
+      } catch (e) {
+        throw new Error(`${url} showed no first frame: ${await page.evaluate(() => document.body.innerText)}`);
+      }
+      const firstFrame = await page.evaluate(() => window.lottoFirstFrame);
+      await new Promise((r) => setTimeout(r, 300));  // the last loadingFinished events
+      await context.close();
+      return { firstFrame, bytes };
+    };
+    const runs = { app: [], bare: [] };
+    const kPairs = 7;
+    try {
+      for (let i = 0; i < kPairs; ++i) {
+        const order = i % 2 === 0 ? ["app", "bare"] : ["bare", "app"];
+        for (const which of order) {
+          runs[which].push(await load(which === "app" ? `${origin}/` : `${bare.origin}/`));
+        }
+      }
+    } finally {
+      await bare.stop();
+    }
+    const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+    const ratios = runs.app.map((a, i) => a.firstFrame / runs.bare[i].firstFrame);
+    const bytes = { app: median(runs.app.map((r) => r.bytes)),
+                    bare: median(runs.bare.map((r) => r.bytes)) };
+    const frames = { app: median(runs.app.map((r) => r.firstFrame)),
+                     bare: median(runs.bare.map((r) => r.firstFrame)) };
+    console.log(`compressed transfer: ${bytes.app} bytes against ${bytes.bare}, ` +
+                `${(bytes.app / bytes.bare).toFixed(2)}x`);
+    // Bytes on the wire are the same from run to run: a bound; the times are printed.
+    assert.ok(bytes.app <= 1.2 * bytes.bare, `${bytes.app} bytes is more than 1.2x ${bytes.bare}`);
+    console.log(`first frame over the phone's network: ${(median(ratios)).toFixed(2)}x the bare ` +
+                `page's [${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}] ` +
+                `(${kPairs} pairs; medians ${frames.app.toFixed(0)} and ${frames.bare.toFixed(0)} ms); ` +
+                `first tap possible ${(frames.app + kSettleAfterLoad).toFixed(0)} ms after opening`);
+  });
+
   it("plays a timed draw by taps, replays it, goes home and plays on turned sideways", needsNative,
      async () => {
-    const page = await openPage(`${readme.origin}/lotto.html?seed=${kSeed}`);
+    const page = await openPage(`${readme.origin}/?seed=${kSeed}`);
     await waitReady(page);
     assert.equal((await dump(page)).screen, "Home");
     await tap(page, "TimedButton");
     await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
     await tap(page, "Game2Button");
-    await waitFor(page, "the Oz Lotto screen", (s) => s.screen === "PlayScreenOZlotto");
+    await waitFor(page, "the Ruby 7/47 screen", (s) => s.screen === "PlayScreenOZlotto");
     await tap(page, "DrawButton");
     // The same draw natively: the numbers are drawn when the screen opens, so they do not
     // depend on how many frames the page ran before the tap.
@@ -306,7 +428,7 @@ describe("the page on a phone", () => {
   });
 
   it("plays a whole digit walk by taps", needsNative, async () => {
-    const page = await openPage(`${readme.origin}/lotto.html?seed=${kSeed}`);
+    const page = await openPage(`${readme.origin}/?seed=${kSeed}`);
     await waitReady(page);
     await tap(page, "WalkButton");
     await waitFor(page, "the digit-walk menu", (s) => s.screen === "Menu9dayso");
@@ -322,6 +444,11 @@ describe("the page on a phone", () => {
     await waitFor(page, "the Lo walk",
                   (s) => JSON.stringify(s.labels) === JSON.stringify(expected), 30000);
     await shot(page, "digit-walk-portrait.png");
+    // A screen reader heard each digit the walks wrote, and the numbers once all were in.
+    const said = await page.evaluate(() => window.lottoSaid);
+    const digits = said.filter((t) => /^Digit \d/.test(t));
+    assert.ok(digits.length >= dc.length, `the live region said ${JSON.stringify(said)}`);
+    assert.ok(said.some((t) => /Numbers \d/.test(t)), `no numbers in ${JSON.stringify(said)}`);
     await page.browserContext().close();
   });
 
@@ -332,7 +459,7 @@ describe("the page on a phone", () => {
   it("leaves room for the thumb on every kind of screen, held either way", async () => {
     const report = [];
     for (const viewport of [small, smallTurned, phone, turned]) {
-      const page = await openPage(`${origin}/lotto.html?seed=${kSeed}`, { viewport });
+      const page = await openPage(`${origin}/?seed=${kSeed}`, { viewport });
       await waitReady(page);
       let smallest = Infinity;
       let largestBar = 0;
@@ -405,7 +532,7 @@ describe("the page on a phone", () => {
   // The keys a desktop browser offers: Tab walks the focus in layout order (the sound control,
   // then the games), Enter presses the focused one, Escape goes back; Space takes the next step.
   it("plays by keys: Tab, Enter, Space and Escape", async () => {
-    const page = await openPage(`${origin}/lotto.html?seed=${kSeed}`,
+    const page = await openPage(`${origin}/?seed=${kSeed}`,
                                 { viewport: { width: 1280, height: 720 } });
     await waitReady(page);
     await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
@@ -431,7 +558,9 @@ describe("the page on a phone", () => {
 
   it("dumps a seeded script as the native build and the build under node do", needsNative,
      async () => {
-    const page = await openPage(`${origin}/lotto.html`);
+    // The test page: the shipped one carries no script runner.
+    const testPage = await staticServer(process.env.LOTTO_TEST_PAGE).start();
+    const page = await openPage(`${testPage.origin}/lotto.html`);
     await waitReady(page);
     for (const example of ["timed_draw.txt", "digit_walk.txt"]) {
       const script = fs.readFileSync(path.join(source, "examples", example), "utf8");
@@ -446,6 +575,248 @@ describe("the page on a phone", () => {
       assert.equal(inBrowser, inNative, `${example}: the browser differs from native`);
     }
     await page.browserContext().close();
+    await testPage.stop();
+  });
+});
+
+// ---- an app: installable, offline, updated whole ----
+
+// A PNG's width and height, from its header.
+function pngSize(bytes) {
+  assert.equal(bytes.subarray(1, 4).toString("latin1"), "PNG");
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+describe("the page as an app", () => {
+  it("passes Chromium's installability check, with its icons and description", async () => {
+    // Not in a private context of its own: no browser installs from one.
+    const page = await browser.defaultBrowserContext().newPage();
+    await page.setViewport(phone);
+    await page.goto(`${readme.origin}/`, { waitUntil: "load" });
+    await waitReady(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installabilityErrors, []);
+    const manifest = await (await fetch(`${readme.origin}/manifest.webmanifest`)).json();
+    assert.equal(manifest.display, "standalone");
+    const sizes = {};
+    for (const icon of manifest.icons.filter((i) => i.type === "image/png")) {
+      const bytes = Buffer.from(await (await fetch(`${readme.origin}/${icon.src}`)).arrayBuffer());
+      assert.equal(pngSize(bytes).join("x"), icon.sizes, icon.src);
+      sizes[`${icon.sizes} ${icon.purpose}`] = true;
+    }
+    assert.deepEqual(Object.keys(sizes).sort(), ["192x192 any", "512x512 any", "512x512 maskable"]);
+    const head = await page.evaluate(() => ({
+      description: document.querySelector('meta[name="description"]')?.content,
+      touch: document.querySelector('link[rel="apple-touch-icon"]')?.href,
+      icons: [...document.querySelectorAll('link[rel="icon"]')].map((l) => l.href),
+      viewport: document.querySelector('meta[name="viewport"]').content,
+    }));
+    assert.ok(head.description.length > 40, head.description);
+    assert.equal(pngSize(Buffer.from(await (await fetch(head.touch)).arrayBuffer())).join("x"),
+                 "180x180");
+    for (const icon of head.icons) assert.equal((await fetch(icon)).status, 200, icon);
+    // The player may zoom.
+    assert.doesNotMatch(head.viewport, /user-scalable|maximum-scale/);
+    await page.evaluate(async () => {
+      for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister();
+      for (const name of await caches.keys()) await caches.delete(name);
+    });
+    await page.close();
+  });
+
+  it("is served compressed by the README's command", async () => {
+    for (const [file, accept, encoding] of [["lotto.wasm", "br, gzip", "br"],
+                                            ["lotto.data", "gzip", "gzip"],
+                                            ["lotto.js", "identity", undefined]]) {
+      const headers = await new Promise((resolve, reject) => {
+        http.get(`${readme.origin}/${file}`, { headers: { "Accept-Encoding": accept } }, (r) => {
+          r.resume();
+          resolve(r.headers);
+        }).on("error", reject);
+      });
+      assert.equal(headers["content-encoding"], encoding, `${file} for ${accept}`);
+      const size = fs.statSync(path.join(site, file + (encoding === "br" ? ".br" :
+                                                        encoding === "gzip" ? ".gz" : ""))).size;
+      assert.equal(Number(headers["content-length"]), size, file);
+    }
+  });
+
+  it("plays a whole timed draw offline, survives a failed update, then takes a new build whole",
+     needsNative, async () => {
+    // A copy of the site on a server of its own, which the test stops (the network gone) and
+    // fills with other builds.
+    const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "lotto-builds-"));
+    const build = (name, change) => {
+      const page = path.join(scratch, `${name}-page`);
+      fs.cpSync(process.env.LOTTO_PAGE, page, { recursive: true });
+      change?.(page);
+      const out = path.join(scratch, name);
+      execFileSync("python3", [path.join(source, "web", "finish_site.py"), "--page", page,
+                               "--web", path.join(source, "web"), "--icons",
+                               path.join(site, "icons"), "--version", "0.0.0-test", "--out", out]);
+      return out;
+    };
+    const first = build("first");
+    const own = await staticServer(first).start();
+    const port = own.address().port;
+    let swap = own;
+    try {
+      const page = await openPage(`${own.origin}/?seed=${kSeed}`);
+      await waitReady(page);
+      const firstBuild = await page.evaluate(() => window.lottoBuild);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      assert.deepEqual(await page.evaluate(() => caches.keys()), [firstBuild]);
+
+      await swap.stop();
+      await page.reload({ waitUntil: "load" });
+      await waitReady(page);
+      await tap(page, "TimedButton");
+      await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+      await tap(page, "Game2Button");
+      await waitFor(page, "the Oz Lotto screen", (s) => s.screen === "PlayScreenOZlotto");
+      await tap(page, "DrawButton");
+      await settlesAsNative(page, ["TimedButton", "Game2Button", "DrawButton"], "offline-draw.png");
+
+      // A new build that cannot be had whole (its data file is missing): the old one stays.
+      const broken = build("broken", (dir) => fs.appendFileSync(path.join(dir, "lotto.js"), "\n"));
+      fs.rmSync(path.join(broken, "lotto.data"));
+      fs.rmSync(path.join(broken, "lotto.data.br"));
+      fs.rmSync(path.join(broken, "lotto.data.gz"));
+      swap = await staticServer(broken).start(port);
+      const reg = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        try { await r.update(); return "updated"; } catch (e) { return String(e); }
+      });
+      console.log(`a failed update: ${reg}`);
+      await page.reload({ waitUntil: "load" });
+      await waitReady(page);
+      assert.equal(await page.evaluate(() => window.lottoBuild), firstBuild);
+      assert.deepEqual(await page.evaluate(() => caches.keys()), [firstBuild]);
+      await swap.stop();
+
+      // A good new build: it takes over, and every file then comes from it.
+      const marker = "// a later build";
+      const second = build("second", (dir) => fs.appendFileSync(path.join(dir, "lotto.js"),
+                                                                `\n${marker}\n`));
+      swap = await staticServer(second).start(port);
+      await page.reload({ waitUntil: "load" });
+      await waitReady(page);
+      const secondBuild = fs.readFileSync(path.join(second, "sw.js"), "utf8")
+        .match(/const CACHE = "([^"]+)"/)[1];
+      assert.notEqual(secondBuild, firstBuild);
+      await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0] === b),
+                                 { timeout: 20000 }, secondBuild);
+      await page.reload({ waitUntil: "load" });
+      await waitReady(page);
+      assert.equal(await page.evaluate(() => window.lottoBuild), secondBuild);
+      assert.ok((await page.evaluate(() => fetch("lotto.js").then((r) => r.text()))).includes(marker));
+      await swap.stop();
+      // The new build, offline too.
+      await page.reload({ waitUntil: "load" });
+      await waitReady(page);
+      assert.equal(await page.evaluate(() => window.lottoBuild), secondBuild);
+
+      // A damaged cache: the page says why and its retry plays from the network.
+      swap = await staticServer(second).start(port);
+      await page.evaluate(async () => {
+        const cache = await caches.open((await caches.keys())[0]);
+        await cache.put("lotto.data", new Response(new Uint8Array(1000).fill(7)));
+      });
+      await page.reload({ waitUntil: "load" });
+      const shown = await message(page);
+      assert.match(shown.text, /did not load|could not/);
+      await page.click("#retry");
+      await waitReady(page);
+      assert.equal((await dump(page)).screen, "Home");
+      await page.browserContext().close();
+    } finally {
+      await swap.stop().catch(() => {});
+      fs.rmSync(scratch, { recursive: true, force: true });
+    }
+  });
+});
+
+// ---- for a screen reader, a keyboard and a switch ----
+
+describe("the page for a screen reader", () => {
+  it("names the canvas, gives each button a twin and announces the draw", async () => {
+    const page = await openPage(`${origin}/?seed=${kSeed}`);
+    await waitReady(page);
+    await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+    const tree = await page.accessibility.snapshot();
+    const flat = [];
+    (function walk(n) { flat.push(n); (n.children || []).forEach(walk); })(tree);
+    assert.ok(flat.some((n) => n.role === "image" && /Lotto Draw/.test(n.name)), "no named canvas");
+    // A twin for each on-screen button, over its box, named by its caption.
+    const twins = async () => page.evaluate(() => [...document.querySelectorAll(".twin")].map((t) => {
+      const r = t.getBoundingClientRect();
+      return { name: t.dataset.name, label: t.getAttribute("aria-label"),
+               box: [r.x, r.y, r.width, r.height] };
+    }));
+    const buttons = await page.evaluate(() => Module.buttons());
+    const home = await twins();
+    assert.deepEqual(home.map((t) => t.name), buttons.map((b) => b.name));
+    for (const [i, t] of home.entries()) {
+      assert.equal(t.label, buttons[i].caption);
+      t.box.forEach((v, k) => assert.ok(Math.abs(v - buttons[i].box[k]) < 1, `${t.name} box`));
+      assert.ok(flat.some((n) => n.role === "button" && n.name === t.label), `${t.label} not in tree`);
+    }
+    // Played by keyboard alone: focus a twin, press Enter.
+    const press = async (name) => {
+      await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
+      await page.waitForSelector(`.twin[data-name="${name}"]`);
+      await page.focus(`.twin[data-name="${name}"]`);
+      await page.keyboard.press("Enter");
+    };
+    await press("TimedButton");
+    await waitFor(page, "the menu", (s) => s.screen === "Menu");
+    await press("Game2Button");
+    await waitFor(page, "the play screen", (s) => s.screen === "PlayScreenOZlotto");
+    await press("DrawButton");
+    await page.waitForFunction(() => window.lottoSaid.some((t) => t.startsWith("Numbers")),
+                               { timeout: 15000 });
+    const said = await page.evaluate(() => window.lottoSaid);
+    const view = await page.evaluate(() => Module.view());
+    const main = view.balls.filter((b) => b.kind === "main").map((b) => b.text);
+    const bonus = view.balls.filter((b) => b.kind === "bonus").map((b) => b.text);
+    assert.ok(said.includes("Drawing…"), JSON.stringify(said));
+    const sentence = `Numbers ${main.join(", ")}. Bonus ${bonus.join(", ")}.`;
+    assert.ok(said.includes(sentence), `${JSON.stringify(said)} lacks ${sentence}`);
+    assert.ok(main.every((n) => /^\d\d$/.test(n)), JSON.stringify(main));
+    // An interstitial, once one has loaded: shown, then closed by its own twin.
+    const start = Date.now();
+    while (!(await page.evaluate(() => window.lottoSaid.includes("Advert shown.")))) {
+      assert.ok(Date.now() - start < 20000, "no advert was shown in 20 s");
+      await press("AdButton");
+      await new Promise((r) => setTimeout(r, 500));
+    }
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll(".twin")]
+      .map((t) => t.dataset.name).filter((n) => n !== "Sound")), ["Close"]);
+    await press("Close");
+    await page.waitForFunction(() => window.lottoSaid.includes("Advert closed."), { timeout: 5000 });
+    await page.browserContext().close();
+  });
+
+  it("scores at least 0.95 for accessibility in Lighthouse", async () => {
+    const bin = path.join(source, "web", "node_modules", ".bin", "lighthouse");
+    const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update",
+                   "--disable-sync"];
+    if (process.getuid?.() === 0) flags.push("--no-sandbox");
+    const report = path.join(shots, "lighthouse-accessibility.json");
+    execFileSync(bin, [`${readme.origin}/`, "--only-categories=accessibility", "--output=json",
+                       `--output-path=${report}`, "--quiet", `--chrome-flags=${flags.join(" ")}`],
+                 { env: { ...process.env, CHROME_PATH: chromium }, stdio: "inherit",
+                   timeout: 180000 });
+    const result = JSON.parse(fs.readFileSync(report, "utf8"));
+    const score = result.categories.accessibility.score;
+    const failing = Object.values(result.audits)
+      .filter((a) => a.scoreDisplayMode === "binary" && a.score === 0).map((a) => a.id);
+    console.log(`Lighthouse accessibility score: ${score}${failing.length ? ` (failing: ${failing})` : ""}`);
+    assert.ok(score >= 0.95, `${score} < 0.95: ${failing}`);
   });
 });
 
@@ -461,10 +832,10 @@ async function message(page) {
 
 describe("a page that cannot play says why", () => {
   const cases = [
-    { what: "opened from a file", url: () => `file://${site}/lotto.html`, says: /served over HTTP/ },
-    { what: "its data file missing", url: () => `${origin}/no-data/lotto.html`,
+    { what: "opened from a file", url: () => `file://${site}/index.html`, says: /served over HTTP/ },
+    { what: "its data file missing", url: () => `${origin}/no-data/`,
       says: /lotto\.data\) is missing/ },
-    { what: "a browser without WebAssembly", url: () => `${origin}/lotto.html`,
+    { what: "a browser without WebAssembly", url: () => `${origin}/`,
       before: (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
       says: /no WebAssembly/ },
   ];
@@ -475,6 +846,55 @@ describe("a page that cannot play says why", () => {
       await shot(page, `message-${c.what.replace(/\W+/g, "-")}.png`);
       assert.match(shown.text, c.says);
       assert.ok(shown.canvasHidden, "the canvas is still shown");
+      await page.browserContext().close();
+    });
+  }
+
+  it("a data file that stops arriving, after a while, with a retry", async () => {
+    const page = await openPage(`${origin}/stall/`, {
+      before: (p) => p.evaluateOnNewDocument(() => { window.lottoStallMs = 2000; }),
+    });
+    await page.waitForFunction(() => document.getElementById("status").className === "stalled",
+                               { timeout: 15000 });
+    const shown = await page.evaluate(() => ({
+      text: document.getElementById("status-text").textContent,
+      retry: !document.getElementById("retry").hidden,
+    }));
+    assert.match(shown.text, /stopped loading/);
+    assert.ok(shown.retry, "no retry button");
+    await shot(page, "message-stalled.png");
+    await page.browserContext().close();
+  });
+
+  it("a damaged data file, briefly and in a box that scrolls", async () => {
+    const page = await openPage(`${origin}/damaged/`);
+    const shown = await message(page);
+    await shot(page, "message-damaged-data.png");
+    const lines = shown.text.split("\n").filter(Boolean);
+    assert.ok(lines.length <= 6, `${lines.length} lines: ${shown.text}`);
+    assert.ok(lines.every((l) => l.length <= 200), shown.text);
+    const box = await page.evaluate(() => {
+      const t = document.getElementById("status-text");
+      const r = t.getBoundingClientRect();
+      return { overflow: getComputedStyle(t).overflowY, bottom: r.bottom, height: innerHeight };
+    });
+    assert.equal(box.overflow, "auto");
+    assert.ok(box.bottom <= box.height, `the message runs off the screen: ${JSON.stringify(box)}`);
+    await page.browserContext().close();
+  });
+});
+
+describe("a page that can play does, whatever is missing around it", () => {
+  for (const [what, prefix] of [["a server that refuses HEAD", "no-head"],
+                                ["no manifest and no icons", "no-manifest"]]) {
+    it(what, async () => {
+      const requests = [];
+      const page = await openPage(`${origin}/${prefix}/`, {
+        before: (p) => p.on("request", (r) => requests.push(`${r.method()} ${r.url()}`)),
+      });
+      await waitReady(page);
+      assert.equal((await dump(page)).screen, "Home");
+      assert.deepEqual(requests.filter((r) => !r.startsWith("GET ")), []);
       await page.browserContext().close();
     });
   }

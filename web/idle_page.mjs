@@ -23,7 +23,8 @@ const staticPage = "<!doctype html><meta name=viewport content='width=device-wid
                    "<title>static</title><h1>Lotto Draw</h1><p>A page that does nothing.</p>";
 
 const server = http.createServer((request, response) => {
-  const name = path.basename(new URL(request.url, "http://x").pathname) || "lotto.html";
+  const name = path.basename(new URL(request.url, "http://x").pathname) ||
+               (fs.existsSync(path.join(site, "index.html")) ? "index.html" : "lotto.html");
   if (name === "static.html") {
     response.writeHead(200, { "Content-Type": types[".html"] }).end(staticPage);
     return;
@@ -60,7 +61,7 @@ const metrics = async (p) => Object.fromEntries(
 
 const out = [];
 for (let i = 0; i < pairs; ++i) {
-  const game = await open(`${origin}/lotto.html`, () => window.lottoFirstFrame !== undefined);
+  const game = await open(`${origin}/`, () => window.lottoFirstFrame !== undefined);
   const plain = await open(`${origin}/static.html`);
   await new Promise((r) => setTimeout(r, 1500));  // the home screen's first moments
   const [g0, s0] = [await metrics(game), await metrics(plain)];

@@ -9,8 +9,10 @@
 #include "app/app.hpp"
 #include "app/builtin_types.hpp"
 #include "app/session.hpp"
+#include "engine/echo.hpp"
 #include "engine/engine.hpp"
 #include "frontend/script/dump.hpp"
+#include "frontend/script/recorder.hpp"
 #include "host/float_text.hpp"
 #include "host/frame.hpp"
 
@@ -96,13 +98,15 @@ class Runner {
       out_ << dump_line(engine_, log, records, dropped) << '\n';
       return std::nullopt;
     }
-    return bad("unknown command \"" + verb +
-               "\"; expected seed, open, press, invoke, frames, ads or dump");
+    return bad("unknown command " + engine::in_quotes(verb) +
+               "; expected seed, open, press, invoke, frames, ads or dump");
   }
 
  private:
   std::optional<int> bad(const std::string& message) {
-    err_ << "lotto run: " << source_ << ":" << line_ << ": " << message << '\n';
+    err_ << engine::printable("lotto run: " + source_ + ":" + std::to_string(line_) + ": " +
+                              message)
+         << '\n';
     return kBadCommand;
   }
 
@@ -112,12 +116,12 @@ class Runner {
     }
     const app::ScreenChoice choice = app::find_screen(engine_.build(), w[1]);
     if (!choice.index && choice.number) {
-      return bad("no screen at build index " + w[1] + "; expected 0 to " +
+      return bad("no screen at build index " + engine::echo(w[1]) + "; expected 0 to " +
                  std::to_string(engine_.build().size() - 1));
     }
     if (!choice.index) {
-      return bad("no screen named \"" + w[1] +
-                 "\" in the build list; expected one of: " + app::screen_names(engine_.build()));
+      return bad("no screen named " + engine::in_quotes(w[1]) +
+                 " in the build list; expected one of: " + app::screen_names(engine_.build()));
     }
     engine_.open(*choice.index);
     return std::nullopt;
@@ -133,7 +137,8 @@ class Runner {
       case engine::Engine::Route::NoScreen:
         return bad("no screen is open");
       default:
-        return bad("no button named \"" + w[1] + "\" on screen \"" + engine_.screen()->name() +
+        return bad("no button named " + engine::in_quotes(w[1]) + " on screen \"" +
+                   engine_.screen()->name() +
                    "\"; its buttons: " + list_buttons(*engine_.screen()));
     }
   }
@@ -151,12 +156,12 @@ class Runner {
       case engine::Engine::Route::NoScreen:
         return bad("no screen is open");
       case engine::Engine::Route::NoSuchType:
-        return bad("unknown component type \"" + type +
-                   "\"; expected one of: " + app::builtin_types().names());
+        return bad("unknown component type " + engine::in_quotes(type) +
+                   "; expected one of: " + app::builtin_types().names());
       case engine::Engine::Route::NoSuchComponent:
         return bad("no " + type + " component on screen \"" + engine_.screen()->name() + "\"");
       default:
-        return bad(type + " has no public operation \"" + operation + "\"");
+        return bad(type + " has no public operation " + engine::in_quotes(operation));
     }
   }
 
@@ -165,21 +170,23 @@ class Runner {
       return bad("expected \"frames N [DT]\"");
     }
     const auto n = parse_number<long long>(w[1]);
-    if (!n || *n < 0) {
-      return bad("frame count \"" + w[1] + "\" is not a whole number of at least 0");
+    if (!n || *n < 0 || static_cast<std::uint64_t>(*n) > kMaxFramesPerCommand) {
+      return bad("frame count " + engine::in_quotes(w[1]) + " is not a whole number from 0 to " +
+                 std::to_string(kMaxFramesPerCommand) + " (the most frames one command runs)");
     }
     // The interactive frontends' fixed frame, so a recorded session replays with plain `frames N`.
     float dt = host::kFixedFrame;
     if (w.size() == 3) {
       const auto parsed = host::parse_float(w[2]);
-      if (!parsed || !std::isfinite(*parsed) || *parsed < 0.0f) {
-        return bad("frame duration \"" + w[2] + "\" is not a number of seconds of at least 0");
+      if (!parsed || !std::isfinite(*parsed) || *parsed < 0.0f || *parsed > kMaxFrameDuration) {
+        return bad("frame duration " + engine::in_quotes(w[2]) +
+                   " is not a number of seconds from 0 to " + host::float_text(kMaxFrameDuration));
       }
       dt = *parsed;
     }
     if (static_cast<std::uint64_t>(*n) > limits_.frames - frames_run_) {
-      return bad("frames " + w[1] + " would pass the limit of " + std::to_string(limits_.frames) +
-                 " frames in one run");
+      return bad("frames " + engine::echo(w[1]) + " would pass the limit of " +
+                 std::to_string(limits_.frames) + " frames in one run");
     }
     frames_run_ += static_cast<std::uint64_t>(*n);
     for (long long i = 0; i < *n && !engine_.exit_code(); ++i) {
@@ -237,20 +244,37 @@ bool read_line(std::istream& in, std::string& line) {
 }
 
 int too_long(std::ostream& err, const std::string& source, std::size_t line_number) {
-  err << "lotto run: " << source << ":" << line_number << ": a line of more than " << kMaxLine
-      << " bytes; expected one command a line\n";
+  err << "lotto run: " << engine::printable(source) << ":" << line_number
+      << ": a line of more than " << kMaxLine << " bytes; expected one command a line\n";
   return kBadCommand;
 }
 
 // Runs the script's lines from where the reading stands; `first` is a line already read, if any.
+// Whether `line` begins with `start`.
+bool begins(const std::string& line, std::string_view start) {
+  return line.compare(0, start.size(), start) == 0;
+}
+
+// A record (a script whose first line is the recorder's) that lacks its closing line was cut
+// short: the session was killed, or its disk filled. It replays as far as it goes, and says so.
+void said_unfinished(std::ostream& err, const std::string& source, std::size_t line_number) {
+  err << engine::printable("lotto run: " + source +
+                           ": the recorded session did not finish: " + "the record ends at line " +
+                           std::to_string(line_number) + " without its closing line (\"" +
+                           std::string(kRecordLastLine) + "N\"); it replays as far as it goes")
+      << '\n';
+}
+
 int run_lines(app::App& app, std::istream& script, const std::string& source, std::ostream& out,
               std::ostream& err, const Limits& limits, std::optional<std::string> first,
-              std::size_t line_number) {
+              std::size_t line_number, bool record = false) {
   app.ads().set_recording(true);
   engine::Engine& engine = app.engine();
   Runner runner(app, source, out, err, limits);
+  bool closed = false;  // the last line read so far is a record's closing line
   try {
     if (first) {
+      closed = begins(*first, kRecordLastLine);
       if (const auto code = runner.command(*first, line_number)) {
         return *code;
       }
@@ -260,12 +284,22 @@ int run_lines(app::App& app, std::istream& script, const std::string& source, st
       if (line.size() > kMaxLine) {
         return too_long(err, source, line_number);
       }
+      if (begins(line, kRecordLastLine)) {
+        closed = true;
+      } else if (line.find_first_not_of(" \t\r") != std::string::npos) {
+        closed = false;
+      }
       if (const auto code = runner.command(line, line_number)) {
         return *code;
       }
     }
+    if (record && !closed) {
+      said_unfinished(err, source, line_number);
+    }
   } catch (const engine::RandomStreamError& e) {
-    err << "lotto run: " << source << ":" << line_number << ": " << e.what() << '\n';
+    err << engine::printable("lotto run: " + source + ":" + std::to_string(line_number) + ": " +
+                             e.what())
+        << '\n';
     return kRuntimeError;
   }
   return engine.exit_code().value_or(kOk);
@@ -284,11 +318,13 @@ int run(const Options& options, std::istream& script, const std::string& source,
   // seed, so it is read before the app exists.
   std::optional<std::string> first;
   std::size_t line_number = 0;
+  bool record = false;
   for (std::string line; read_line(script, line);) {
     ++line_number;
     if (line.size() > kMaxLine) {
       return too_long(err, source, line_number);
     }
+    record = record || (line_number == 1 && line == kRecordFirstLine);
     const auto w = words(line.substr(0, line.find('#')));
     if (w.empty()) {
       continue;
@@ -298,7 +334,9 @@ int run(const Options& options, std::istream& script, const std::string& source,
       break;
     }
     const auto fail = [&](const std::string& message) {
-      err << "lotto run: " << source << ":" << line_number << ": " << message << '\n';
+      err << engine::printable("lotto run: " + source + ":" + std::to_string(line_number) + ": " +
+                               message)
+          << '\n';
       return kBadCommand;
     };
     const auto seed = w.size() == 2 ? parse_number<std::uint32_t>(w[1]) : std::nullopt;
@@ -309,7 +347,7 @@ int run(const Options& options, std::istream& script, const std::string& source,
       return fail("the script names its seed; --random-values cannot stand in for it");
     }
     if (options.seed && *options.seed != *seed) {
-      return fail("the script starts from seed " + w[1] + ", but --seed gives " +
+      return fail("the script starts from seed " + engine::echo(w[1]) + ", but --seed gives " +
                   std::to_string(*options.seed));
     }
     setup.seed = *seed;
@@ -319,7 +357,8 @@ int run(const Options& options, std::istream& script, const std::string& source,
   if (!session) {
     return exit_code(session.failure);
   }
-  return run_lines(*session.app, script, source, out, err, {}, std::move(first), line_number);
+  return run_lines(*session.app, script, source, out, err, {}, std::move(first), line_number,
+                   record);
 }
 
 int exit_code(app::Session::Failure failure) {

@@ -22,6 +22,12 @@ enum Exit : int {
   kBadScreens = 3,    // the screen data does not validate
 };
 
+// Every loop a script asks for is bounded: at most this many frames a `frames` command (a
+// recorded session writes at most 600 a line), each of at most this many seconds, so that no
+// number in a script can make a step overflow or a run last for days.
+inline constexpr std::uint64_t kMaxFramesPerCommand = 1'000'000;
+inline constexpr float kMaxFrameDuration = 60.0f;
+
 struct Options {
   std::optional<std::uint32_t> seed;
   std::optional<std::vector<std::int32_t>> random_values;

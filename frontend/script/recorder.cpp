@@ -1,11 +1,16 @@
 #include "frontend/script/recorder.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 #include "app/app.hpp"
+#include "engine/echo.hpp"
 
 namespace script {
 
@@ -18,56 +23,104 @@ std::unique_ptr<Recorder> Recorder::open(const std::string& path, std::string& e
   }
   const auto status = fs::status(path, ec);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
-    error = "\"" + path + "\" is " +
+    error = engine::path_in_quotes(path) + " is " +
             (fs::is_directory(status) ? std::string("a folder") : std::string("not a plain file")) +
             "; expected a file to write the session to";
     return nullptr;
   }
-  std::unique_ptr<Recorder> r(new Recorder(path, path + ".part"));
-  errno = 0;
-  r->out_.open(r->part_, std::ios::binary | std::ios::trunc);
-  if (!r->out_) {
-    error = "cannot write \"" + r->part_ + "\"" +
-            (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string()) +
-            "; expected a writable file in an existing folder";
+  const std::string part = path + ".part";
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot write " + engine::path_in_quotes(part) + " (" + std::strerror(errno) +
+            "); expected a writable file in an existing folder";
     return nullptr;
   }
-  return r;
+  return std::unique_ptr<Recorder>(new Recorder(path, part, fd));
 }
 
 Recorder::~Recorder() {
-  if (!finished_ && out_.is_open()) {
-    out_.flush();  // what was recorded stays in PATH.part
+  if (fd_ >= 0) {
+    ::close(fd_);  // what was recorded stays in PATH.part
   }
 }
 
-void Recorder::start(app::App& app, const app::Setup& setup) {
-  out_ << "# A Lotto Draw session recorded by `lotto play --record`; `lotto run FILE` replays it.\n"
-       << "# Engine frames of 1/60 s; presses land between frames, at the frame counts noted.\n";
+std::string Recorder::cannot(int error_number) const {
+  return "cannot write " + engine::path_in_quotes(part_) + " (" + std::strerror(error_number) + ")";
+}
+
+bool Recorder::write(std::string_view text, std::uint64_t frame) {
+  if (failed_at_ || fd_ < 0) {
+    return false;
+  }
+  while (!text.empty()) {
+    const auto n = ::write(fd_, text.data(), text.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      failed_at_ = frame;
+      error_number_ = n < 0 ? errno : ENOSPC;
+      if (!started_) {
+        return false;  // start() says it, and the session does not begin
+      }
+      // Said now, not when the session ends: the player may play on for an hour believing it
+      // is being kept. The game itself goes on.
+      (err_ != nullptr ? *err_ : std::cerr)
+          << engine::printable("lotto play: --record: " + cannot(error_number_) +
+                               " at engine frame " + std::to_string(frame) +
+                               "; the session goes on without recording, and what was recorded "
+                               "before stays there")
+          << std::endl;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool Recorder::start(app::App& app, const app::Setup& setup, std::string& error) {
+  std::string head;
+  head += std::string(kRecordFirstLine) + '\n';
+  head += "# Engine frames of 1/60 s; presses land between frames, at the frame counts noted.\n";
   // A replay needs the same screens and settings; where they came from is worth knowing when
   // the file travels with a bug report.
-  out_ << "# screens " << setup.screens << ", advertising settings " << setup.ads_config
-       << " (lotto run --screens DIR --ads-config FILE, where these differ)\n";
-  out_ << "seed " << app.seed() << '\n';
+  head += engine::printable("# screens " + setup.screens + ", advertising settings " +
+                            setup.ads_config +
+                            " (lotto run --screens DIR --ads-config FILE, where these differ)") +
+          '\n';
+  head += "seed " + std::to_string(app.seed()) + '\n';
   const engine::Engine& engine = app.engine();
   if (const engine::LiveScreen* screen = engine.screen()) {
-    out_ << "# started on \"" << screen->name() << "\" (build index " << screen->index() << ")\n";
+    head += "# started on \"" + screen->name() + "\" (build index " +
+            std::to_string(screen->index()) + ")\n";
   }
   written_ = engine.frame_count();
-  out_.flush();
+  // On the disk before the window opens: a disk that is full now stops the session here.
+  if (!write(head, written_)) {
+    error = cannot(error_number_);
+    discard();
+    return false;
+  }
+  if (::fsync(fd_) != 0) {
+    error = cannot(errno);
+    discard();
+    return false;
+  }
+  started_ = true;
+  return true;
 }
 
 void Recorder::catch_up(std::uint64_t frame) {
   if (frame > written_) {
-    out_ << "frames " << (frame - written_) << '\n';
-    written_ = frame;
+    if (write("frames " + std::to_string(frame - written_) + '\n', frame)) {
+      written_ = frame;
+    }
   }
 }
 
 void Recorder::line(std::string_view text, std::uint64_t frame) {
   catch_up(frame);
-  out_ << text << "  # after frame " << frame << '\n';
-  out_.flush();
+  write(std::string(text) + "  # after frame " + std::to_string(frame) + '\n', frame);
 }
 
 void Recorder::press(std::uint64_t frame, std::string_view button) {
@@ -79,31 +132,45 @@ void Recorder::ads_close(std::uint64_t frame) { line("ads close", frame); }
 void Recorder::tick(std::uint64_t frame) {
   if (frame >= written_ + kFramesPerLine) {
     catch_up(frame);
-    out_.flush();
   }
 }
 
 void Recorder::discard() {
-  out_.close();
-  finished_ = true;
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
   std::error_code ec;
   std::filesystem::remove(part_, ec);
 }
 
 bool Recorder::finish(std::uint64_t frame, std::string& error) {
-  catch_up(frame);
-  out_ << "dump\n";
-  out_.close();
-  finished_ = true;
-  if (!out_) {
-    error = "cannot finish writing \"" + part_ + "\"; what was recorded stays there";
+  if (!failed_at_) {
+    catch_up(frame);
+    write("dump\n" + std::string(kRecordLastLine) + std::to_string(frame) + '\n', frame);
+  }
+  if (failed_at_) {
+    error = "the recording stopped at engine frame " + std::to_string(*failed_at_) +
+            " when a write failed; what was recorded before is in " + engine::path_in_quotes(part_);
+    return false;
+  }
+  const int synced = ::fsync(fd_);
+  const int sync_error = errno;
+  const int closed = ::close(fd_);
+  const int close_error = errno;
+  fd_ = -1;
+  if (synced != 0 || closed != 0) {
+    error = "cannot finish writing " + engine::path_in_quotes(part_) + " (" +
+            std::strerror(synced != 0 ? sync_error : close_error) +
+            "); what was recorded stays there";
     return false;
   }
   std::error_code ec;
   std::filesystem::rename(part_, path_, ec);
   if (ec) {
-    error = "cannot rename \"" + part_ + "\" to \"" + path_ + "\" (" + ec.message() +
-            "); the session is in \"" + part_ + "\"";
+    error = "cannot rename " + engine::path_in_quotes(part_) + " to " +
+            engine::path_in_quotes(path_) + " (" + ec.message() + "); the session is in " +
+            engine::path_in_quotes(part_);
     return false;
   }
   return true;

@@ -7,8 +7,9 @@
 // feeds.
 
 #include <cstdint>
-#include <fstream>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,12 @@ struct Setup;
 }  // namespace app
 
 namespace script {
+
+// The first line of every record, and the start of its last: a replay that reads the first and
+// never the last says that the session did not finish (it was killed, or the disk filled).
+inline constexpr std::string_view kRecordFirstLine =
+    "# A Lotto Draw session recorded by `lotto play --record`; `lotto run FILE` replays it.";
+inline constexpr std::string_view kRecordLastLine = "# the session ended at engine frame ";
 
 class Recorder {
  public:
@@ -29,35 +36,50 @@ class Recorder {
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
+  // Where a write that fails mid-session is said, at once (standard error unless set).
+  void set_error_stream(std::ostream& err) { err_ = &err; }
+
   // The first lines: the seed and the screen the app started from with this setup, and the
-  // options its replay needs besides the file.
-  void start(app::App& app, const app::Setup& setup);
+  // options its replay needs besides the file; on the disk before this returns. On failure (a
+  // full disk) removes the file, says why in `error` and returns false: the session must not
+  // start as if it were recorded.
+  bool start(app::App& app, const app::Setup& setup, std::string& error);
   // A command at the engine frame count `frame` (the frames run so far in the session).
   void press(std::uint64_t frame, std::string_view button);
   void ads_close(std::uint64_t frame);
   // Called once per present: writes the frames run so far now and then, so that a crash loses
   // few of them.
   void tick(std::uint64_t frame);
-  // Writes the last frames and a dump, and renames the file into place. On failure says why.
+  // Writes the last frames, a dump and the closing line, and renames the file into place. On
+  // failure (now, or a write that failed mid-session) says why.
   bool finish(std::uint64_t frame, std::string& error);
   // A session that never began (its window did not open) leaves no file behind.
   void discard();
 
   [[nodiscard]] const std::string& path() const { return path_; }
+  // Whether a write has failed, so that the session goes on unrecorded.
+  [[nodiscard]] bool failed() const { return failed_at_.has_value(); }
 
  private:
-  Recorder(std::string path, std::string part) : path_(std::move(path)), part_(std::move(part)) {}
+  Recorder(std::string path, std::string part, int fd)
+      : path_(std::move(path)), part_(std::move(part)), fd_(fd) {}
   void catch_up(std::uint64_t frame);
   void line(std::string_view text, std::uint64_t frame);
+  // Writes every byte, or notes the failure (once) and says it; later writes do nothing.
+  bool write(std::string_view text, std::uint64_t frame);
+  [[nodiscard]] std::string cannot(int error_number) const;
 
   // Frames left unwritten at most, between two presents.
   static constexpr std::uint64_t kFramesPerLine = 600;
 
   std::string path_;
   std::string part_;
-  std::ofstream out_;
-  std::uint64_t written_ = 0;  // engine frame count the file has reached
-  bool finished_ = false;
+  int fd_ = -1;
+  std::ostream* err_ = nullptr;             // standard error when unset
+  std::uint64_t written_ = 0;               // engine frame count the file has reached
+  std::optional<std::uint64_t> failed_at_;  // the engine frame of the first failed write
+  int error_number_ = 0;                    // and its errno
+  bool started_ = false;
 };
 
 }  // namespace script

@@ -7,6 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/session.hpp"
+#include "engine/echo.hpp"
 #include "engine/files.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/script/recorder.hpp"
@@ -58,11 +59,11 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const Show& sh
   std::string png;
   std::string error;
   if (!encode_png(surface.get(), png, error)) {
-    err << "lotto shot: cannot write \"" << file << "\": " << error << '\n';
+    err << "lotto shot: cannot write " << engine::path_in_quotes(file) << ": " << error << '\n';
     return script::kRuntimeError;
   }
   if (const auto failure = engine::write_file(file, png)) {
-    err << "lotto shot: cannot write \"" << file << "\": " << *failure << '\n';
+    err << "lotto shot: cannot write " << engine::path_in_quotes(file) << ": " << *failure << '\n';
     return script::kRuntimeError;
   }
   return script::kOk;
@@ -99,7 +100,13 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         refused = script::kBadCommand;
         return nullptr;
       }
-      recorder->start(*app, options.setup);
+      recorder->set_error_stream(err);
+      if (!recorder->start(*app, options.setup, error)) {
+        err << "lotto play: --record: " << error << "; the window was not opened\n";
+        recorder.reset();
+        refused = script::kBadCommand;
+        return nullptr;
+      }
     }
     return app.get();
   };
@@ -131,8 +138,8 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
   if (!options.script.empty()) {
     auto text = engine::read_file(options.script);
     if (!text.bytes) {
-      err << "lotto shot: cannot read the script \"" << options.script << "\", which " << text.error
-          << '\n';
+      err << "lotto shot: cannot read the script " << engine::path_in_quotes(options.script)
+          << ", which " << text.error << '\n';
       return script::kBadCommand;
     }
     script_file.str(std::move(*text.bytes));

@@ -15,9 +15,10 @@ constexpr std::size_t kMostDirtyBoxes = 24;
 constexpr SDL_Color kCanvasTop{30, 42, 84, 255};
 constexpr SDL_Color kCanvasBottom{12, 18, 42, 255};
 constexpr SDL_Color kText{245, 246, 250, 255};
-// The screen's next step stands out; every other button is quieter.
-constexpr SDL_Color kButtonPrimary{233, 69, 96, 255};
-constexpr SDL_Color kButtonPrimaryPressed{184, 44, 70, 255};
+// The screen's next step stands out; every other button is quieter. Both dark enough that the
+// white captions on them reach 4.5:1.
+constexpr SDL_Color kButtonPrimary{204, 46, 74, 255};
+constexpr SDL_Color kButtonPrimaryPressed{160, 34, 58, 255};
 constexpr SDL_Color kButtonPrimaryShadow{104, 22, 42, 255};
 constexpr SDL_Color kButton{72, 92, 156, 255};
 constexpr SDL_Color kButtonPressed{54, 70, 124, 255};
@@ -26,9 +27,9 @@ constexpr SDL_Color kButtonShadow{32, 42, 80, 255};
 constexpr SDL_Color kFocus{249, 199, 79, 255};
 constexpr float kFocusRing = 7.0f;
 // A button with no advert to show yet: grey, so a press that will do nothing looks it.
-constexpr SDL_Color kButtonNotReady{92, 98, 120, 255};
+constexpr SDL_Color kButtonNotReady{78, 84, 106, 255};
 constexpr SDL_Color kButtonNotReadyShadow{46, 50, 66, 255};
-constexpr SDL_Color kTextNotReady{196, 200, 212, 255};
+constexpr SDL_Color kTextNotReady{220, 223, 232, 255};
 constexpr SDL_Color kPoint{245, 246, 250, 255};
 constexpr SDL_Color kPointText{24, 33, 68, 255};
 constexpr SDL_Color kToken{249, 199, 79, 255};
@@ -43,7 +44,7 @@ constexpr SDL_Color kClosePressed{110, 112, 124, 255};
 constexpr SDL_Color kButtonBusy{112, 84, 138, 255};
 constexpr SDL_Color kButtonBusyShadow{62, 44, 80, 255};
 constexpr SDL_Color kButtonSpent{66, 74, 100, 255};
-constexpr SDL_Color kSpentText{160, 166, 186, 255};
+constexpr SDL_Color kSpentText{200, 205, 222, 255};
 constexpr SDL_Color kBallText{24, 33, 68, 255};
 constexpr SDL_Color kBonusBall{38, 30, 58, 255};
 constexpr SDL_Color kBonusRing{249, 199, 79, 255};
@@ -70,6 +71,13 @@ SDL_Color mix(SDL_Color a, SDL_Color b, float t, Uint8 alpha = 255) {
 
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 constexpr SDL_Color kBlack{0, 0, 0, 255};
+
+// The broad light on a ball's face, which the number's text sits on.
+SDL_Color shine_of(SDL_Color base) { return mix(base, kWhite, 0.35f, 110); }
+// A translucent colour over an opaque one.
+SDL_Color over(SDL_Color back, SDL_Color top) {
+  return mix(back, {top.r, top.g, top.b, 255}, static_cast<float>(top.a) / 255.0f);
+}
 
 constexpr float kPressDrop = 4.0f;       // how far a held button sinks towards its shadow
 constexpr float kButtonRound = 0.3f;     // corner radius per button height
@@ -300,6 +308,31 @@ void Painter::line(Point from, Point to, float width, SDL_Color color) {
 
 // A lottery ball: a shaded disc with its number, coloured by range, a bonus ball dark in a gold
 // ring; a blank ball is an empty ring and a missing one a ring with a bar across.
+std::vector<TextOnColour> text_colours() {
+  std::vector<TextOnColour> out = {
+      {"a label, on the canvas's top", kText, kCanvasTop},
+      {"a label, on the canvas's bottom", kText, kCanvasBottom},
+      {"a button's caption", kText, kButton},
+      {"a held button's caption", kText, kButtonPressed},
+      {"the next step's caption", kText, kButtonPrimary},
+      {"the next step's caption, held", kText, kButtonPrimaryPressed},
+      {"a busy button's caption", kText, kButtonBusy},
+      {"a spent button's caption", kSpentText, kButtonSpent},
+      {"an advert button's caption, nothing loaded", kTextNotReady, kButtonNotReady},
+      {"a dial point's digit", kPointText, kPoint},
+      {"the token's digit", kTokenText, kToken},
+      {"a banner advert's text", kAdText, kBanner},
+      {"an interstitial advert's text", kAdText, kInterstitial},
+      {"the close control's cross", kText, kClose},
+      {"a ball with a digit still to come", kBallText, over(kBallUnknown, shine_of(kBallUnknown))},
+      {"a bonus ball's number", kBonusRing, over(kBonusBall, shine_of(kBonusBall))},
+  };
+  for (const SDL_Color base : kBallColours) {
+    out.push_back({"a ball's number", kBallText, over(base, shine_of(base))});
+  }
+  return out;
+}
+
 Box Painter::ball(const Item& item, std::string_view slot) {
   const Point c = item.box.center();
   const float rest = std::min(item.box.w, item.box.h) * 0.5f;
@@ -327,7 +360,7 @@ Box Painter::ball(const Item& item, std::string_view slot) {
   }
   // Shadow, rim, body a little up and to the left, a broad light and a small sharp one: lit from
   // above.
-  const SDL_Color shine = mix(base, kWhite, 0.35f, 110);
+  const SDL_Color shine = shine_of(base);
   const Layer plain[] = {{0.0f, 0.06f, 1.0f, {0, 0, 0, 90}},
                          {0.0f, 0.0f, 1.0f, mix(base, kBlack, 0.32f)},
                          {-0.04f, -0.04f, 0.92f, base},

@@ -16,6 +16,15 @@
 
 namespace window {
 
+// Each text colour the painter draws on a solid colour, with that colour: what a contrast check
+// holds the presentation to.
+struct TextOnColour {
+  const char* what;
+  SDL_Color text;
+  SDL_Color back;
+};
+std::vector<TextOnColour> text_colours();
+
 class Painter {
  public:
   Painter(SDL_Renderer* renderer, Fonts& fonts);

@@ -96,7 +96,7 @@ class TextCache {
 
   // Texture pixels held at once. Past this, the other slots' textures are let go and made again
   // when next drawn: many large labels on a large output stay within memory, only slower.
-  static constexpr std::uint64_t kPixelBudget = std::uint64_t{64} << 20;
+  static constexpr std::uint64_t kPixelBudget = std::uint64_t{20} << 20;
   void release(Entry& entry);
   void keep_within_budget(const Entry& keep);
 };

@@ -18,9 +18,9 @@
 #include "app/app.hpp"
 #include "app/session.hpp"
 #include "frontend/loop/fixed_step.hpp"
-#include "frontend/script/driver.hpp"
 #include "frontend/script/dump.hpp"
 #include "frontend/sdl/window.hpp"
+#include "frontend/web/hooks.hpp"
 
 namespace {
 
@@ -49,6 +49,8 @@ Session* session = nullptr;
 // the viewport's size in CSS pixels.
 EM_JS(void, page_message, (const char* text), { Module.lottoMessage(UTF8ToString(text)); });
 EM_JS(void, page_ready, (), { Module.lottoReady(); });
+// After each presented frame, so the page's twins of the buttons and its live region follow.
+EM_JS(void, page_presented, (), { Module.lottoPresented(); });
 EM_JS(int, page_width, (), { return window.innerWidth; });
 // A short buzz where the device has one (a phone); elsewhere, or refused, nothing.
 EM_JS(void, page_vibrate, (int ms), {
@@ -98,6 +100,8 @@ void frame() {
   if (s.first) {
     s.first = false;
     page_ready();
+  } else if (s.window->presented()) {
+    page_presented();
   }
   if (s.window->quiet()) {
     s.paused = true;
@@ -174,6 +178,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
   return session->reply.c_str();
 }
 
+// The page's twins of the on-screen buttons and its live region (frontend/web/hooks.hpp).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_buttons() {
+  if (session == nullptr) {
+    return "[]";
+  }
+  session->reply = web::buttons_json(*session->window);
+  return session->reply.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_view() {
+  if (session == nullptr) {
+    return "null";
+  }
+  session->reply = web::view_json(*session->window);
+  return session->reply.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void lotto_press_at(double x, double y) {
+  if (session != nullptr) {
+    web::press_at(*session->window, static_cast<float>(x), static_cast<float>(y));
+  }
+}
+
 // Where the page shows the layout's canvas, in CSS pixels: [x, y, w, h]. It takes the page's
 // shape, so it covers the viewport but for a rounding.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_canvas() {
@@ -185,25 +212,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_canvas() {
       shown.canvas_to_window({0.0f, 0.0f, shown.layout().width, shown.layout().height});
   session->reply = nlohmann::json::array({box.x, box.y, box.w, box.h}).dump();
   return session->reply.c_str();
-}
-
-// The page's `Module.runScript(text, seed)`: the script driver on an app of its own, apart from
-// the one on the canvas, so a page can show that a seeded script dumps what it dumps natively.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_run_script(const char* text, double seed) {
-  static std::string reply;
-  script::Options options;
-  options.screens = kScreens;
-  options.ads_config = kAdsConfig;
-  if (seed >= 0) {
-    options.seed = static_cast<std::uint32_t>(seed);
-  }
-  std::istringstream in(text);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = script::run(options, in, "script", out, err);
-  reply =
-      out.str() + (code == script::kOk ? "" : "error " + std::to_string(code) + ": " + err.str());
-  return reply.c_str();
 }
 
 int main(int argc, char** argv) {
@@ -222,7 +230,7 @@ int main(int argc, char** argv) {
   // a long session does not pile it up; dumps then carry no log lines.
   auto started = app::Session::start(page_setup(seed), err, "lotto", &std::cout);
   if (!started) {
-    show_message("The game data did not load:\n" + err.str());
+    show_message("The game data did not load:\n" + web::short_report(err.str()));
     return 1;
   }
   std::unique_ptr<app::App> app = std::move(started.app);
@@ -239,7 +247,7 @@ int main(int argc, char** argv) {
   options.quit_control = false;
   auto window = window::Window::open(*app, options, err, "lotto");
   if (!window) {
-    show_message("The game could not start:\n" + err.str());
+    show_message("The game could not start:\n" + web::short_report(err.str()));
     return 1;
   }
   session = new Session;

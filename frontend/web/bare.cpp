@@ -1,0 +1,51 @@
+// The baseline the page's load is measured against: the least page of ours that shows text with
+// SDL2 and SDL2_ttf, built by the same preset and served the same way. It opens a window and a
+// renderer over the canvas, draws one line of text, and tells the page its first frame is up.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <emscripten.h>
+
+namespace {
+
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* text = nullptr;
+SDL_Rect where{};
+bool first = true;
+
+EM_JS(void, page_ready, (), { window.lottoFirstFrame = performance.now(); });
+
+void frame() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+  }
+  SDL_SetRenderDrawColor(renderer, 30, 42, 84, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, text, nullptr, &where);
+  SDL_RenderPresent(renderer);
+  if (first) {
+    first = false;
+    page_ready();
+  }
+}
+
+}  // namespace
+
+int main() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
+    return 1;
+  }
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                        390, 844, SDL_WINDOW_ALLOW_HIGHDPI);
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  TTF_Font* font = TTF_OpenFont("/data/fonts/DejaVuSans-Bold.ttf", 48);
+  if (window == nullptr || renderer == nullptr || font == nullptr) {
+    return 1;
+  }
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, "Lotto Draw 04 11 37", {245, 246, 250, 255});
+  text = SDL_CreateTextureFromSurface(renderer, surface);
+  where = {20, 400, surface->w, surface->h};
+  SDL_FreeSurface(surface);
+  emscripten_set_main_loop(frame, 0, false);
+  return 0;
+}

@@ -1,0 +1,99 @@
+#include "frontend/web/hooks.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace web {
+
+std::string buttons_json(const window::Window& window) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const window::Item& item : window.layout().items) {
+    const bool close = item.kind == window::Item::Kind::Close;
+    const bool mute = item.kind == window::Item::Kind::Mute;
+    if (item.kind != window::Item::Kind::Button && !close && !mute) {
+      continue;
+    }
+    std::string name = close ? "Close" : mute ? "Sound" : item.object->name();
+    std::string caption = close  ? "Close the advert"
+                          : mute ? (item.muted ? "Sound off" : "Sound on")
+                                 : std::string(item.text);
+    if (caption.empty()) {
+      caption = name;
+    }
+    const window::Box box = window.canvas_to_window(item.box);
+    out.push_back({{"name", std::move(name)},
+                   {"caption", std::move(caption)},
+                   {"box", {box.x, box.y, box.w, box.h}}});
+  }
+  return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string view_json(const window::Window& window) {
+  const window::Layout& layout = window.layout();
+  nlohmann::json balls = nlohmann::json::array();
+  for (const window::Item& item : layout.items) {
+    if (item.kind != window::Item::Kind::Ball) {
+      continue;
+    }
+    std::string shown(item.text);
+    shown.append(item.text2);
+    balls.push_back({{"kind", item.ball == engine::BallKind::Bonus ? "bonus" : "main"},
+                     {"text", std::move(shown)},
+                     {"number", item.number}});
+  }
+  const nlohmann::json out = {
+      {"rolling", layout.rolling}, {"advert", layout.interstitial}, {"balls", std::move(balls)}};
+  return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void press_at(window::Window& window, float x, float y) {
+  SDL_Event event{};
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.which = 0;
+  event.button.x = static_cast<Sint32>(x);
+  event.button.y = static_cast<Sint32>(y);
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    event.type = type;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    window.handle(event);
+  }
+}
+
+std::string short_report(std::string_view report, std::size_t lines) {
+  std::string out;
+  std::size_t shown = 0;
+  std::size_t more = 0;
+  constexpr std::size_t kLineChars = 120;
+  while (!report.empty()) {
+    const std::size_t end = report.find('\n');
+    std::string_view line = report.substr(0, end);
+    report = end == std::string_view::npos ? std::string_view() : report.substr(end + 1);
+    if (line.empty()) {
+      continue;
+    }
+    if (shown == lines) {
+      ++more;
+      continue;
+    }
+    if (line.size() > kLineChars) {
+      // Cut on a character's first byte, so the message stays valid UTF-8.
+      std::size_t cut = kLineChars;
+      while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0u) == 0x80u) {
+        --cut;
+      }
+      out.append(line.substr(0, cut)).append("\xE2\x80\xA6");
+    } else {
+      out.append(line);
+    }
+    out.push_back('\n');
+    ++shown;
+  }
+  if (more > 0) {
+    out.append("\xE2\x80\xA6 and ")
+        .append(std::to_string(more))
+        .append(more == 1 ? " more line" : " more lines")
+        .push_back('\n');
+  }
+  return out;
+}
+
+}  // namespace web

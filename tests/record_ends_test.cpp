@@ -1,0 +1,154 @@
+// A record is honest at both ends: it is on the disk before the session starts, a write that
+// fails later is said at once, and a replay knows a record that was cut short.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/app.hpp"
+#include "engine/engine.hpp"
+#include "frontend/script/driver.hpp"
+#include "frontend/script/recorder.hpp"
+#include "scratch_path.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The largest file this process may write, as a full disk would stop it: writes past it fail
+// with EFBIG (the signal that would come with them is ignored). Restored when it goes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit now = old_;
+    now.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &now);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+std::string read(const std::string& file) {
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Session {
+  Session() {
+    setup.seed = 5;
+    std::ostringstream err;
+    app = app::App::create(setup, err, "test");
+    app->engine().open(0);
+    std::filesystem::create_directories(folder);
+  }
+  ~Session() { fs::remove_all(folder); }
+  app::Setup setup;
+  std::unique_ptr<app::App> app;
+  fs::path folder = scratch_path("record_ends");
+  std::string file = (folder / "session.txt").string();
+};
+
+int replay(const std::string& text, std::string& err_text) {
+  std::istringstream in(text);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = script::run({}, in, "session.txt", out, err);
+  err_text = err.str();
+  return code;
+}
+
+TEST(RecordEnds, AFullDiskStopsTheSessionBeforeItStarts) {
+#ifdef __EMSCRIPTEN__
+  // The web build's test runner writes through node's file layer, which keeps no file size
+  // limit, so a full disk cannot be staged there; a page records no sessions.
+  GTEST_SKIP() << "no file size limit under node";
+#endif
+  Session s;
+  std::string error;
+  auto recorder = script::Recorder::open(s.file, error);
+  ASSERT_TRUE(recorder) << error;
+  {
+    const FileSizeLimit full(0);
+    EXPECT_FALSE(recorder->start(*s.app, s.setup, error));
+  }
+  EXPECT_NE(error.find("cannot write \"" + s.file + ".part\""), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(s.file + ".part"));
+  EXPECT_FALSE(fs::exists(s.file));
+}
+
+TEST(RecordEnds, AWriteThatFailsMidSessionIsSaidAtOnceAndTheSessionGoesOn) {
+#ifdef __EMSCRIPTEN__
+  // The web build's test runner writes through node's file layer, which keeps no file size
+  // limit, so a full disk cannot be staged there; a page records no sessions.
+  GTEST_SKIP() << "no file size limit under node";
+#endif
+  Session s;
+  std::string error;
+  auto recorder = script::Recorder::open(s.file, error);
+  ASSERT_TRUE(recorder) << error;
+  std::ostringstream said;
+  recorder->set_error_stream(said);
+  ASSERT_TRUE(recorder->start(*s.app, s.setup, error)) << error;
+  const auto header = fs::file_size(s.file + ".part");
+  {
+    const FileSizeLimit full(header + 10);
+    recorder->press(120, "DrawButton");
+    EXPECT_NE(said.str().find("at engine frame 120; the session goes on without recording"),
+              std::string::npos)
+        << said.str();
+    const auto once = said.str();
+    recorder->press(240, "DrawButton");
+    recorder->tick(5000);
+    EXPECT_EQ(said.str(), once);  // said once, and no more writes are tried
+    EXPECT_TRUE(recorder->failed());
+  }
+  EXPECT_FALSE(recorder->finish(6000, error));
+  EXPECT_NE(error.find("stopped at engine frame 120"), std::string::npos) << error;
+  EXPECT_TRUE(fs::exists(s.file + ".part"));  // what was recorded stays
+}
+
+TEST(RecordEnds, AReplayOfARecordCutShortSaysSoOnceAndSucceeds) {
+  Session s;
+  std::string error;
+  auto recorder = script::Recorder::open(s.file, error);
+  ASSERT_TRUE(recorder) << error;
+  ASSERT_TRUE(recorder->start(*s.app, s.setup, error)) << error;
+  recorder->press(0, "TimedButton");
+  recorder->tick(700);
+  ASSERT_TRUE(recorder->finish(900, error)) << error;
+  const std::string whole = read(s.file);
+  EXPECT_NE(whole.find("\ndump\n# the session ended at engine frame 900\n"), std::string::npos)
+      << whole;
+  std::string err;
+  EXPECT_EQ(replay(whole, err), 0);
+  EXPECT_EQ(err, "");
+  // Killed after its first lines, or after its last frames but before the closing line.
+  for (const auto& cut :
+       {whole.substr(0, whole.find("seed")), whole.substr(0, whole.find("# the session ended"))}) {
+    EXPECT_EQ(replay(cut, err), 0);
+    EXPECT_NE(err.find("session.txt: the recorded session did not finish"), std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+  // A script that is no record needs no closing line.
+  EXPECT_EQ(replay("frames 3\n", err), 0);
+  EXPECT_EQ(err, "");
+}
+
+}  // namespace
