@@ -306,7 +306,7 @@ TEST(Show, ARevealSettlesLeftToRightMainThenBonusEachWithItsChimeAndATapEndsIt) 
   EXPECT_FALSE(tapped.show.skip().chord) << "nothing left to skip";
 }
 
-TEST(Show, AWalkClosesWithItsBonusPairAMomentAfterItsLastDigitAndAChord) {
+TEST(Show, AWalkClosesWithItsBonusPairGlowingAMomentAfterItsLastDigitAndAChord) {
   Reveal w;
   w.texts[0] = "?";
   w.texts[1] = "?";
@@ -320,8 +320,10 @@ TEST(Show, AWalkClosesWithItsBonusPairAMomentAfterItsLastDigitAndAChord) {
   w.frame(false);
   const auto next = w.frame(false);
   EXPECT_TRUE(next.written) << "the digit shows at once";
-  ASSERT_NE(w.show.held(w.bonus), nullptr);
-  EXPECT_EQ(*w.show.held(w.bonus), "??");
+  // The pair shows its numbers at once (the page reads them out with the walk's last digit),
+  // and waits for the close to glow.
+  EXPECT_EQ(w.show.held(w.bonus), nullptr);
+  EXPECT_EQ(w.show.glow(w.bonus), 0.0f);
   int chord_frame = -1;
   for (int i = 0; i < 60 && chord_frame < 0; ++i) {
     if (w.frame(false).chord) {
@@ -329,7 +331,7 @@ TEST(Show, AWalkClosesWithItsBonusPairAMomentAfterItsLastDigitAndAChord) {
     }
   }
   EXPECT_NEAR(chord_frame, 22, 1) << "0.4 s after the walk's end";
-  EXPECT_EQ(w.show.held(w.bonus), nullptr);
+  EXPECT_GT(w.show.glow(w.bonus), 0.9f);
 }
 
 // Two component types of this test only, declared as a walker and an advert would be: the window

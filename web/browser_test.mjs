@@ -322,7 +322,7 @@ describe("the page on a phone", () => {
     assert.ok(!(await page.evaluate(() => !!(Module.SDL2 && Module.SDL2.audioContext))),
               "an audio context before any tap");
     await tap(page, "WalkButton");
-    assert.equal((await dump(page)).screen, "Menu9dayso");
+    await waitFor(page, "the walk menu", (state) => state.screen === "Menu9dayso");
     const again = await frameAfter(800);
     assert.equal(await frameAfter(700), again, "frames ran on the menu left alone");
     await page.browserContext().close();

@@ -222,7 +222,6 @@ void Window::pointer(int phase, Point canvas, PressTracker::PointerId id) {
 }
 
 void Window::activate(const Item& item) {
-  pressed();
   if (item.kind == Item::Kind::Close) {
     close_interstitial();
   } else if (item.kind == Item::Kind::Mute) {
@@ -234,6 +233,7 @@ void Window::activate(const Item& item) {
     }
     app_.engine().press(name);
   }
+  pressed();  // after the press: its sound never holds the press up
 }
 
 void Window::handle(const SDL_Event& event) {

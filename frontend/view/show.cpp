@@ -79,7 +79,7 @@ ShowEvents Show::observe(std::uint64_t screen_load, const Ball* balls, std::size
     return events;
   }
   if (walk_ended) {
-    // The walk's last digit is in: its bonus pair (written with it) shows a moment later, with
+    // The walk's last digit is in: its bonus pair (written with it) glows a moment later, with
     // the chord that closes the walk.
     closing_at_ = clock_ + kCloseDelay;
     chord_at_ = closing_at_;
@@ -118,11 +118,10 @@ ShowEvents Show::observe(std::uint64_t screen_load, const Ball* balls, std::size
     t.pending = false;
     if (!rolled && !rolling_) {
       if (t.bonus && closing_at_ > clock_) {
-        // Held back for the close of the walk.
-        t.held = t.before;
+        // The walk's bonus pair, written with its last digit: it glows and settles as the walk
+        // closes, with the chord.
         t.glow_at = closing_at_;
         t.settle_at = closing_at_;
-        t.order = 0;
         continue;
       }
       t.glow_at = clock_;

@@ -198,6 +198,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_view() {
 extern "C" EMSCRIPTEN_KEEPALIVE void lotto_press_at(double x, double y) {
   if (session != nullptr) {
     web::press_at(*session->window, static_cast<float>(x), static_cast<float>(y));
+    wake();  // the press went round SDL's queue: the loop may be paused
   }
 }
 
