@@ -1,12 +1,15 @@
 #include "engine/screen_data.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/duplicate_keys.hpp"
@@ -880,6 +883,62 @@ std::optional<ScreenData> parse_screen(std::string_view text, const std::string&
 
 namespace {
 
+// A name of the build list: a problem of the list itself, or a screen to read, with what its
+// reading and parsing found.
+struct Entry {
+  bool read = false;    // a screen to read; else `problem` is the list's own
+  std::string problem;  // the list's problem, or why the screen's file cannot be read
+  std::string name;
+  std::string file;
+  ScreenData screen;
+  bool valid = false;
+  Problems problems;
+  Problems warnings;
+};
+
+void read_and_parse(Entry& entry, const Registry& registry) {
+  if (!entry.read) {
+    return;
+  }
+  const auto text = read_file(entry.file);
+  if (!text.bytes) {
+    entry.problem = text.error + "; the build list names screen " + in_quotes(entry.name);
+    return;
+  }
+  entry.valid = ScreenParser(entry.file, registry, entry.problems, &entry.warnings)
+                    .parse(*text.bytes, entry.name, entry.screen);
+}
+
+// Each screen is read and parsed on its own, so a few threads share them out; the page, which
+// has no threads, takes them one after another.
+void parse_side_by_side(std::vector<Entry>& entries, const Registry& registry) {
+#ifdef __EMSCRIPTEN__
+  for (Entry& entry : entries) {
+    read_and_parse(entry, registry);
+  }
+#else
+  constexpr unsigned kMostThreads = 4;
+  const unsigned threads =
+      std::min<unsigned>({kMostThreads, std::max(1u, std::thread::hardware_concurrency()),
+                          static_cast<unsigned>(std::max<std::size_t>(entries.size(), 1))});
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < entries.size(); i = next++) {
+      read_and_parse(entries[i], registry);
+    }
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(threads - 1);
+  for (unsigned t = 1; t < threads; ++t) {
+    helpers.emplace_back(work);
+  }
+  work();
+  for (std::thread& helper : helpers) {
+    helper.join();
+  }
+#endif
+}
+
 // Fills `build`; its own problems are closed (counted past the listed ones) as it returns.
 void load_build_into(const std::string& folder, const Registry& registry, BuildData& build) {
   namespace fs = std::filesystem;
@@ -908,42 +967,50 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
   }
   std::set<std::string> listed;
   std::vector<ScreenData> refused;
+  // The list is walked twice: once to find the screens to read, whose files are then read and
+  // parsed side by side (a cold start waits for them), and once more in list order to keep what
+  // they found, so that every problem comes out where a walk one screen after another puts it.
+  std::vector<Entry> entries(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string place = "screens[" + std::to_string(i) + "]";
+    Entry& entry = entries[i];
     if (!names[i].is_string() || !is_screen_name(names[i].get<std::string>())) {
-      problems.add(place, "expected a screen name of letters, digits, '_' or '-', found " +
-                              describe(names[i]));
+      entry.problem =
+          "expected a screen name of letters, digits, '_' or '-', found " + describe(names[i]);
       continue;
     }
     const auto name = names[i].get<std::string>();
     // Both files live beside the screens, so no screen can take their names.
     if (name == "build" || name == format::kSchemaFile.substr(0, format::kSchemaFile.find('.'))) {
-      problems.add(place, "the screen name " + in_quotes(name) + " is taken: " + name +
-                              ".json in the screens folder is the " +
-                              (name == "build" ? "build list" : "schema of screen files") +
-                              "; expected another name");
+      entry.problem = "the screen name " + in_quotes(name) + " is taken: " + name +
+                      ".json in the screens folder is the " +
+                      (name == "build" ? "build list" : "schema of screen files") +
+                      "; expected another name";
       continue;
     }
     if (!listed.insert(name).second) {
-      problems.add(place, "screen " + in_quotes(name) + " is listed twice");
+      entry.problem = "screen " + in_quotes(name) + " is listed twice";
       continue;
     }
-    const std::string file = (fs::path(folder) / (name + ".json")).string();
-    const auto screen_text = read_file(file);
-    if (!screen_text.bytes) {
-      problems.add_at(file, "",
-                      screen_text.error + "; the build list names screen " + in_quotes(name));
+    entry.read = true;
+    entry.name = name;
+    entry.file = (fs::path(folder) / (name + ".json")).string();
+  }
+  parse_side_by_side(entries, registry);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Entry& entry = entries[i];
+    if (!entry.read) {
+      problems.add("screens[" + std::to_string(i) + "]", std::move(entry.problem));
       continue;
     }
+    if (!entry.problem.empty()) {
+      problems.add_at(entry.file, "", std::move(entry.problem));
+      continue;
+    }
+    std::move(entry.problems.begin(), entry.problems.end(), std::back_inserter(build.problems));
+    std::move(entry.warnings.begin(), entry.warnings.end(), std::back_inserter(build.warnings));
     // A screen that does not validate still has its navigation checked below, so that one
     // check lists every problem.
-    ScreenData screen;
-    if (ScreenParser(file, registry, build.problems, &build.warnings)
-            .parse(*screen_text.bytes, name, screen)) {
-      build.screens.push_back(std::move(screen));
-    } else {
-      refused.push_back(std::move(screen));
-    }
+    (entry.valid ? build.screens : refused).push_back(std::move(entry.screen));
   }
   std::error_code ec;
   std::vector<std::string> stray;
