@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -369,6 +370,56 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
                           "\"Menu\", which the build list"),
             std::string::npos)
       << warnings;
+  fs::remove_all(dir);
+}
+
+TEST(BuildList, ScreensReadSideBySideReportInListOrder) {
+  // More screens than the threads that share them out, each with a problem of its own, between
+  // problems of the list itself: everything comes out in list order, as one screen after another.
+  namespace fs = std::filesystem;
+  const fs::path dir = scratch_path("lotto_build_order_test");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string list = R"({"screens": ["Home")";
+  std::vector<std::string> expected;
+  std::vector<std::string> expected_warnings;
+  std::ofstream(dir / "Home.json") << R"({"objects": []})";
+  for (int i = 1; i <= 12; ++i) {
+    const std::string name = "S" + std::to_string(i);
+    list += ", \"" + name + "\"";
+    std::ofstream(dir / (name + ".json"))
+        << R"({"objects": [{"name": "Nav", "components": [{"type": "MNGMenuTonghop"}]}, )"
+        << R"({"name": "O", "components": [{"type": "NoType)" << i << R"("}]}]})";
+    expected.push_back(name + ".json");
+    expected_warnings.push_back(name + ".json");
+    if (i % 3 == 0) {
+      list += ", \"bad name\"";
+      expected.push_back("screens[");
+    }
+  }
+  std::ofstream(dir / "build.json") << list << "]}";
+  const auto build = engine::load_build(dir.string(), app::builtin_types());
+  const auto files = [](const engine::Problems& problems) {
+    std::vector<std::string> out;
+    for (const auto& p : problems) {
+      out.push_back(p.file.substr(p.file.rfind('/') + 1) == "build.json"
+                        ? p.place.substr(0, 8)
+                        : p.file.substr(p.file.rfind('/') + 1));
+    }
+    return out;
+  };
+  std::string all;
+  for (const auto& p : build.problems) {
+    all += p.str() + "\n";
+  }
+  EXPECT_EQ(files(build.problems), expected) << all;
+  // Each screen's warnings together, the screens in list order.
+  auto warned = files(build.warnings);
+  warned.erase(std::unique(warned.begin(), warned.end()), warned.end());
+  EXPECT_EQ(warned, expected_warnings);
+  for (int i = 1; i <= 12; ++i) {
+    EXPECT_NE(all.find("NoType" + std::to_string(i) + "\""), std::string::npos) << i << all;
+  }
   fs::remove_all(dir);
 }
 
