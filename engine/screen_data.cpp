@@ -910,14 +910,15 @@ void read_and_parse(Entry& entry, const Registry& registry) {
 }
 
 // Each screen is read and parsed on its own, so a few threads share them out; the page, which
-// has no threads, takes them one after another.
+// has no threads, takes them one after another. Eight started fastest for the shipped screens
+// (about two each), beside four and sixteen.
 void parse_side_by_side(std::vector<Entry>& entries, const Registry& registry) {
 #ifdef __EMSCRIPTEN__
   for (Entry& entry : entries) {
     read_and_parse(entry, registry);
   }
 #else
-  constexpr unsigned kMostThreads = 4;
+  constexpr unsigned kMostThreads = 8;
   const unsigned threads =
       std::min<unsigned>({kMostThreads, std::max(1u, std::thread::hardware_concurrency()),
                           static_cast<unsigned>(std::max<std::size_t>(entries.size(), 1))});
