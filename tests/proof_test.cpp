@@ -463,7 +463,8 @@ TEST(TicketScreen, PicksUnderTheCommitmentShownFirst) {
   const auto d = dumps_of(r.out);
   ASSERT_EQ(d.size(), 6u);
   EXPECT_EQ(d[0]["screen"], "Ticket");
-  EXPECT_EQ(d[0]["labels"]["GameName"], "for PlayScreenOZlotto");
+  // The player reads the game's title; the proof names its screen.
+  EXPECT_EQ(d[0]["labels"]["GameName"], "for Ruby 7/47");
   const std::string shown =
       d[0]["labels"]["Commit1"].get<std::string>() + d[0]["labels"]["Commit2"].get<std::string>();
   EXPECT_EQ(shown.size(), 64u);

@@ -40,7 +40,7 @@ void TicketGrid::start(host::Context& context) {
     refresh("Open a game first, then its Ticket button");
     return;
   }
-  write(game, "for " + std::string(player->ticket_game()));
+  write(game, "for " + std::string(player->ticket_title()));
   // The commitment is shown before any number is picked: the draw it seals cannot change to
   // suit the ticket.
   const std::string c = player->next_commitment();
