@@ -144,6 +144,7 @@ void Service::fill_pending() {
       finish(handle, ad, true);
     }
   }
+  loading_ = false;
 }
 
 void Service::fail_pending() {
@@ -152,6 +153,7 @@ void Service::fail_pending() {
       finish(handle, ad, false);
     }
   }
+  loading_ = false;
 }
 
 bool Service::close_interstitial() {

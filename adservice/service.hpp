@@ -71,6 +71,7 @@ class Service final : public engine::AdBackend {
   // engine::AdBackend
   void advance(float seconds) override;
   void screen_closed() override;
+  [[nodiscard]] bool quiet() const override { return !loading_; }
 
   // Finishes every pending load now, with a fill or with a failure.
   void fill_pending();

@@ -8,12 +8,14 @@
 // name.
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -122,6 +124,71 @@ void BM_RollingFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RollingFrame)->Unit(benchmark::kMicrosecond);
+
+// The rolling frame's items drawn by a bare program as plainly as SDL2 and SDL2_ttf allow: each
+// item's box filled, each text rendered with the same font at its size and copied, the balls'
+// numbers new every frame; no caches, no partial redraws, nothing skipped.
+void BM_BareRollingItems(benchmark::State& state) {
+  auto b = open_bench(state, "PlayScreenOZlotto");
+  b.app->engine().press("DrawButton");
+  b.window->step();
+  const window::Layout& layout = b.window->layout();
+  struct Drawn {
+    SDL_Rect box;
+    int size;
+    std::string text;
+    bool ball;
+  };
+  std::vector<Drawn> items;
+  std::map<int, TTF_Font*> fonts;
+  for (const auto& item : layout.items) {
+    const SDL_Rect box{static_cast<int>(item.box.x), static_cast<int>(item.box.y),
+                       static_cast<int>(item.box.w), static_cast<int>(item.box.h)};
+    const int size = static_cast<int>(item.text_size > 0.0f ? item.text_size : 24.0f);
+    items.push_back({box, size, std::string(item.text), item.kind == window::Item::Kind::Ball});
+    if (fonts.count(size) == 0) {
+      fonts[size] = TTF_OpenFont(window::kDefaultFont, size);
+      if (fonts[size] == nullptr) {
+        state.SkipWithError("no font");
+        return;
+      }
+    }
+  }
+  SDL_Renderer* renderer = b.window->painter().renderer();
+  int roll = 0;
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(renderer, 8, 10, 20, 255);
+    SDL_RenderClear(renderer);
+    for (auto& item : items) {
+      SDL_SetRenderDrawColor(renderer, 40, 60, 120, 255);
+      SDL_RenderFillRect(renderer, &item.box);
+      if (item.ball) {
+        roll = (roll + 7) % 47;
+        item.text = std::to_string(10 + roll);
+      }
+      if (item.text.empty()) {
+        continue;
+      }
+      SDL_Surface* text =
+          TTF_RenderUTF8_Blended(fonts[item.size], item.text.c_str(), {255, 255, 255, 255});
+      if (text == nullptr) {
+        continue;
+      }
+      SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, text);
+      const SDL_Rect at{item.box.x + (item.box.w - text->w) / 2,
+                        item.box.y + (item.box.h - text->h) / 2, text->w, text->h};
+      SDL_RenderCopy(renderer, texture, nullptr, &at);
+      SDL_DestroyTexture(texture);
+      SDL_FreeSurface(text);
+    }
+    SDL_RenderPresent(renderer);
+    finish(renderer);
+  }
+  for (auto& [size, font] : fonts) {
+    TTF_CloseFont(font);
+  }
+}
+BENCHMARK(BM_BareRollingItems)->Unit(benchmark::kMicrosecond);
 
 // The shipped screens, with `extra` labels of two digits at text height `size` added to the timed
 // draw's screen on top of everything, each centred on the canvas: as much text as the checker

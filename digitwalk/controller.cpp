@@ -347,6 +347,7 @@ host::TypeDecl declare(std::string name) {
       "running");
   d.template operation<&C::clickDC>("clickDC")
       .template operation<&C::clickLo>("clickLo")
+      .template quiet<&C::quiet>()
       .draw(trait<Table>())
       .check(&check<Table>);
   return d.done();

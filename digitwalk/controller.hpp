@@ -31,6 +31,8 @@ class DigitWalk : public host::Component {
   void update(host::Context& context) override;
   void clickDC(host::Context& context);
   void clickLo(host::Context& context);
+  // The frame step can do nothing while no sequence is walking: it steps only a running one.
+  [[nodiscard]] bool quiet() const { return !running; }
 
   [[nodiscard]] const WalkTable& table() const { return *table_; }
   [[nodiscard]] const host::ObjectRef& target() const { return target_; }

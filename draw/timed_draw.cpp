@@ -153,6 +153,7 @@ host::TypeDecl declare(std::string name) {
       .template state<&C::click>("click")
       .template state<&C::timeshow>("timeshow")
       .template operation<&C::ButtonClick>("ButtonClick")
+      .template quiet<&C::quiet>()
       .draw(trait<Table>())
       .check(&check<Table>);
   return d.done();

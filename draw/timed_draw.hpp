@@ -35,6 +35,10 @@ class TimedDraw : public host::Component {
   void start(host::Context& context) override;
   void update(host::Context& context) override;
   void ButtonClick(host::Context& context);
+  // The frame step can do nothing: not pressed yet, or revealed (every later frame step writes
+  // the texts the labels already show, and the falling `timeshow` is read by nothing but the
+  // reveal test it has passed for good).
+  [[nodiscard]] bool quiet() const { return !click || timeshow <= 0.0f; }
 
   [[nodiscard]] const TimedDrawTable& table() const { return *table_; }
   // Whether label n shows a revealed number (not "--").

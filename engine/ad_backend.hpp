@@ -12,6 +12,8 @@ class AdBackend : public host::AdClient {
   virtual void advance(float seconds) = 0;
   // The open screen has closed: its adverts are released.
   virtual void screen_closed() = 0;
+  // Whether advance() can change nothing now: no load is waiting for its fill.
+  [[nodiscard]] virtual bool quiet() const = 0;
 
  protected:
   ~AdBackend() = default;

@@ -1,5 +1,6 @@
 #include "engine/engine.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <unordered_map>
 #include <utility>
@@ -45,6 +46,7 @@ class NoAds final : public AdBackend {
   void destroy_interstitial(host::AdHandle) override {}
   void advance(float) override {}
   void screen_closed() override {}
+  [[nodiscard]] bool quiet() const override { return true; }
 };
 
 NoAds no_ads;
@@ -303,6 +305,22 @@ void Engine::frame(float frame_duration) {
   if (after_frame_) {
     after_frame_();
   }
+}
+
+bool Engine::quiet() const {
+  if (exit_code_) {
+    return true;
+  }
+  if (pending_ || refused_ || !ads_->quiet()) {
+    return false;
+  }
+  if (!screen_) {
+    return true;
+  }
+  return std::all_of(
+      screen_->components_.begin(), screen_->components_.end(), [](const LiveComponent& c) {
+        return !c.type->has_frame_step || (c.type->quiet != nullptr && c.type->quiet(*c.component));
+      });
 }
 
 Engine::Route Engine::press(std::string_view button_object) {

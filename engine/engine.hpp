@@ -90,6 +90,11 @@ class Engine final : public host::Context {
 
   // One frame: finish a pending screen load, then every component's frame step.
   void frame(float frame_duration);
+  // Whether a frame now would change nothing: no load to finish or refusal to report, no advert
+  // waiting for its fill, and every component with a frame step declared quiet (or the app has
+  // ended). A frontend may then run no frames until a press or an invoke, whose next frame is
+  // the first that can change anything again.
+  [[nodiscard]] bool quiet() const;
 
   enum class Route { Called, NoSuchButton, NoSuchType, NoSuchComponent, NoSuchOperation, NoScreen };
   // Presses the button object of that name on the open screen.

@@ -106,6 +106,11 @@ struct TypeDecl {
   // Fields that are never authored but that a frontend may read to show what the component is
   // doing (a draw under way, a walk spent). Reading them changes nothing.
   std::vector<FieldDecl> state;
+  // Whether the component's frame step can do nothing now: while it holds, a frame step would
+  // change nothing anyone can see or read back (no label, no position, no random call, no load),
+  // so a frontend with nothing else to show need not run frames at all. Unset on a type with a
+  // frame step: it is never quiet.
+  bool (*quiet)(const Component&) = nullptr;
   // For a draw type: how it is played and what it revealed (host/draw_result.hpp).
   const DrawTrait* draw = nullptr;
   // The object carrying a component of this type is a token that moves over the screen (a
@@ -234,6 +239,15 @@ class Declare {
 
   Declare& opens(std::string screen) {
     decl_.opens.push_back(std::move(screen));
+    return *this;
+  }
+
+  // The member `bool C::f() const` that says when the frame step can do nothing (TypeDecl::quiet).
+  template <auto Test>
+  Declare& quiet() {
+    decl_.quiet = [](const Component& component) {
+      return (static_cast<const C&>(component).*Test)();
+    };
     return *this;
   }
 

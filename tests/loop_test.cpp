@@ -101,6 +101,17 @@ TEST(FixedStep, AStallRunsAQuarterSecondAtOnceAndThenOneFrameAPresentAgain) {
   EXPECT_EQ(policy.advance(1.0 / 60.0), 1);
 }
 
+TEST(FixedStep, TheTurnAfterASleepRunsOneFrameAndCarriesNothing) {
+  loop::FixedStep policy;
+  EXPECT_EQ(policy.advance(0.010), 0);
+  EXPECT_EQ(policy.wake(), 1);
+  EXPECT_NEAR(policy.carried(), 0.0, 1e-12);
+  EXPECT_EQ(policy.frames(), 1U);
+  // Then on as before: the next frame is a whole frame of real time away.
+  EXPECT_EQ(policy.advance(0.010), 0);
+  EXPECT_EQ(policy.advance(1.0 / 60.0 - 0.010), 1);
+}
+
 TEST(FixedStep, SaysHowLongUntilTheNextEngineFrameIsDue) {
   loop::FixedStep policy;
   EXPECT_NEAR(policy.until_next(), 1.0 / 60.0, 1e-12);

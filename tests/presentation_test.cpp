@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -275,31 +276,52 @@ TEST(Keys, OneRoundOfTabRingsEveryTargetOnceDownTheScreen) {
   }
 }
 
-// The device opens only once the window has shown a frame, on a thread of its own, whether
-// run() or another loop turns the window; a window closed while it is still opening waits for
-// it and closes cleanly.
-TEST(Sound, OpensAfterTheFirstPresentAndClosesWhileOpening) {
+// Waits up to 5 s for the sound's device thread.
+bool soon(const std::function<bool()>& condition) {
+  for (int i = 0; i < 1000; ++i) {
+    if (condition()) {
+      return true;
+    }
+    SDL_Delay(5);
+  }
+  return false;
+}
+
+// The device opens for the first cue, on a thread of its own, closes when rested with nothing
+// sounding, and opens again for the next cue; a window closed while its device is opening
+// closes cleanly; a muted window never opens one.
+TEST(Sound, OpensForACueAndClosesOnceNothingSounds) {
   {
     Windowed w(270, 480);
-    w.frames(1);  // the first present: not asked yet
-    EXPECT_FALSE(w.window->sound().device_open());
-    EXPECT_TRUE(w.window->sound().audible());  // shown on until known to be missing
-    ASSERT_EQ(w.window->run(3, 0), 0);
-    for (int i = 0; i < 400 && !w.window->sound().device_open(); ++i) {
-      SDL_Delay(5);
-    }
-    ASSERT_TRUE(w.window->sound().device_open());
+    window::Sound& sound = w.window->sound();
+    w.frames(30);  // Home: nothing sounds, so nothing opens
+    EXPECT_EQ(sound.openings(), 0);
+    EXPECT_TRUE(sound.audible());  // shown on until known to be missing
     ASSERT_TRUE(w.app->engine().open("PlayScreenOZlotto"));
-    w.frames(5);
+    w.frames(20);
     w.app->engine().press("DrawButton");
-    w.frames(30);  // the ticks of the roll go to the open device
+    w.frames(30);  // the ticks of the roll open it
+    ASSERT_TRUE(soon([&] { return sound.device_open(); }));
+    w.frames(320);  // the reveal's chimes
+    EXPECT_TRUE(sound.sounding());
+    sound.rest();  // not while they sound
+    ASSERT_TRUE(soon([&] { return !sound.sounding(); }));
+    EXPECT_TRUE(sound.device_open());
+    sound.rest();
+    ASSERT_TRUE(soon([&] { return !sound.device_open(); }));
+    EXPECT_EQ(sound.openings(), 1);
+    EXPECT_TRUE(sound.audible());
+    sound.play(window::Cue::Tick);
+    ASSERT_TRUE(soon([&] { return sound.device_open(); }));
+    EXPECT_EQ(sound.openings(), 2);
   }
   {
     Windowed w(270, 480);
-    ASSERT_EQ(w.window->run(2, 0), 0);
+    w.window->sound().play(window::Cue::Tick);  // and closed at once, while it opens
   }
   Windowed muted(270, 480, true);
-  ASSERT_EQ(muted.window->run(2, 0), 0);
+  muted.window->sound().play(window::Cue::Reveal);
+  EXPECT_FALSE(muted.window->sound().sounding());
   EXPECT_FALSE(muted.window->sound().device_open());
   EXPECT_FALSE(muted.window->sound().audible());
 }

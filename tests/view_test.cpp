@@ -227,6 +227,113 @@ TEST(Show, ARollTicksSettlesOnceAndAWalkWriteGlows) {
   EXPECT_FALSE(walk.show.rolling());
 }
 
+// Three balls fed by hand: two main ones, the right one first in screen order, and a bonus one
+// at the far left.
+struct Reveal {
+  window::Show show;
+  std::string texts[3] = {"??", "??", "??"};
+  const engine::SceneObject* right = reinterpret_cast<const engine::SceneObject*>(0x10);
+  const engine::SceneObject* left = reinterpret_cast<const engine::SceneObject*>(0x20);
+  const engine::SceneObject* bonus = reinterpret_cast<const engine::SceneObject*>(0x30);
+  window::ShowEvents frame(bool busy = false, double seconds = 1.0 / 60.0) {
+    const window::Show::Ball balls[] = {{right, texts[0], {}, false, 300.0f},
+                                        {left, texts[1], {}, false, 100.0f},
+                                        {bonus, texts[2], {}, true, 10.0f}};
+    return show.observe(1, balls, 3, seconds, busy);
+  }
+  // Five seconds of rolling, then the reveal's texts, all on the frame the draw writes them.
+  window::ShowEvents roll_then_reveal() {
+    frame();
+    for (int i = 0; i < 300; ++i) {
+      for (int b = 0; b < 3; ++b) {
+        texts[b] = std::to_string(10 + (i + b) % 30);
+      }
+      frame(true);
+    }
+    texts[0] = "07";
+    texts[1] = "21";
+    texts[2] = "03";
+    // A number over a number looks like one more roll: the frame that leaves them alone, the
+    // draw's next, is the settle.
+    frame(false);
+    return frame(false);
+  }
+};
+
+TEST(Show, ARevealSettlesLeftToRightMainThenBonusEachWithItsChimeAndATapEndsIt) {
+  Reveal r;
+  const auto first = r.roll_then_reveal();
+  EXPECT_TRUE(first.reveal);
+  EXPECT_EQ(first.chime, 0);
+  EXPECT_FALSE(first.chord);
+  // The left main ball settles now and shows its number; the others still show the roll's.
+  EXPECT_EQ(r.show.held(r.left), nullptr);
+  ASSERT_NE(r.show.held(r.right), nullptr);
+  EXPECT_NE(*r.show.held(r.right), "07");
+  ASSERT_NE(r.show.held(r.bonus), nullptr);
+  EXPECT_TRUE(r.show.revealing());
+  std::vector<std::pair<int, int>> chimes;  // frame, place
+  int chord_frame = -1;
+  for (int i = 1; i <= 60; ++i) {
+    const auto e = r.frame();
+    if (e.chime >= 0) {
+      chimes.emplace_back(i, e.chime);
+    }
+    if (e.chord) {
+      chord_frame = i;
+    }
+  }
+  // 0.22 s apart (the first frame at or past it): the right main ball, then the bonus one with the
+  // closing chord.
+  const std::vector<std::pair<int, int>> expected = {{14, 1}, {27, 2}};
+  EXPECT_EQ(chimes, expected);
+  EXPECT_EQ(chord_frame, 27);
+  EXPECT_FALSE(r.show.revealing());
+  EXPECT_EQ(r.show.held(r.bonus), nullptr);
+
+  Reveal tapped;
+  tapped.roll_then_reveal();
+  tapped.frame();
+  const auto skipped = tapped.show.skip();
+  EXPECT_TRUE(skipped.chord);
+  EXPECT_FALSE(tapped.show.revealing());
+  EXPECT_EQ(tapped.show.held(tapped.right), nullptr);
+  EXPECT_EQ(tapped.show.held(tapped.bonus), nullptr);
+  for (int i = 0; i < 60; ++i) {
+    const auto e = tapped.frame();
+    EXPECT_FALSE(e.chord || e.chime >= 0) << "a skipped reveal sounds no more";
+  }
+  EXPECT_FALSE(tapped.show.skip().chord) << "nothing left to skip";
+}
+
+TEST(Show, AWalkClosesWithItsBonusPairGlowingAMomentAfterItsLastDigitAndAChord) {
+  Reveal w;
+  w.texts[0] = "?";
+  w.texts[1] = "?";
+  w.frame();
+  w.texts[0] = "4";
+  w.frame(true);
+  EXPECT_TRUE(w.frame(true).written);
+  // The last digit and the bonus number on the frame the walk ends.
+  w.texts[1] = "7";
+  w.texts[2] = "12";
+  w.frame(false);
+  const auto next = w.frame(false);
+  EXPECT_TRUE(next.written) << "the digit shows at once";
+  // The pair shows its numbers at once (the page reads them out with the walk's last digit),
+  // and waits for the close to glow.
+  EXPECT_EQ(w.show.held(w.bonus), nullptr);
+  EXPECT_EQ(w.show.glow(w.bonus), 0.0f);
+  int chord_frame = -1;
+  for (int i = 0; i < 60 && chord_frame < 0; ++i) {
+    if (w.frame(false).chord) {
+      chord_frame = i;
+    }
+  }
+  EXPECT_NEAR(chord_frame, 22, 1) << "0.4 s after the walk's end";
+  EXPECT_GT(w.show.glow(w.bonus), 0.9f);
+}
+
 // Two component types of this test only, declared as a walker and an advert would be: the window
 // must know them by their declarations alone.
 struct Strider final : host::Component {

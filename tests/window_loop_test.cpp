@@ -3,13 +3,19 @@
 // before a window opens.
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/cli.hpp"
@@ -262,6 +268,87 @@ TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   fs::remove_all(dir);
 }
 
+// Runs the real loop, unlimited, while `watch` looks on from another thread; the loop ends when
+// the watcher is done (it closes the window). Gives the loop's exit code.
+int run_watched(window::Window& window, const std::function<void()>& watch) {
+  std::thread watcher([&] {
+    watch();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  const int code = window.run();
+  watcher.join();
+  return code;
+}
+
+// Waits (up to 20 s) for a condition read from the loop's counters.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 2000; ++i) {
+    if (condition()) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(WindowSleep, AQuietScreenRunsNoFramesUntilInputAndWakesWithOneFrame) {
+  Played p(5);
+  ASSERT_TRUE(p.engine().open("PlayScreenOZlotto"));
+  const auto& counts = p.window->counts();
+  const int code = run_watched(*p.window, [&] {
+    // Its adverts fill within a second of engine time, and then nothing moves.
+    ASSERT_TRUE(eventually([&] { return counts.sleeps.load() >= 1; }));
+    const auto asleep = counts.engine_frames.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(counts.engine_frames.load(), asleep) << "frames ran while nothing could change";
+    EXPECT_EQ(counts.sleeps.load(), 1U);
+    // A key presses DRAW: the turn that wakes runs one engine frame, not the 0.4 s slept, and
+    // the roll then runs on the clock.
+    p.key(SDLK_SPACE);
+    ASSERT_TRUE(eventually([&] { return counts.engine_frames.load() > asleep + 20; }));
+    EXPECT_EQ(counts.woken_frames.load(), 1);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(p.window->layout().rolling || !p.engine().quiet()) << "stopped mid-roll";
+}
+
+TEST(WindowSleep, ASessionThatSleptReplaysHeadlessToTheSameDump) {
+  const fs::path dir = temp_dir("lotto_record_slept");
+  const std::string file = (dir / "session.txt").string();
+  std::string error;
+  const auto recorder = script::Recorder::open(file, error);
+  ASSERT_TRUE(recorder) << error;
+  Played p(424242);
+  p.app->ads().set_recording(true);
+  ASSERT_TRUE(recorder->start(*p.app, p.setup, error)) << error;
+  p.window->set_recorder(recorder.get());
+  const auto& counts = p.window->counts();
+  // Home, asleep; the walk menu, asleep; a walk screen, asleep once its adverts have filled. The
+  // loop is blocked while the watcher reads the screen it clicks on.
+  EXPECT_EQ(run_watched(*p.window,
+                        [&] {
+                          ASSERT_TRUE(eventually([&] { return counts.sleeps.load() >= 1; }));
+                          p.click("WalkButton");
+                          ASSERT_TRUE(eventually([&] { return counts.sleeps.load() >= 2; }));
+                          p.click("Game2Button");
+                          ASSERT_TRUE(eventually([&] { return counts.sleeps.load() >= 3; }));
+                        }),
+            0);
+  EXPECT_EQ(p.engine().screen()->name(), "PlayScreen9dayso1");
+  ASSERT_TRUE(recorder->finish(p.engine().frame_count(), error)) << error;
+  const std::string played = script::with_draw(
+      script::dump_line(p.engine(), p.engine().take_log(), p.app->ads().take_records()),
+      p.app->fairness());
+  std::ifstream recorded(file);
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(script::run({}, recorded, file, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), played + "\n");
+  fs::remove_all(dir);
+}
+
 CliRun lotto(std::vector<std::string> args) {
   return run_lotto(std::move(args), {&window::play, &window::shot});
 }
@@ -304,6 +391,70 @@ TEST(WindowRecording, PlayRecordsASessionThatRunReplaysAndRefusesAPathItCannotWr
   EXPECT_FALSE(fs::exists(unplayed));
   EXPECT_FALSE(fs::exists(unplayed + ".part"));
   fs::remove_all(dir);
+}
+
+// Without a sound device the window is quiet on the terminal: the audio layer's own complaints
+// (ALSA's above all) never reach standard error, and the first press, whose click asks for the
+// device, has the window say once on its debug log that it plays silent.
+TEST(WindowAudio, WithoutADeviceTheFirstSoundSaysOnceThatTheWindowPlaysSilent) {
+  const std::vector<std::pair<const char*, const char*>> settings = {
+      {"alsa", "lotto-no-such-device"},  // a device no machine has, sound card or not
+      {"no-such-driver", nullptr},       // an audio driver SDL does not have
+  };
+  for (const auto& [driver, device] : settings) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    if (device != nullptr) {
+      setenv("AUDIODEV", device, 1);
+    } else {
+      unsetenv("AUDIODEV");
+    }
+    const fs::path dir = temp_dir("lotto_quiet_audio");
+    const std::string caught = (dir / "stderr").string();
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = ::open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    std::string log;
+    {
+      Played p(7);
+      p.engine().take_log();
+      p.settle();
+      p.click("WalkButton");
+      p.settle();
+      p.click("HomeButton");
+      // The device is asked for off the loop's thread: give it real time to answer.
+      for (int i = 0; i < 300 && log.find("plays silent") == std::string::npos; ++i) {
+        p.present(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (const auto& line : p.engine().take_log()) {
+          log += line + "\n";
+        }
+      }
+      p.settle();
+      for (const auto& line : p.engine().take_log()) {
+        log += line + "\n";
+      }
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    std::ifstream in(caught);
+    std::ostringstream said;
+    said << in.rdbuf();
+    EXPECT_EQ(said.str(), "") << "standard error";
+    std::size_t times = 0;
+    for (std::size_t at = log.find("the window plays silent\n"); at != std::string::npos;
+         at = log.find("the window plays silent\n", at + 1)) {
+      ++times;
+    }
+    EXPECT_EQ(times, 1U) << log;
+    fs::remove_all(dir);
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("AUDIODEV");
 }
 
 }  // namespace

@@ -310,6 +310,24 @@ describe("the page on a phone", () => {
     await context.close();
   });
 
+  it("runs no frames on a quiet screen, wakes on a tap, and makes no audio before one", async () => {
+    const page = await openPage(`${origin}/`);
+    await waitReady(page);
+    const frameAfter = async (ms) => {
+      await new Promise((r) => setTimeout(r, ms));
+      return (await dump(page)).frame;
+    };
+    const asleep = await frameAfter(800);  // past the pause after the screen opened
+    assert.equal(await frameAfter(700), asleep, "frames ran on Home left alone");
+    assert.ok(!(await page.evaluate(() => !!(Module.SDL2 && Module.SDL2.audioContext))),
+              "an audio context before any tap");
+    await tap(page, "WalkButton");
+    await waitFor(page, "the walk menu", (state) => state.screen === "Menu9dayso");
+    const again = await frameAfter(800);
+    assert.equal(await frameAfter(700), again, "frames ran on the menu left alone");
+    await page.browserContext().close();
+  });
+
   it("loads over a phone's network within reach of a bare SDL2 and SDL2_ttf page", async () => {
     // Both pages built by this preset and served the same way, loaded in turn (the order
     // alternating) over an emulated 10 Mbit/s, 80 ms round-trip network with the CPU slowed 4x.

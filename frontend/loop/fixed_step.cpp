@@ -26,6 +26,12 @@ int FixedStep::advance(double elapsed_seconds) {
   return due;
 }
 
+int FixedStep::wake() {
+  carried_ = 0;
+  ++frames_;
+  return 1;
+}
+
 double FixedStep::until_next() const {
   return static_cast<double>(kStepTicks - carried_) / static_cast<double>(kTicksPerSecond);
 }

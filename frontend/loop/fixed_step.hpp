@@ -39,6 +39,11 @@ class FixedStep {
     return due;
   }
 
+  // The turn after a sleep: one engine frame, whatever time the sleep took. Nothing could change
+  // while the frontend slept, so there is nothing to catch up, and the input that woke it lands
+  // on the frame after it as it would on any other; the carried time starts again from none.
+  int wake();
+
   // The frame duration fed to the engine.
   [[nodiscard]] static constexpr float step() { return host::kFixedFrame; }
   // Real seconds from the last advance() until the next engine frame is due: a frontend with

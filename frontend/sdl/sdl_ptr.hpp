@@ -15,6 +15,7 @@ struct SdlDelete {
   void operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); }
   void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
   void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
+  void operator()(SDL_sem* p) const { SDL_DestroySemaphore(p); }
 };
 
 template <class T>

@@ -52,9 +52,25 @@ Synth::Synth() {
   // One lighter note for each digit a walk writes.
   cues_[static_cast<std::size_t>(Cue::Written)] =
       tone(0.35, {{1319.0, 0.18, 9.0}, {2637.0, 0.05, 14.0}}, 0.002);
+  // A press: a soft, low click, shorter than the tick.
+  cues_[static_cast<std::size_t>(Cue::Click)] =
+      tone(0.025, {{900.0, 0.12, 200.0}, {1800.0, 0.04, 260.0}}, 0.0008);
+  // The balls of a reveal, each a bell note a step up a major pentatonic scale from the last.
+  static constexpr double kSteps[kBallSteps] = {0, 2, 4, 7, 9, 12, 14, 16, 19};
+  for (std::size_t i = 0; i < balls_.size(); ++i) {
+    const double f = 523.25 * std::pow(2.0, kSteps[i] / 12.0);
+    balls_[i] = tone(0.5, {{f, 0.17, 6.0}, {f * 2.0, 0.05, 10.0}, {f * 3.0, 0.02, 14.0}}, 0.003);
+  }
 }
 
-void Synth::start(Cue cue) {
+const std::vector<float>& Synth::samples(Cue cue, int step) const {
+  if (cue == Cue::Ball) {
+    return balls_[static_cast<std::size_t>(std::clamp(step, 0, kBallSteps - 1))];
+  }
+  return cues_[static_cast<std::size_t>(cue)];
+}
+
+void Synth::start(Cue cue, int step) {
   Voice* slot = &voices_[0];
   for (Voice& v : voices_) {
     if (v.samples == nullptr) {
@@ -65,7 +81,7 @@ void Synth::start(Cue cue) {
       slot = &v;  // all busy: the one nearest its end gives way
     }
   }
-  slot->samples = &samples(cue);
+  slot->samples = &samples(cue, step);
   slot->at = 0;
 }
 
@@ -102,67 +118,103 @@ void ignore_alsa(const char* /*file*/, int /*line*/, const char* /*function*/, i
 // tells, on the debug log. The library stays loaded, as SDL's use of it does.
 void quiet_alsa() {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (alsa == nullptr) {
-    return;  // no ALSA, no complaints
-  }
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetHandler = int (*)(Handler);
-  if (void* set = dlsym(alsa, "snd_lib_error_set_handler"); set != nullptr) {
-    reinterpret_cast<SetHandler>(set)(&ignore_alsa);
-  }
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) {
+      return true;  // no ALSA, no complaints
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (void* set = dlsym(alsa, "snd_lib_error_set_handler"); set != nullptr) {
+      reinterpret_cast<SetHandler>(set)(&ignore_alsa);
+    }
+    return true;
+  }();
+  (void)done;
 #endif
 }
 
 }  // namespace
 
-Sound::Sound(bool mute) : muted_(mute) {
-  if (mute) {
-    state_.store(kSilent, std::memory_order_release);
-  }
-}
-
-void Sound::open() {
-  if (state_.load(std::memory_order_acquire) == kOpening && opener_ == nullptr) {
-    opener_ = SDL_CreateThread(
-        [](void* self) {
-          static_cast<Sound*>(self)->open_device();
-          return 0;
-        },
-        "lotto audio", this);
-    if (opener_ == nullptr) {
-      open_device();  // where there are no threads (a browser's page), here and now
+std::size_t Synth::remaining() const {
+  std::size_t most = 0;
+  for (const Voice& v : voices_) {
+    if (v.samples != nullptr) {
+      most = std::max(most, v.samples->size() - v.at);
     }
   }
+  return most;
 }
 
-void Sound::open_device() {
-  // The audio subsystem, once up, stays up for the rest of the process: closing it waits out the
-  // thread SDL keeps watching for devices (a tenth of a second under ALSA), which a closing window
-  // has no need to wait for, and a window opened later finds it ready.
-  static const bool subsystem = (quiet_alsa(), SDL_InitSubSystem(SDL_INIT_AUDIO) == 0);
-  if (!subsystem) {
-    silence_ = std::string("no audio (") + SDL_GetError() + "); the window plays silent";
-    state_.store(kSilent, std::memory_order_release);
-    return;  // no sound: the game plays on in silence
-  }
-  synth_.emplace();
-  SDL_AudioSpec want{};
-  want.freq = Synth::kRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = 512;  // about 12 ms: a tick lands with its frame
-  want.callback = &Sound::pull;
-  want.userdata = this;
-  SDL_AudioSpec got{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
-  if (device_ == 0) {
-    silence_ = std::string("no audio device (") + SDL_GetError() + "); the window plays silent";
+Sound::Sound(bool mute) : muted_(mute) {
+  if (mute) {
+    // Muted from the start: no device is ever opened, and the control shows sound off.
     state_.store(kSilent, std::memory_order_release);
     return;
   }
-  SDL_PauseAudioDevice(device_, 0);
-  state_.store(kOpen, std::memory_order_release);
+  synth_lock_ = SDL_CreateMutex();
+  lock_ = SDL_CreateMutex();
+  asked_ = SDL_CreateCond();
+  if (synth_lock_ == nullptr || lock_ == nullptr || asked_ == nullptr) {
+    state_.store(kSilent, std::memory_order_release);
+  }
+}
+
+Sound::~Sound() {
+  if (worker_ != nullptr) {
+    SDL_LockMutex(lock_);
+    stop_ = true;
+    SDL_CondSignal(asked_);
+    SDL_UnlockMutex(lock_);
+    SDL_WaitThread(worker_, nullptr);
+  }
+  // The subsystem stays up: quitting it waits out the thread SDL keeps watching for devices (a
+  // tenth of a second under ALSA), which a closing window has no need to wait for, and a window
+  // opened later finds it ready.
+  close_device(false);
+  if (asked_ != nullptr) {
+    SDL_DestroyCond(asked_);
+  }
+  if (lock_ != nullptr) {
+    SDL_DestroyMutex(lock_);
+  }
+  if (synth_lock_ != nullptr) {
+    SDL_DestroyMutex(synth_lock_);
+  }
+}
+
+void Sound::play(Cue cue, int step) {
+  if (muted_ || state_.load(std::memory_order_acquire) == kSilent) {
+    return;
+  }
+  SDL_LockMutex(synth_lock_);
+  if (!synth_) {
+    synth_.emplace();
+  }
+  synth_->start(cue, step);
+  SDL_UnlockMutex(synth_lock_);
+  ask(true);
+}
+
+bool Sound::sounding() const {
+  if (synth_lock_ == nullptr || state_.load(std::memory_order_acquire) == kSilent) {
+    return false;
+  }
+  SDL_LockMutex(synth_lock_);
+  const bool playing = synth_ && synth_->remaining() > 0;
+  SDL_UnlockMutex(synth_lock_);
+  return playing;
+}
+
+double Sound::seconds_left() const {
+  if (!sounding()) {
+    return 0.0;
+  }
+  SDL_LockMutex(synth_lock_);
+  const std::size_t left = synth_->remaining();
+  SDL_UnlockMutex(synth_lock_);
+  // And what the device holds in its buffers: two of them, as SDL feeds it.
+  return static_cast<double>(left + 2 * static_cast<std::size_t>(device_samples_)) / Synth::kRate;
 }
 
 std::string Sound::take_silence() {
@@ -174,32 +226,134 @@ std::string Sound::take_silence() {
 }
 
 void Sound::wait() {
-  if (opener_ != nullptr) {
-    SDL_WaitThread(opener_, nullptr);
-    opener_ = nullptr;
+  if (worker_ == nullptr) {
+    return;
   }
+  SDL_LockMutex(lock_);
+  while (want_open_ != is_open_ && state_.load(std::memory_order_acquire) != kSilent) {
+    SDL_CondWait(asked_, lock_);
+  }
+  SDL_UnlockMutex(lock_);
 }
 
-Sound::~Sound() {
-  wait();
+void Sound::rest() {
+  if (state_.load(std::memory_order_acquire) == kSilent || sounding()) {
+    return;
+  }
+  ask(false);
+}
+
+void Sound::ask(bool open) {
+  SDL_LockMutex(lock_);
+  if (want_open_ == open) {
+    SDL_UnlockMutex(lock_);
+    return;
+  }
+  want_open_ = open;
+  if (worker_ == nullptr && threads_) {
+    worker_ = SDL_CreateThread(&Sound::work, "lotto audio", this);
+    threads_ = worker_ != nullptr;
+  }
+  if (threads_) {
+    SDL_CondSignal(asked_);
+    SDL_UnlockMutex(lock_);
+    return;
+  }
+  SDL_UnlockMutex(lock_);
+  settle_device(open);  // where there are no threads (a browser's page), here and now
+}
+
+int Sound::work(void* self) {
+  auto* sound = static_cast<Sound*>(self);
+  SDL_LockMutex(sound->lock_);
+  for (;;) {
+    while (!sound->stop_ && sound->want_open_ == sound->is_open_) {
+      SDL_CondWait(sound->asked_, sound->lock_);
+    }
+    if (sound->stop_) {
+      break;
+    }
+    const bool open = sound->want_open_;
+    SDL_UnlockMutex(sound->lock_);
+    sound->settle_device(open);
+    SDL_LockMutex(sound->lock_);
+    SDL_CondBroadcast(sound->asked_);  // for wait()
+  }
+  SDL_UnlockMutex(sound->lock_);
+  return 0;
+}
+
+void Sound::settle_device(bool open) {
+  bool now_open = false;
+  if (open) {
+    now_open = open_device();
+    if (!now_open) {
+      // No sound here: the game plays on in silence, and the cues waiting for it are dropped.
+      SDL_LockMutex(synth_lock_);
+      synth_->clear();
+      SDL_UnlockMutex(synth_lock_);
+      close_device(true);
+      state_.store(kSilent, std::memory_order_release);
+    }
+  } else {
+    close_device(true);
+  }
+  SDL_LockMutex(lock_);
+  is_open_ = now_open;
+  if (!now_open) {
+    want_open_ = false;
+  }
+  SDL_UnlockMutex(lock_);
+}
+
+bool Sound::open_device() {
+  if (device_ != 0) {
+    return true;
+  }
+  quiet_alsa();
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    silence_ = std::string("no audio (") + SDL_GetError() + "); the window plays silent";
+    return false;
+  }
+  SDL_AudioSpec want{};
+  want.freq = Synth::kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 512;  // about 12 ms: a tick lands with its frame
+  want.callback = &Sound::pull;
+  want.userdata = this;
+  SDL_AudioSpec got{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+  if (device_ == 0) {
+    silence_ = std::string("no audio device (") + SDL_GetError() + "); the window plays silent";
+    return false;
+  }
+  device_samples_ = got.samples;
+  SDL_PauseAudioDevice(device_, 0);
+  openings_.fetch_add(1, std::memory_order_acq_rel);
+  state_.store(kOpen, std::memory_order_release);
+  return true;
+}
+
+void Sound::close_device(bool quit_subsystem) {
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    if (state_.load(std::memory_order_acquire) == kOpen) {
+      state_.store(kClosed, std::memory_order_release);
+    }
+  }
+  if (quit_subsystem && SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
 
 void Sound::pull(void* self, Uint8* stream, int bytes) {
   auto* sound = static_cast<Sound*>(self);
+  SDL_LockMutex(sound->synth_lock_);
   sound->synth_->mix(reinterpret_cast<float*>(stream),
                      static_cast<std::size_t>(bytes) / sizeof(float));
-}
-
-void Sound::play(Cue cue) {
-  if (muted_ || state_.load(std::memory_order_acquire) != kOpen) {
-    return;
-  }
-  SDL_LockAudioDevice(device_);
-  synth_->start(cue);
-  SDL_UnlockAudioDevice(device_);
+  SDL_UnlockMutex(sound->synth_lock_);
 }
 
 }  // namespace window

@@ -78,12 +78,26 @@ Window::~Window() {
     sound_->wait();  // a session that ends while the device opens still says how it went
     tell_silence();
   }
+  if (watching_) {
+    SDL_DelEventWatch(&Window::event_added, this);
+  }
 }
 
 void Window::tell_silence() {
   if (const std::string line = sound_->take_silence(); !line.empty()) {
     app_.engine().debug_log(line);
   }
+}
+
+int Window::event_added(void* self, SDL_Event*) {
+  auto* w = static_cast<Window*>(self);
+  if (w->input_) {
+    SDL_SemPost(w->input_.get());
+  }
+  if (w->on_input_) {
+    w->on_input_();
+  }
+  return 0;
 }
 
 std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options, std::ostream& err,
@@ -158,6 +172,11 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   }
   w->painter_ = std::make_unique<Painter>(w->renderer_.get(), *w->fonts_);
   w->sound_ = std::make_unique<Sound>(options.mute);
+  w->headless_ = no_display_driver();
+  // None where SDL has no threads (a page), whose loop is started again by on_input instead.
+  w->input_.reset(SDL_CreateSemaphore(0));
+  SDL_AddEventWatch(&Window::event_added, w.get());
+  w->watching_ = true;
   w->quit_control_ = options.quit_control;
   return w;
 }
@@ -201,6 +220,8 @@ void Window::pointer(int phase, Point canvas, PressTracker::PointerId id) {
   build_layout(app_.engine(), app_.ads(), layout_, stage());
   const engine::LiveScreen* screen = app_.engine().screen();
   if (phase == kPhaseDown) {
+    // A tap anywhere during a reveal shows the rest of it at once.
+    sound(show_.skip());
     focus_.reset();  // a pointer takes over from the keys; the ring shows only for them
     if (!just_opened()) {
       presses_.down(layout_, screen, canvas, id);
@@ -231,6 +252,7 @@ void Window::activate(const Item& item) {
     }
     app_.engine().press(name);
   }
+  pressed();  // after the press: its sound never holds the press up
 }
 
 void Window::handle(const SDL_Event& event) {
@@ -326,12 +348,7 @@ void Window::draw() {
 
 std::optional<int> Window::step(int engine_frames) {
   engine::Engine& engine = app_.engine();
-  if (shown_) {
-    // From the turn after the first present, whichever loop drives the window: asked sooner, the
-    // device's opening would hold up the first frame, or the end of a one-frame session.
-    sound_->open();
-    tell_silence();
-  }
+  tell_silence();  // an opening that found no device says so, once
   for (SDL_Event event; SDL_PollEvent(&event);) {
     handle(event);
     if (closed_) {
@@ -374,13 +391,63 @@ void Window::idle(double seconds) {
   }
   // Rounded up: waking a little early would only spin until the frame is due.
   const auto ms = static_cast<Uint32>(std::ceil(seconds * 1000.0));
-  if (no_display_driver()) {
+  if (headless_) {
     // No input arrives there; SDL would poll for it every millisecond.
     SDL_Delay(ms);
   } else {
     // Woken early by input, which the next turn handles at once.
     SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
   }
+}
+
+bool Window::quiet() const {
+  return !presented_ && !presses_.holding() && !animating() && !just_opened() &&
+         app_.engine().quiet();
+}
+
+bool Window::wait_for_input(int ms) {
+  if (!headless_) {
+    return (ms < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, ms)) != 0;
+  }
+  // SDL waits on these drivers by polling every millisecond. Events come only from SDL_PushEvent
+  // (another thread, a test) and from signals, which SDL turns into a quit as events are pumped:
+  // wait on the posts of the event watch, pumping once a second.
+  constexpr int kPumpMs = 1000;
+  const Uint32 start = SDL_GetTicks();
+  while (input_ && SDL_SemTryWait(input_.get()) == 0) {
+  }
+  for (;;) {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) {
+      return true;
+    }
+    int wait = kPumpMs;
+    if (ms >= 0) {
+      const auto passed = static_cast<int>(SDL_GetTicks() - start);
+      if (passed >= ms) {
+        return false;
+      }
+      wait = std::min(wait, ms - passed);
+    }
+    if (!input_) {
+      SDL_Delay(static_cast<Uint32>(wait));
+    } else if (SDL_SemWaitTimeout(input_.get(), static_cast<Uint32>(wait)) == 0) {
+      return true;
+    }
+  }
+}
+
+void Window::sleep() {
+  counts_.sleeps.fetch_add(1, std::memory_order_relaxed);
+  // What still sounds plays to its end; input that comes meanwhile wakes the loop at once.
+  while (sound_->sounding()) {
+    const auto ms = static_cast<int>(std::ceil(sound_->seconds_left() * 1000.0));
+    if (wait_for_input(std::max(ms, 1))) {
+      return;
+    }
+  }
+  sound_->rest();
+  wait_for_input(-1);
 }
 
 int Window::run(std::optional<std::uint64_t> presents, int fps) {
@@ -401,11 +468,18 @@ int Window::run(std::optional<std::uint64_t> presents, int fps) {
   const std::uint64_t start = SDL_GetPerformanceCounter();
   double last = 0.0;
   double next_due = 0.0;  // when the next present may come, under --fps
+  bool woke = false;
   for (;;) {
     const double now = seconds_since(start);
     const double elapsed = now - last;
     last = now;
-    if (const auto code = step(policy.advance(elapsed))) {
+    const int due = woke ? policy.wake() : policy.advance(elapsed);
+    if (woke) {
+      counts_.woken_frames.store(due, std::memory_order_relaxed);
+      woke = false;
+    }
+    counts_.engine_frames.fetch_add(static_cast<std::uint64_t>(due), std::memory_order_relaxed);
+    if (const auto code = step(due)) {
       return *code;
     }
     if (presents && --*presents == 0) {
@@ -414,6 +488,13 @@ int Window::run(std::optional<std::uint64_t> presents, int fps) {
     const double done = seconds_since(start);
     const double spent = done - now;
     if (!presented_) {
+      if (!presents && quiet()) {
+        // Nothing can change before input comes: no frame is due at all.
+        sleep();
+        woke = true;
+        last = seconds_since(start);
+        continue;
+      }
       // Nothing new was shown, so there is no present to wait on: wait for input, or until the
       // next engine frame is due, which may change something.
       idle(policy.until_next() - spent);

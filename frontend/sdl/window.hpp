@@ -4,6 +4,7 @@
 // the fixed duration for the real time between presents, and every present is drawn from what
 // the engine and the advertising service say is there.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -59,6 +60,9 @@ class Window {
   // The frame loop on the real clock, until the window is closed (exit code 0) or the app ends
   // (its exit code), or after `presents` turns of the loop when given (exit code 0); a turn with
   // nothing new to show does not present, and waits for input or the next engine frame instead.
+  // Once nothing can change (quiet()) the loop sleeps until input, the sounds under way played
+  // out and the audio device closed; the turn that wakes runs one engine frame. A run of counted
+  // turns (smoke runs, start-up timing) never sleeps longer than a frame.
   // Engine frames are of the fixed duration, as many as the real time between turns holds
   // (loop::FixedStep); `fps` above 0 presents at most that many times a second.
   int run(std::optional<std::uint64_t> presents = std::nullopt, int fps = 0);
@@ -87,6 +91,24 @@ class Window {
   // way): a loop that skips unchanged frames must keep drawing while this holds.
   [[nodiscard]] bool animating() const { return show_.animating() || layout_.rolling; }
   [[nodiscard]] const Sound& sound() const { return *sound_; }
+  Sound& sound() { return *sound_; }
+  // Whether nothing can change until input arrives: the engine is quiet, nothing plays in the
+  // presentation (a roll, a settle, a highlight, the pause after a screen opens), no press is
+  // held, and the last turn found the picture as presented.
+  [[nodiscard]] bool quiet() const;
+  // Called from whichever thread adds an event to SDL's queue, as it is added: a loop that has
+  // stopped (a page's paused main loop) starts again from here.
+  void on_input(std::function<void()> wake) { on_input_ = std::move(wake); }
+  // Where the device can buzz (a phone's page): called with a length in milliseconds for each
+  // press and each ball that settles.
+  void on_haptic(std::function<void(int)> buzz) { haptic_ = std::move(buzz); }
+  // What the loop has done, readable from another thread while run() turns.
+  struct LoopCounts {
+    std::atomic<std::uint64_t> sleeps{0};         // sleeps begun
+    std::atomic<std::uint64_t> engine_frames{0};  // engine frames run by the loop's turns
+    std::atomic<int> woken_frames{-1};            // engine frames of the last turn after a sleep
+  };
+  [[nodiscard]] const LoopCounts& counts() const { return counts_; }
   // The keyboard's focus, if a key has moved it on the open screen.
   [[nodiscard]] std::optional<Focus> focus() const;
   // A press that begins this soon after a screen opens is taken for the tail of the press that
@@ -100,6 +122,12 @@ class Window {
   void tell_silence();
   // Waits up to `seconds` for input, for as long as nothing was presented.
   void idle(double seconds);
+  // Sleeps until input: the sounds under way first play out, then the device closes.
+  void sleep();
+  // Blocks until an event is queued, or for at most `ms` milliseconds when not negative. Gives
+  // whether input may have come.
+  bool wait_for_input(int ms);
+  static int event_added(void* self, SDL_Event* event);
   // The layout's canvas in the output, and the output pixels per window point each way (more
   // than one on a high-density display).
   struct Placement {
@@ -117,6 +145,13 @@ class Window {
   [[nodiscard]] Stage stage() const;
   // After each engine frame: what its changes meant, and their sounds.
   void observe(float seconds);
+  // The sounds (and buzzes) of what the show saw.
+  void sound(const ShowEvents& events);
+  // Every press: a soft click, a short buzz, and the end of a reveal under way.
+  void pressed();
+  void buzz(int ms);
+  static constexpr int kPressBuzzMs = 8;
+  static constexpr int kSettleBuzzMs = 12;
   void key(SDL_Keycode key, Uint16 mods = 0);
   // Presses what a press of the layout's item does (a button, the sound control, the close).
   void activate(const Item& item);
@@ -139,6 +174,12 @@ class Window {
   Picture picture_;
   std::vector<Box> dirty_;
   bool presented_ = false;
+  bool headless_ = false;  // a video driver with no input of its own (offscreen, dummy)
+  Owned<SDL_sem> input_;   // posted as each event is queued, for the headless drivers' waits
+  bool watching_ = false;  // the event watch is installed
+  std::function<void()> on_input_;
+  std::function<void(int)> haptic_;
+  LoopCounts counts_;
   bool shown_ = false;  // a frame has been presented
   bool quit_control_ = true;
   // The keyboard's focus on the screen opening it was moved on, shown as a ring.

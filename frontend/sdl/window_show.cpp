@@ -2,6 +2,8 @@
 // the sounds of each frame's changes, and the keys.
 
 #include "frontend/sdl/window.hpp"
+
+#include <algorithm>
 #include "frontend/view/keys.hpp"
 
 namespace window {
@@ -36,14 +38,34 @@ bool Window::just_opened() const {
 }
 
 void Window::observe(float seconds) {
-  const ShowEvents events =
-      follow_frame(app_.engine(), app_.ads(), stage(), seconds, layout_, balls_, show_);
-  if (events.reveal) {
+  sound(follow_frame(app_.engine(), app_.ads(), stage(), seconds, layout_, balls_, show_));
+}
+
+void Window::sound(const ShowEvents& events) {
+  if (events.chime >= 0) {
+    sound_->play(Cue::Ball, events.chime);
+    buzz(kSettleBuzzMs);
+  }
+  if (events.chord) {
     sound_->play(Cue::Reveal);
-  } else if (events.written) {
+  }
+  if (events.written) {
     sound_->play(Cue::Written);
-  } else if (events.tick) {
+  } else if (events.tick && events.chime < 0) {
     sound_->play(Cue::Tick);
+  }
+}
+
+void Window::pressed() {
+  sound_->play(Cue::Click);
+  buzz(kPressBuzzMs);
+  // A tap during a reveal also shows the rest of it at once.
+  sound(show_.skip());
+}
+
+void Window::buzz(int ms) {
+  if (haptic_) {
+    haptic_(ms);
   }
 }
 
@@ -64,10 +86,12 @@ void Window::key(SDL_Keycode key, Uint16 mods) {
   }
   if (action == KeyAction::Mute) {
     sound_->toggle_mute();
+    pressed();
     return;
   }
   build_layout(app_.engine(), app_.ads(), layout_, stage());
   if (action == KeyAction::Back && layout_.interstitial) {
+    pressed();
     close_interstitial();
     return;
   }

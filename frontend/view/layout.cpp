@@ -487,7 +487,8 @@ std::size_t balls_of(const Layout& layout, std::vector<Show::Ball>& balls) {
   balls.clear();
   for (const Item& item : layout.items) {
     if (item.kind == Item::Kind::Ball) {
-      balls.push_back({item.object, item.text, item.text2});
+      balls.push_back(
+          {item.object, item.text, item.text2, item.ball == engine::BallKind::Bonus, item.box.x});
     }
   }
   return balls.size();
@@ -496,9 +497,16 @@ std::size_t balls_of(const Layout& layout, std::vector<Show::Ball>& balls) {
 ShowEvents follow_frame(const engine::Engine& engine, const adservice::Service& ads,
                         const Stage& stage, double seconds, Layout& layout,
                         std::vector<Show::Ball>& balls, Show& show) {
-  build_layout(engine, ads, layout, stage);
+  // The labels as the engine left them: what a reveal holds back is the show's own.
+  Stage as_written = stage;
+  as_written.show = nullptr;
+  build_layout(engine, ads, layout, as_written);
   const std::size_t count = balls_of(layout, balls);
-  return show.observe(engine.screen_loads(), balls.data(), count, seconds);
+  // A draw or a walk under way shows on its button; its end is the end of a walk.
+  const bool busy = std::any_of(layout.items.begin(), layout.items.end(), [](const Item& item) {
+    return item.kind == Item::Kind::Button && item.state == Item::State::Busy;
+  });
+  return show.observe(engine.screen_loads(), balls.data(), count, seconds, busy);
 }
 
 namespace {
@@ -681,7 +689,17 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
                 }
               }
             }
+            // A ball that waits for its turn in a reveal still shows what it showed before, in
+            // the grey of a number not yet known.
+            const std::string* held = stage.show != nullptr ? stage.show->held(&object) : nullptr;
+            if (held != nullptr) {
+              item.text = *held;
+              item.text2 = {};
+            }
             classify_ball(item);
+            if (held != nullptr) {
+              item.number = -1;
+            }
             if (stage.fairness != nullptr) {
               item.matched = matched(item, stage.fairness->current());
             }

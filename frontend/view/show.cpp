@@ -34,16 +34,38 @@ const Show::Tracked* Show::find(const engine::SceneObject* object) const {
 }
 
 ShowEvents Show::observe(std::uint64_t screen_load, const Ball* balls, std::size_t count,
-                         double seconds) {
+                         double seconds, bool busy) {
   ShowEvents events;
   if (screen_load != load_) {
     load_ = screen_load;
     loaded_at_ = clock_;
     balls_.clear();
     rolling_ = false;
+    busy_ = false;
+    closing_at_ = -1.0;
+    chord_at_ = -1.0;
     ticks_.reset();
   }
+  const double before = clock_;
   clock_ += seconds;
+  // The settles that come due in this frame, each with its chime; the last closes the reveal.
+  for (std::size_t i = 0; i < balls_.size(); ++i) {
+    const Tracked& t = balls_[i];
+    if (t.settle_at > before && t.settle_at <= clock_ && !t.held.empty()) {
+      events.chime = std::max(events.chime, static_cast<int>(t.order));
+    }
+  }
+  for (auto& t : balls_) {
+    if (!t.held.empty() && t.settle_at <= clock_) {
+      t.held.clear();
+    }
+  }
+  if (chord_at_ >= 0.0 && chord_at_ <= clock_) {
+    chord_at_ = -1.0;
+    events.chord = true;
+  }
+  const bool walk_ended = busy_ && !busy && !rolling_;
+  busy_ = busy;
   if (balls_.size() != count) {
     // The balls of a fresh screen, as they first show: nothing has changed yet.
     balls_.resize(count);
@@ -51,8 +73,16 @@ ShowEvents Show::observe(std::uint64_t screen_load, const Ball* balls, std::size
       balls_[i].object = balls[i].object;
       balls_[i].text.assign(balls[i].text);
       balls_[i].text.append(balls[i].text2);
+      balls_[i].bonus = balls[i].bonus;
+      balls_[i].x = balls[i].x;
     }
     return events;
+  }
+  if (walk_ended) {
+    // The walk's last digit is in: its bonus pair (written with it) glows a moment later, with
+    // the chord that closes the walk.
+    closing_at_ = clock_ + kCloseDelay;
+    chord_at_ = closing_at_;
   }
   // A number replaced by another number is a roll: a walk writes each label once, over its
   // placeholder. Any other change is a write, which counts once the next frame has left it
@@ -65,9 +95,12 @@ ShowEvents Show::observe(std::uint64_t screen_load, const Ball* balls, std::size
     t.object = balls[i].object;
     joined.assign(balls[i].text);
     joined.append(balls[i].text2);
+    t.bonus = balls[i].bonus;
+    t.x = balls[i].x;
     if (joined == t.text) {
       continue;
     }
+    t.before = t.text;
     if (is_number(t.text) && is_number(joined)) {
       rolled = true;
       t.pending = false;
@@ -84,24 +117,83 @@ ShowEvents Show::observe(std::uint64_t screen_load, const Ball* balls, std::size
     }
     t.pending = false;
     if (!rolled && !rolling_) {
+      if (t.bonus && closing_at_ > clock_) {
+        // The walk's bonus pair, written with its last digit: it glows and settles as the walk
+        // closes, with the chord.
+        t.glow_at = closing_at_;
+        t.settle_at = closing_at_;
+        continue;
+      }
       t.glow_at = clock_;
       t.settle_at = clock_;
       events.written = true;
     }
   }
   if (settled) {
-    double at = clock_;
-    for (auto& t : balls_) {
-      t.settle_at = at;
-      at += kSettleStagger;
+    // Left to right, main numbers first, then the bonus ones; each waits with the number the
+    // roll left on it. The first settles now.
+    order_.clear();
+    for (std::size_t i = 0; i < balls_.size(); ++i) {
+      order_.push_back(i);
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+      if (balls_[a].bonus != balls_[b].bonus) {
+        return !balls_[a].bonus;
+      }
+      return balls_[a].x < balls_[b].x;
+    });
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+      Tracked& t = balls_[order_[k]];
+      t.order = k;
+      t.settle_at = clock_ + static_cast<double>(k) * kSettleStagger;
+      if (k > 0) {
+        t.held = t.before;
+      }
     }
     events.reveal = true;
+    events.chime = 0;
+    if (order_.size() <= 1) {
+      events.chord = true;
+    } else {
+      chord_at_ = clock_ + static_cast<double>(order_.size() - 1) * kSettleStagger;
+    }
   }
   if (rolled && ticks_.allow(clock_)) {
     events.tick = true;
   }
   rolling_ = rolled;
   return events;
+}
+
+ShowEvents Show::skip() {
+  ShowEvents events;
+  if (!revealing()) {
+    return events;
+  }
+  for (auto& t : balls_) {
+    if (!t.held.empty()) {
+      t.held.clear();
+      t.settle_at = clock_;
+      if (t.glow_at > clock_) {
+        t.glow_at = clock_;
+      }
+    }
+  }
+  chord_at_ = -1.0;
+  closing_at_ = -1.0;
+  events.chord = true;
+  return events;
+}
+
+bool Show::revealing() const {
+  return std::any_of(balls_.begin(), balls_.end(),
+                     [](const Tracked& t) { return !t.held.empty(); }) ||
+         chord_at_ >= 0.0;
+}
+
+const std::string* Show::held(const engine::SceneObject* ball) const {
+  const Tracked* t = find(ball);
+  return t != nullptr && !t->held.empty() ? &t->held : nullptr;
 }
 
 float Show::settle(const engine::SceneObject* ball) const {
@@ -126,7 +218,7 @@ float Show::glow(const engine::SceneObject* ball) const {
 }
 
 bool Show::animating() const {
-  if (rolling_) {
+  if (rolling_ || revealing()) {
     return true;
   }
   return std::any_of(balls_.begin(), balls_.end(), [&](const Tracked& t) {

@@ -34,8 +34,10 @@ class RateLimiter {
 // What a frame's changes meant, for the sound to follow.
 struct ShowEvents {
   bool tick = false;     // numbers rolled (already rate-limited)
-  bool reveal = false;   // a roll has just settled on its result
+  bool reveal = false;   // a roll has just ended: its balls settle one by one from now on
   bool written = false;  // a walk wrote a digit or number
+  int chime = -1;        // a ball settles now: its place in the reveal, from 0 (the last of any)
+  bool chord = false;    // the reveal or the walk has closed
 };
 
 class Show {
@@ -43,7 +45,11 @@ class Show {
   static constexpr double kTicksPerSecond = 12.0;
   static constexpr double kSettleSeconds = 0.45;  // a ball's settle after the reveal
   static constexpr double kGlowSeconds = 0.9;     // a written label's highlight
-  static constexpr double kSettleStagger = 0.06;  // each later ball settles a little later
+  // Each later ball settles this much later: left to right, main numbers then bonus, the nine
+  // balls of a draw over about two seconds.
+  static constexpr double kSettleStagger = 0.22;
+  // A walk's bonus pair shows this long after the walk's last digit, with the closing chord.
+  static constexpr double kCloseDelay = 0.4;
 
   Show() : ticks_(1.0 / kTicksPerSecond) {}
 
@@ -52,11 +58,21 @@ class Show {
     const engine::SceneObject* object = nullptr;
     std::string_view text;
     std::string_view text2;
+    bool bonus = false;  // a bonus ball: it settles after the main ones
+    float x = 0.0f;      // where it stands across: balls settle left to right
   };
   // After each engine frame of `seconds`: the balls of the open screen, in screen order, and
-  // which opening of a screen they belong to (a new one forgets everything).
+  // which opening of a screen they belong to (a new one forgets everything); `busy` says whether
+  // a draw or a walk is under way (a button shows busy), so that the end of a walk is seen.
   ShowEvents observe(std::uint64_t screen_load, const Ball* balls, std::size_t count,
-                     double seconds);
+                     double seconds, bool busy = false);
+  // A tap during a reveal: every ball still waiting settles now, and the reveal closes.
+  ShowEvents skip();
+  // Whether balls are still waiting for their turn to settle.
+  [[nodiscard]] bool revealing() const;
+  // What a ball waiting for its turn still shows (the last rolled number, or the placeholder a
+  // walk wrote over), or nothing once it shows its own text. Good until the next observe().
+  [[nodiscard]] const std::string* held(const engine::SceneObject* ball) const;
 
   // Whether the numbers are rolling now.
   [[nodiscard]] bool rolling() const { return rolling_; }
@@ -75,8 +91,13 @@ class Show {
  private:
   struct Tracked {
     const engine::SceneObject* object = nullptr;
-    std::string text;      // text and text2 joined, as last seen (short: no heap)
-    bool pending = false;  // written over, to be confirmed by a frame that leaves it alone
+    std::string text;    // text and text2 joined, as last seen (short: no heap)
+    std::string before;  // what it showed before its last change
+    std::string held;    // shown until settle_at, while it waits for its turn
+    bool bonus = false;
+    float x = 0.0f;
+    std::size_t order = 0;  // its place in the reveal's order
+    bool pending = false;   // written over, to be confirmed by a frame that leaves it alone
     std::uint64_t pending_frame = 0;
     double settle_at = -1.0;
     double glow_at = -1.0;
@@ -85,10 +106,14 @@ class Show {
   const Tracked* find(const engine::SceneObject* object) const;
 
   std::vector<Tracked> balls_;
+  std::vector<std::size_t> order_;  // the reveal's order, kept to spare a frame the allocation
   std::uint64_t load_ = 0;
   double clock_ = 0.0;
   double loaded_at_ = 0.0;
   bool rolling_ = false;
+  bool busy_ = false;
+  double closing_at_ = -1.0;  // a walk's close: its bonus pair shows and the chord sounds
+  double chord_at_ = -1.0;    // the closing chord still to sound
   std::uint64_t frame_ = 0;
   RateLimiter ticks_;
 };

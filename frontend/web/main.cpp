@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <charconv>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -40,6 +41,10 @@ struct Session {
   loop::FixedStep steps;
   double last_ms = 0.0;
   bool first = true;
+  // The main loop is paused while nothing can change, and input starts it again: a page left on
+  // a quiet screen runs no animation frames at all.
+  bool paused = false;
+  bool woke = false;
   std::string reply;  // what the last exported call returned, kept alive for the page to read
 };
 
@@ -52,18 +57,46 @@ EM_JS(void, page_ready, (), { Module.lottoReady(); });
 // After each presented frame, so the page's twins of the buttons and its live region follow.
 EM_JS(void, page_presented, (), { Module.lottoPresented(); });
 EM_JS(int, page_width, (), { return window.innerWidth; });
+// A short buzz where the device has one (a phone); elsewhere, or refused, nothing.
+EM_JS(void, page_vibrate, (int ms), {
+  if (navigator.vibrate) {
+    try {
+      navigator.vibrate(ms);
+    } catch (e) {
+    }
+  }
+});
 EM_JS(int, page_height, (), { return window.innerHeight; });
 
 void show_message(const std::string& text) { page_message(text.c_str()); }
+
+// While the loop is paused: once the last sound has played out, the audio closes (the page's
+// audio processing stops with it), and opens again with the next sound.
+void rest_sound(void*) {
+  Session& s = *session;
+  if (!s.paused) {
+    return;
+  }
+  window::Sound& sound = s.window->sound();
+  if (sound.sounding()) {
+    emscripten_async_call(&rest_sound, nullptr,
+                          static_cast<int>(std::ceil(sound.seconds_left() * 1000.0)) + 1);
+    return;
+  }
+  sound.rest();
+}
 
 void frame() {
   Session& s = *session;
   const double now = emscripten_get_now();
   const double elapsed = s.first ? 0.0 : (now - s.last_ms) / 1000.0;
   s.last_ms = now;
+  // After a pause, one engine frame: the time paused holds nothing to catch up.
+  const int due = s.woke ? s.steps.wake() : s.steps.advance(elapsed);
+  s.woke = false;
   // The window's own turn of the loop: the waiting touches and clicks, the engine frames the
   // real time since the last animation frame holds, then the picture.
-  if (s.window->step(s.steps.advance(elapsed))) {
+  if (s.window->step(due)) {
     // A quit button ends the app as it would on a phone; a page cannot close itself.
     emscripten_cancel_main_loop();
     show_message("The game has ended. Reload the page to play again.");
@@ -74,6 +107,21 @@ void frame() {
     page_ready();
   } else if (s.window->presented()) {
     page_presented();
+  }
+  if (s.window->quiet()) {
+    s.paused = true;
+    emscripten_pause_main_loop();
+    rest_sound(nullptr);
+  }
+}
+
+// Any event SDL queues (a touch, a click, a key, the viewport turning) starts the loop again.
+void wake() {
+  Session& s = *session;
+  if (s.paused) {
+    s.paused = false;
+    s.woke = true;
+    emscripten_resume_main_loop();
   }
 }
 
@@ -155,6 +203,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_view() {
 extern "C" EMSCRIPTEN_KEEPALIVE void lotto_press_at(double x, double y) {
   if (session != nullptr) {
     web::press_at(*session->window, static_cast<float>(x), static_cast<float>(y));
+    wake();  // the press went round SDL's queue: the loop may be paused
   }
 }
 
@@ -246,6 +295,8 @@ int main(int argc, char** argv) {
   session->app = std::move(app);
   session->window = std::move(window);
   session->last_ms = emscripten_get_now();
+  session->window->on_input(&wake);
+  session->window->on_haptic(&page_vibrate);
   // 0: at the display's own rate, from requestAnimationFrame; false: main returns at once.
   emscripten_set_main_loop(frame, 0, false);
   return 0;
