@@ -34,6 +34,17 @@ std::optional<Game> game_of(const engine::ScreenData& screen) {
   return std::nullopt;
 }
 
+std::string game_title(const engine::ScreenData& screen) {
+  const int at = screen.find("Title");
+  if (at >= 0) {
+    const auto& label = screen.objects[static_cast<std::size_t>(at)].label;
+    if (label && !label->text.empty()) {
+      return label->text;
+    }
+  }
+  return screen.name;
+}
+
 namespace {
 
 // The value a field holds before the creation step: authored, else its initialiser, else 0.
@@ -166,8 +177,10 @@ std::unique_ptr<engine::RandomSource> Fairness::opening(const engine::ScreenData
     return nullptr;
   }
   last_game_ = &screen;
+  last_title_ = game_title(screen);
   Draw d;
   d.game = screen.name;
+  d.title = last_title_;
   const auto pending = pending_.find(screen.name);
   if (pending != pending_.end()) {
     d.secret = pending->second.secret;
@@ -211,6 +224,10 @@ void Fairness::after_frame() {
 
 std::string_view Fairness::ticket_game() const {
   return last_game_ != nullptr ? std::string_view(last_game_->name) : std::string_view();
+}
+
+std::string_view Fairness::ticket_title() const {
+  return last_game_ != nullptr ? std::string_view(last_title_) : std::string_view();
 }
 
 std::optional<host::TicketRules> Fairness::ticket_rules() const {
@@ -271,7 +288,8 @@ host::HistorySummary Fairness::history_summary(std::size_t lines) {
        ++it) {
     const std::string when =
         it->time.size() >= 16 ? it->time.substr(0, 10) + " " + it->time.substr(11, 5) : it->time;
-    std::string line = when + "  " + it->game + "  " + fair::show_numbers(it->main, it->bonus);
+    std::string line =
+        when + "  " + it->shown_game() + "  " + fair::show_numbers(it->main, it->bonus);
     if (it->ticket && it->matches) {
       line += "  " + fair::matches_line(*it->ticket, *it->matches);
     }

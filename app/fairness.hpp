@@ -29,6 +29,9 @@ struct Game {
   const host::DrawTrait* trait = nullptr;
 };
 std::optional<Game> game_of(const engine::ScreenData& screen);
+// The title a player knows a game by: the text of the screen's "Title" label, else the screen's
+// name. The proof names the screen (verify finds the game by it); the player reads the title.
+std::string game_title(const engine::ScreenData& screen);
 // The shape of a ticket for a game, its ranges read from the screen's authored values.
 fair::TicketShape ticket_shape(const Game& game);
 
@@ -43,6 +46,7 @@ std::string_view to_string(Secrets how);
 // One game opening's draw: committed when the screen opens, proved once it is revealed.
 struct Draw {
   std::string game;
+  std::string title;  // game_title() of its screen
   // How its secret was made: a secret a record carries was fresh when it was first taken.
   Secrets how = Secrets::Fresh;
   fair::Secret secret{};
@@ -80,6 +84,7 @@ class Fairness final : public host::Player {
 
   // host::Player, for the game screen opened last.
   [[nodiscard]] std::string_view ticket_game() const override;
+  [[nodiscard]] std::string_view ticket_title() const override;
   [[nodiscard]] std::optional<host::TicketRules> ticket_rules() const override;
   std::string next_commitment() override;
   [[nodiscard]] std::optional<std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>>
@@ -120,6 +125,7 @@ class Fairness final : public host::Player {
   bool unreported_ = false;
   const engine::Engine* engine_ = nullptr;
   const engine::ScreenData* last_game_ = nullptr;
+  std::string last_title_;
   std::optional<std::string> history_;
   std::function<void(const fair::Secret&)> on_secret_;
   std::function<void(const Draw&)> on_finished_;

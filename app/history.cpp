@@ -82,6 +82,7 @@ HistoryEntry entry_of(const Draw& draw, std::string time) {
   const Secrets how = draw.how;
   HistoryEntry e;
   e.game = draw.game;
+  e.title = draw.title;
   e.time = std::move(time);
   if (draw.result) {
     e.main.assign(draw.result->main.begin(), draw.result->main.end());
@@ -99,6 +100,9 @@ HistoryEntry entry_of(const Draw& draw, std::string time) {
 nlohmann::ordered_json to_json(const HistoryEntry& e) {
   nlohmann::ordered_json j;
   j["game"] = e.game;
+  if (!e.title.empty()) {
+    j["title"] = e.title;
+  }
   j["time"] = e.time;
   j["main"] = numbers_json(e.main);
   j["bonus"] = numbers_json(e.bonus);
@@ -132,10 +136,10 @@ std::optional<HistoryEntry> from_json(const nlohmann::json& j) {
     into = j[key].get<std::string>();
     return true;
   };
-  if (!text("game", e.game, true) || !text("time", e.time, true) ||
-      !text("secrets", e.secrets, true) || !text("proof", e.proof, false) || !j.contains("main") ||
-      !read_numbers(j["main"], e.main) || !j.contains("bonus") ||
-      !read_numbers(j["bonus"], e.bonus)) {
+  if (!text("game", e.game, true) || !text("title", e.title, false) ||
+      !text("time", e.time, true) || !text("secrets", e.secrets, true) ||
+      !text("proof", e.proof, false) || !j.contains("main") || !read_numbers(j["main"], e.main) ||
+      !j.contains("bonus") || !read_numbers(j["bonus"], e.bonus)) {
     return std::nullopt;
   }
   if (j.contains("ticket")) {

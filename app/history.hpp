@@ -24,14 +24,16 @@ namespace app {
 inline constexpr std::size_t kHistoryCap = 1000;
 
 struct HistoryEntry {
-  std::string game;
-  std::string time;                 // UTC, "2026-12-25T04:30:00Z"
+  std::string game;   // the screen's name, as the proof has it
+  std::string title;  // as the player knows the game; empty in draws kept before titles were
+  std::string time;   // UTC, "2026-12-25T04:30:00Z"
   std::vector<std::int32_t> main;   // in draw order; host::kMissingNumber for "--"
   std::vector<std::int32_t> bonus;  // in draw order
   std::optional<fair::Ticket> ticket;
   std::optional<fair::Matches> matches;
   std::string secrets;  // to_string(Secrets): how its secret was made
   std::string proof;    // the proof token; empty for a scripted draw, which has none
+  [[nodiscard]] const std::string& shown_game() const { return title.empty() ? game : title; }
 };
 
 HistoryEntry entry_of(const Draw& draw, std::string time);

@@ -112,7 +112,7 @@ int history(const HistoryOptions& options, std::ostream& out, std::ostream& err)
   out << loaded.entries.size() << (loaded.entries.size() == 1 ? " draw" : " draws") << " kept in "
       << store.file() << " (the latest " << app::kHistoryCap << " are kept), latest first\n";
   for (auto it = loaded.entries.rbegin(); it != loaded.entries.rend(); ++it) {
-    out << it->time << "  " << it->game << "  " << fair::show_numbers(it->main, it->bonus);
+    out << it->time << "  " << it->shown_game() << "  " << fair::show_numbers(it->main, it->bonus);
     if (it->ticket) {
       out << "  ticket " << fair::show_numbers(it->ticket->main, it->ticket->bonus);
       if (it->matches) {

@@ -39,6 +39,8 @@ class Player {
 
   // The game a ticket is picked for: the game screen opened last, or empty before any.
   [[nodiscard]] virtual std::string_view ticket_game() const = 0;
+  // That game's title as the player knows it ("Ruby 7/47"), or empty before any.
+  [[nodiscard]] virtual std::string_view ticket_title() const = 0;
   [[nodiscard]] virtual std::optional<TicketRules> ticket_rules() const = 0;
   // The commitment of that game's next draw, as hexadecimal digits: it is taken now if the game
   // has none yet, so that it is shown before the ticket is given.

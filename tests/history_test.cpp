@@ -277,9 +277,10 @@ TEST(History, ARunKeepsItsDrawsAndLottoHistoryPrintsThem) {
                            0),
             0u)
       << text.out;
-  EXPECT_NE(text.out.find("PlayScreenOZlotto  " +
-                          std::string(dumped["labels"]["Main1"].get<std::string>())),
-            std::string::npos)
+  // The player reads the games' titles; the proofs name their screens.
+  EXPECT_NE(
+      text.out.find("Ruby 7/47  " + std::string(dumped["labels"]["Main1"].get<std::string>())),
+      std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find(dumped["draw"]["matches"].get<std::string>()), std::string::npos);
   const auto json = run_lotto({"history", "--json"});
@@ -287,6 +288,17 @@ TEST(History, ARunKeepsItsDrawsAndLottoHistoryPrintsThem) {
   const auto j = nlohmann::json::parse(json.out);
   ASSERT_EQ(j["draws"].size(), 2u);
   EXPECT_EQ(j["draws"][0]["game"], "PlayScreen9dayso1");  // the latest first
+  EXPECT_EQ(j["draws"][0]["title"], "Digit Walk 5/35");
+  EXPECT_EQ(j["draws"][1]["title"], "Ruby 7/47");
+  // The history screen lists them by title too, the latest first.
+  const auto screen = run_lotto({"run", "--history"}, {}, "press HistoryButton\nframes 1\ndump\n");
+  ASSERT_EQ(screen.code, 0) << screen.err;
+  const auto shown = nlohmann::json::parse(screen.out);
+  const auto& lines = shown["labels"];
+  EXPECT_NE(lines["Line1"].get<std::string>().find("  Digit Walk 5/35  "), std::string::npos)
+      << lines["Line1"];
+  EXPECT_NE(lines["Line2"].get<std::string>().find("  Ruby 7/47  "), std::string::npos)
+      << lines["Line2"];
   EXPECT_EQ(j["draws"][1]["proof"], dumped["draw"]["proof"]);
   EXPECT_EQ(run_lotto({"verify", j["draws"][1]["proof"].get<std::string>()}).code, 0);
   // Without --history a run keeps nothing.

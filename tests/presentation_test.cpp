@@ -478,3 +478,38 @@ TEST(Spacing, EveryShippedScreenAtPhoneAndDesktopSizesLeavesRoomToTap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ticket's grid: a picked number shows marked (its button lies flat), the others stay up,
+// and paging moves the marks with their numbers.
+TEST(TicketGrid, APickedNumberShowsMarkedOnItsPage) {
+  Windowed w(390, 844);
+  ASSERT_TRUE(w.app->engine().open("PlayScreenOZlotto"));
+  ASSERT_EQ(w.app->engine().press("TicketButton"), engine::Engine::Route::Called);
+  w.frames(1);
+  ASSERT_EQ(w.app->engine().screen()->name(), "Ticket");
+  ASSERT_EQ(w.app->engine().press("Cell3"), engine::Engine::Route::Called);
+  w.frames(1);
+  const auto state = [&](std::string_view object) {
+    for (const auto& item : w.window->layout().items) {
+      if (item.object != nullptr && item.object->name() == object) {
+        return item.state;
+      }
+    }
+    ADD_FAILURE() << object << " is not shown";
+    return window::Item::State::Fresh;
+  };
+  EXPECT_EQ(w.label("Cell3"), "03");
+  EXPECT_EQ(state("Cell3"), window::Item::State::Spent);
+  EXPECT_EQ(state("Cell4"), window::Item::State::Fresh);
+  w.app->engine().press("NextButton");
+  w.frames(1);
+  EXPECT_EQ(w.label("Cell3"), "11");
+  EXPECT_EQ(state("Cell3"), window::Item::State::Fresh);
+  w.app->engine().press("PrevButton");
+  w.frames(1);
+  EXPECT_EQ(state("Cell3"), window::Item::State::Spent);
+}
+
+}  // namespace

@@ -463,7 +463,8 @@ TEST(TicketScreen, PicksUnderTheCommitmentShownFirst) {
   const auto d = dumps_of(r.out);
   ASSERT_EQ(d.size(), 6u);
   EXPECT_EQ(d[0]["screen"], "Ticket");
-  EXPECT_EQ(d[0]["labels"]["GameName"], "for PlayScreenOZlotto");
+  // The player reads the game's title; the proof names its screen.
+  EXPECT_EQ(d[0]["labels"]["GameName"], "Your ticket for Ruby 7/47");
   const std::string shown =
       d[0]["labels"]["Commit1"].get<std::string>() + d[0]["labels"]["Commit2"].get<std::string>();
   EXPECT_EQ(shown.size(), 64u);
@@ -483,6 +484,53 @@ TEST(TicketScreen, PicksUnderTheCommitmentShownFirst) {
   ASSERT_TRUE(revealed["revealed"].get<bool>());
   const auto v = run_lotto({"verify", revealed["proof"].get<std::string>()});
   EXPECT_EQ(v.code, 0) << v.out;
+}
+
+// Picking by hand on the screen: the grid shows a page of the game's range at a time, the main
+// numbers' pages then the bonus numbers', and a tap takes the number its cell shows.
+TEST(TicketScreen, TheGridPagesThroughTheRangeAndATapTakesTheNumberShown) {
+  std::string script = "open PlayScreenOZlotto\npress TicketButton\nframes 1\ndump\n";
+  script += "press PrevButton\nframes 1\ndump\n";          // from the first page round to the last
+  script += "press Cell8\npress Cell7\nframes 1\ndump\n";  // past 47 nothing; 47
+  script += "press NextButton\npress Cell1\npress Cell2\npress Cell2\nframes 1\ndump\n";
+  script += "invoke TicketGrid.pick48\nframes 1\ndump\n";
+  for (int c = 3; c <= 7; ++c) {  // five more: seven main numbers, and on to the bonus pages
+    script += "press Cell" + std::to_string(c) + "\n";
+  }
+  script += "frames 1\ndump\npress Cell2\nframes 1\ndump\n";
+  const auto r = run_lotto({"run", "--seed", "9"}, {}, script);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto d = dumps_of(r.out);
+  ASSERT_EQ(d.size(), 7u);
+  const auto labels = [&](std::size_t i, const char* name) {
+    return d[i]["labels"][name].get<std::string>();
+  };
+  EXPECT_EQ(labels(0, "Page"),
+            "Main 01\xE2\x80\x93"
+            "08 of 01\xE2\x80\x93"
+            "47");
+  EXPECT_EQ(labels(0, "Cell1"), "01");
+  EXPECT_EQ(labels(0, "Cell8"), "08");
+  // Ruby draws its bonus numbers from a range of their own: the last page is theirs.
+  EXPECT_EQ(labels(1, "Page").rfind("Bonus ", 0), 0u) << labels(1, "Page");
+  EXPECT_EQ(labels(2, "Picked").rfind("Main -   Bonus ", 0), 0u) << labels(2, "Picked");
+  EXPECT_NE(labels(2, "Picked"), "Main -   Bonus -");
+  EXPECT_EQ(labels(3, "Page"),
+            "Main 01\xE2\x80\x93"
+            "08 of 01\xE2\x80\x93"
+            "47");
+  EXPECT_EQ(labels(3, "Picked").rfind("Main 01   Bonus ", 0), 0u) << labels(3, "Picked");
+  EXPECT_EQ(labels(4, "Status"), "48 is not one of this game's main numbers, 1 to 47");
+  EXPECT_EQ(labels(5, "Picked").rfind("Main 01 03 04 05 06 07   Bonus", 0), 0u)
+      << labels(5, "Picked");
+  EXPECT_EQ(labels(5, "Page").rfind("Main ", 0), 0u) << "six main numbers: still the main pages";
+  // The seventh main number turns the grid to the bonus numbers' first page.
+  EXPECT_EQ(labels(6, "Picked"), "Main 01 02 03 04 05 06 07   Bonus 47");
+  EXPECT_EQ(labels(6, "Page").rfind("Bonus 01\xE2\x80\x93"
+                                    "08 of ",
+                                    0),
+            0u)
+      << labels(6, "Page");
 }
 
 TEST(TicketScreen, QuickPickGivesAWholeTicketOfTheGamesShapeForAWalkToo) {

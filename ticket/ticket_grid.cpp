@@ -40,7 +40,7 @@ void TicketGrid::start(host::Context& context) {
     refresh("Open a game first, then its Ticket button");
     return;
   }
-  write(game, "for " + std::string(player->ticket_game()));
+  write(game, "Your ticket for " + std::string(player->ticket_title()));
   // The commitment is shown before any number is picked: the draw it seals cannot change to
   // suit the ticket.
   const std::string c = player->next_commitment();
@@ -58,16 +58,47 @@ bool TicketGrid::complete() const {
          static_cast<int>(bonus_.size()) == rules_->bonus;
 }
 
+int TicketGrid::main_pages() const {
+  const int span = rules_ ? std::max(0, rules_->main_high - rules_->main_low) : 0;
+  return std::max(1, (span + kCells - 1) / kCells);
+}
+
+int TicketGrid::pages() const {
+  const int span =
+      rules_ && rules_->bonus > 0 ? std::max(0, rules_->bonus_high - rules_->bonus_low) : 0;
+  return main_pages() + (span + kCells - 1) / kCells;
+}
+
+std::int32_t TicketGrid::first_shown() const {
+  if (!rules_) {
+    return 1;
+  }
+  return bonus_page() ? rules_->bonus_low + (page_ - main_pages()) * kCells
+                      : rules_->main_low + page_ * kCells;
+}
+
 void TicketGrid::refresh(std::string message) {
-  const bool bonus = bonus_mode && rules_ && rules_->bonus > 0;
-  const std::int32_t low = !rules_ ? 1 : bonus ? rules_->bonus_low : rules_->main_low;
+  page_ = std::clamp(page_, 0, pages() - 1);
+  bonus_mode = rules_ && bonus_page();
+  const bool bonus = bonus_mode;
   const std::int32_t high = !rules_ ? 1 : bonus ? rules_->bonus_high : rules_->main_high;
   const auto& pool = bonus ? bonus_ : main_;
-  for (int n = 1; n <= kCells; ++n) {
-    const auto i = static_cast<std::size_t>(n - 1);
-    const bool in_range = n >= low && n < high;
+  const std::int32_t first = first_shown();
+  for (int c = 0; c < kCells; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    const std::int32_t n = first + c;
+    const bool in_range = rules_ && n < high;
     write(cell[i], in_range ? draw::format00(n).view() : std::string_view());
     chosen[i] = in_range && has(pool, n);
+  }
+  if (rules_) {
+    const std::int32_t last = std::min(first + kCells, high) - 1;
+    const std::int32_t low = bonus ? rules_->bonus_low : rules_->main_low;
+    const auto two = [](std::int32_t v) { return std::string(draw::format00(v).view()); };
+    write(page, std::string(bonus ? "Bonus " : "Main ") + two(first) + "\xE2\x80\x93" + two(last) +
+                    " of " + two(low) + "\xE2\x80\x93" + two(high - 1));
+  } else {
+    write(page, "");
   }
   std::string line = "Main " + numbers(main_);
   if (rules_ && rules_->bonus > 0) {
@@ -99,7 +130,9 @@ void TicketGrid::pick(host::Context&, int number) {
   const std::int32_t low = bonus ? rules_->bonus_low : rules_->main_low;
   const std::int32_t high = bonus ? rules_->bonus_high : rules_->main_high;
   if (number < low || number >= high) {
-    return;  // a cell past this game's range shows nothing and takes nothing
+    refresh(std::to_string(number) + " is not one of this game's " + (bonus ? "bonus" : "main") +
+            " numbers, " + std::to_string(low) + " to " + std::to_string(high - 1));
+    return;
   }
   auto& pool = bonus ? bonus_ : main_;
   const int most = bonus ? rules_->bonus : rules_->main;
@@ -117,8 +150,29 @@ void TicketGrid::pick(host::Context&, int number) {
   // The main numbers complete, the bonus numbers come next.
   if (!bonus && static_cast<int>(pool.size()) == most && rules_->bonus > 0 &&
       static_cast<int>(bonus_.size()) < rules_->bonus) {
-    bonus_mode = true;
+    page_ = main_pages();  // the bonus numbers' first page
   }
+  refresh();
+}
+
+void TicketGrid::tap(host::Context& context, int c) {
+  if (!rules_ || c < 1 || c > kCells) {
+    return;
+  }
+  const std::int32_t n = first_shown() + c - 1;
+  const std::int32_t high = bonus_page() ? rules_->bonus_high : rules_->main_high;
+  if (n < high) {
+    pick(context, n);  // a cell past the range shows nothing and takes nothing
+  }
+}
+
+void TicketGrid::prevPage(host::Context&) {
+  page_ = page_ > 0 ? page_ - 1 : pages() - 1;
+  refresh();
+}
+
+void TicketGrid::nextPage(host::Context&) {
+  page_ = page_ + 1 < pages() ? page_ + 1 : 0;
   refresh();
 }
 
@@ -142,20 +196,20 @@ void TicketGrid::quickPick(host::Context& context) {
   };
   fill(main_, rules_->main, rules_->main_low, rules_->main_high);
   fill(bonus_, rules_->bonus, rules_->bonus_low, rules_->bonus_high);
-  bonus_mode = false;
+  page_ = 0;
   refresh();
 }
 
 void TicketGrid::clearPick(host::Context&) {
   main_.clear();
   bonus_.clear();
-  bonus_mode = false;
+  page_ = 0;
   refresh();
 }
 
 void TicketGrid::bonusPick(host::Context&) {
   if (rules_ && rules_->bonus > 0) {
-    bonus_mode = !bonus_mode;
+    page_ = bonus_page() ? 0 : main_pages();
     refresh();
   }
 }
@@ -196,9 +250,19 @@ void pick_cell(host::Component& c, host::Context& context) {
   static_cast<TicketGrid&>(c).pick(context, N);
 }
 
+template <int N>
+void tap_cell(host::Component& c, host::Context& context) {
+  static_cast<TicketGrid&>(c).tap(context, N);
+}
+
 template <int... N>
-void add_cells(host::Declare<TicketGrid>& d, std::integer_sequence<int, N...>) {
+void add_picks(host::Declare<TicketGrid>& d, std::integer_sequence<int, N...>) {
   (d.operation("pick" + std::to_string(N + 1), &pick_cell<N + 1>), ...);
+}
+
+template <int... N>
+void add_taps(host::Declare<TicketGrid>& d, std::integer_sequence<int, N...>) {
+  (d.operation("tap" + std::to_string(N + 1), &tap_cell<N + 1>), ...);
 }
 
 template <int... N>
@@ -225,13 +289,17 @@ const host::TypeDecl& ticketgrid_type() {
         .field<&TicketGrid::picked>("picked")
         .field<&TicketGrid::status>("status")
         .field<&TicketGrid::mode>("mode")
+        .field<&TicketGrid::page>("page")
         .state<&TicketGrid::bonus_mode>("bonus_mode")
         .operation<&TicketGrid::quickPick>("quickPick")
         .operation<&TicketGrid::clearPick>("clearPick")
         .operation<&TicketGrid::bonusPick>("bonusPick")
+        .operation<&TicketGrid::prevPage>("prevPage")
+        .operation<&TicketGrid::nextPage>("nextPage")
         .operation<&TicketGrid::play>("play")
         .operation<&TicketGrid::back>("back");
-    add_cells(d, std::make_integer_sequence<int, kCells>{});
+    add_picks(d, std::make_integer_sequence<int, kMostNumber>{});
+    add_taps(d, std::make_integer_sequence<int, kCells>{});
     host::TypeDecl t = d.done();
     add_chosen(t, std::make_integer_sequence<int, kCells>{});
     return t;

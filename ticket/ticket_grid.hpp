@@ -13,12 +13,20 @@
 
 namespace ticket {
 
-inline constexpr int kCells = 55;  // the widest range a shipped game draws from: 1 to 55
+// The numbers a script can pick by value (pickN): the widest range a shipped game draws from.
+inline constexpr int kMostNumber = 55;
+// The grid shows a page of the game's range at a time: eight cells of a fingertip and more, a
+// fingertip apart, fit two rows of a phone's width with the paging buttons, and leave the whole
+// screen short enough for a turned phone's height.
+inline constexpr int kCells = 8;
 
 class TicketGrid final : public host::Component {
  public:
   void start(host::Context& context) override;
   void pick(host::Context& context, int number);
+  void tap(host::Context& context, int cell);  // a cell of the page shown, from 1
+  void prevPage(host::Context& context);
+  void nextPage(host::Context& context);
   void quickPick(host::Context& context);
   void clearPick(host::Context& context);
   void bonusPick(host::Context& context);
@@ -26,20 +34,28 @@ class TicketGrid final : public host::Component {
   void back(host::Context& context);
 
   // Authored labels.
-  std::array<host::Label*, kCells> cell{};  // cell1 ... cell55, on the grid's buttons
+  std::array<host::Label*, kCells> cell{};  // cell1 ... cell8, on the grid's buttons
+  host::Label* page = nullptr;              // which numbers the page shows
   host::Label* game = nullptr;
   host::Label* commitment1 = nullptr;
   host::Label* commitment2 = nullptr;
   host::Label* picked = nullptr;
   host::Label* status = nullptr;
-  host::Label* mode = nullptr;  // the label of the button that switches main and bonus
+  host::Label* mode = nullptr;  // the label of a button that switches main and bonus, if any
   // Shown by the cells' buttons: a number picked in the pool being picked.
   std::array<bool, kCells> chosen{};
-  bool bonus_mode = false;
+  bool bonus_mode = false;  // the page shown is of the bonus numbers
 
  private:
   void refresh(std::string message = {});
   [[nodiscard]] bool complete() const;
+  // Pages: the main numbers' first, then the bonus numbers'.
+  [[nodiscard]] int main_pages() const;
+  [[nodiscard]] int pages() const;
+  [[nodiscard]] bool bonus_page() const { return page_ >= main_pages(); }
+  [[nodiscard]] std::int32_t first_shown() const;
+
+  int page_ = 0;
 
   std::optional<host::TicketRules> rules_;
   std::vector<std::int32_t> main_;

@@ -502,6 +502,12 @@ describe("the page on a phone", () => {
       await tap(page, "Game2Button");
       await waitFor(page, "a timed draw", (s) => s.screen === "PlayScreenOZlotto");
       await check("a timed draw");
+      await tap(page, "TicketButton");
+      await waitFor(page, "the ticket screen", (s) => s.screen === "Ticket");
+      const grid = await check("the ticket screen");
+      assert.ok("Cell1" in grid && "Cell8" in grid && "NextButton" in grid, Object.keys(grid));
+      await tap(page, "BackButton");
+      await waitFor(page, "the timed draw again", (s) => s.screen === "PlayScreenOZlotto");
       // The advert entry and its "no thanks" show once the interstitial has loaded.
       await page.waitForFunction(() => "AdButton" in Module.targets(), { timeout: 5000 });
       const offered = await check("a timed draw with an advert offered");
@@ -527,6 +533,65 @@ describe("the page on a phone", () => {
       await page.browserContext().close();
     }
     console.log(report.join("\n"));
+  });
+
+  it("keeps its history in the browser's storage across a reload, a damaged one set aside",
+     async () => {
+    const page = await openPage(`${origin}/?seed=${kSeed}`);
+    await waitReady(page);
+    const playOne = async () => {
+      await tap(page, "TimedButton");
+      await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+      await tap(page, "Game2Button");
+      await waitFor(page, "the Ruby 7/47 screen", (s) => s.screen === "PlayScreenOZlotto");
+      await tap(page, "DrawButton");
+      // Kept once revealed, its proof with it.
+      await page.waitForFunction(() => (localStorage.getItem("lotto-history") || "")
+        .includes("Ruby 7/47"), { timeout: 15000 }).catch((e) => {
+        throw new Error(`no draw kept (${e}); the console said:\n${page.lottoConsole.join("\n")}`);
+      });
+      const kept = JSON.parse(await page.evaluate(() => localStorage.getItem("lotto-history")));
+      return kept.draws[kept.draws.length - 1].proof;
+    };
+    const history = async () => {
+      await tap(page, "HistoryButton");
+      return (await waitFor(page, "the history", (s) => s.screen === "History")).labels;
+    };
+    const proof = await playOne();
+    await page.reload({ waitUntil: "load" });
+    await waitReady(page);
+    let labels = await history();
+    assert.equal(labels.Note, "1 draw kept (the latest 1000 are kept)");
+    assert.match(labels.Line1, /  Ruby 7\/47  /);
+    const kept = JSON.parse(await page.evaluate(() => localStorage.getItem("lotto-history")));
+    assert.equal(kept.draws.length, 1);
+    assert.equal(kept.draws[0].proof, proof);
+    assert.equal(kept.draws[0].title, "Ruby 7/47");
+    assert.match(await page.evaluate((p) => Module.verify(p), proof), /^verified: /);
+
+    // A stored value cut short: set aside whole under a key of its own, with a message, and the
+    // game plays on into a new history.
+    const damaged = JSON.stringify(kept).slice(0, 40);
+    await page.evaluate((v) => localStorage.setItem("lotto-history", v), damaged);
+    page.lottoConsole = [];
+    await page.reload({ waitUntil: "load" });
+    await waitReady(page);
+    const said = page.lottoConsole.join("\n");
+    assert.match(said, /could not be used: .*is not JSON.*kept as "lotto-history\.damaged-/, said);
+    const aside = await page.evaluate(() => Object.keys(localStorage)
+      .filter((k) => k.startsWith("lotto-history.damaged-"))
+      .map((k) => localStorage.getItem(k)));
+    assert.deepEqual(aside, [damaged]);
+    labels = await history();
+    assert.equal(labels.Note, "No draw kept yet");
+    await tap(page, "BackButton");
+    await waitFor(page, "home", (s) => s.screen === "Home");
+    await playOne();
+    const fresh = JSON.parse(await page.evaluate(() => localStorage.getItem("lotto-history")));
+    assert.equal(fresh.draws.length, 1);
+    assert.equal(await page.evaluate(() => Object.keys(localStorage)
+      .filter((k) => k.startsWith("lotto-history.damaged-")).length), 1, "set aside once");
+    await page.browserContext().close();
   });
 
   // The keys a desktop browser offers: Tab walks the focus in layout order (the sound control,

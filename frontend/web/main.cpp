@@ -22,6 +22,7 @@
 #include "frontend/loop/fixed_step.hpp"
 #include "frontend/script/dump.hpp"
 #include "frontend/sdl/window.hpp"
+#include "frontend/web/history_store.hpp"
 #include "frontend/web/hooks.hpp"
 
 namespace {
@@ -31,6 +32,8 @@ constexpr const char* kScreens = "/data/screens";
 constexpr const char* kAdsConfig = "/data/config/ads.json";
 constexpr const char* kFont = "/data/fonts/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/data/fonts/DejaVuSans-Bold.ttf";
+// The memory files' copy of the history the browser's storage keeps (frontend/web/history_store).
+constexpr const char* kHistoryCopy = "/history";
 
 struct Session {
   std::unique_ptr<app::App> app;
@@ -259,6 +262,22 @@ int main(int argc, char** argv) {
   // The host's own errors of the running page go to the console: `err` ends with main, which
   // returns while the page runs on.
   app->engine().set_error_stream(std::cerr);
+  // Every finished draw is kept in the browser's storage; its troubles go to the console and
+  // never stop the game.
+  static const web::PageHistory history(kHistoryCopy);
+  std::string kept;
+  history.bring_in(kept);
+  if (!kept.empty()) {
+    std::cerr << "lotto: " << kept << '\n';
+  }
+  app->fairness().set_history(history.folder());
+  app->fairness().on_finished([](const app::Draw& d) {
+    std::string message;
+    history.save(d, message);
+    if (!message.empty()) {
+      std::cerr << "lotto: " << message << '\n';
+    }
+  });
   window::WindowOptions options;
   options.font = kFont;
   options.bold_font = kBoldFont;

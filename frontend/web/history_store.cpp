@@ -1,0 +1,123 @@
+#include "frontend/web/history_store.hpp"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/history.hpp"
+#include "engine/files.hpp"
+
+namespace web {
+
+namespace {
+
+// The stored value, or null when there is none or the storage cannot be reached (a private
+// window may refuse it); the caller frees it.
+EM_JS(char*, stored_history, (const char* key), {
+  let value = null;
+  try {
+    value = window.localStorage.getItem(UTF8ToString(key));
+  } catch (e) {
+    console.warn("lotto: the browser's storage cannot be read: " + e);
+  }
+  if (value == null) return 0;
+  const size = lengthBytesUTF8(value) + 1;
+  const text = _malloc(size);
+  stringToUTF8(value, text, size);
+  return text;
+});
+
+// Sets the stored value; an empty text on success, else why (a full storage), which the caller
+// frees.
+EM_JS(char*, store_history, (const char* key, const char* value), {
+  let why = "";
+  try {
+    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+  } catch (e) {
+    why = String(e && e.name ? e.name + ": " + e.message : e);
+  }
+  const size = lengthBytesUTF8(why) + 1;
+  const text = _malloc(size);
+  stringToUTF8(why, text, size);
+  return text;
+});
+
+EM_JS(void, remove_history, (const char* key), {
+  try {
+    window.localStorage.removeItem(UTF8ToString(key));
+  } catch (e) {
+  }
+});
+
+// The memory files keep the permissions a file is given, and the page's umask leaves a file that
+// engine::write_file makes with none: the copy is made readable again after each write.
+void readable(const std::string& file) {
+  std::error_code ec;
+  std::filesystem::permissions(
+      file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+      std::filesystem::perm_options::add, ec);
+}
+
+struct Freed {
+  void operator()(char* p) const { std::free(p); }
+};
+using Text = std::unique_ptr<char, Freed>;
+
+}  // namespace
+
+void PageHistory::bring_in(std::string& message) const {
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  const app::History store(folder_);
+  const Text value(stored_history(kHistoryKey));
+  if (!value) {
+    std::filesystem::remove(store.file(), ec);
+    return;
+  }
+  if (const auto failed = engine::write_file(store.file(), value.get())) {
+    message = "the history in this browser's storage cannot be read in: " + *failed;
+    return;
+  }
+  readable(store.file());
+  const auto loaded = store.load();
+  if (!std::filesystem::exists(store.file(), ec)) {
+    // The copy did not parse and was moved aside: the stored value goes aside too, whole.
+    const std::string aside = std::string(kHistoryKey) + ".damaged-" + app::utc_now();
+    const Text why(store_history(aside.c_str(), value.get()));
+    remove_history(kHistoryKey);
+    message = "the history in this browser's storage (\"" + std::string(kHistoryKey) +
+              "\") could not be used: " + loaded.message + "; the stored value is kept as \"" +
+              aside + "\"" +
+              (why && why.get()[0] != '\0' ? std::string(" (") + why.get() + ")" : "");
+  } else {
+    message = loaded.message;
+  }
+}
+
+bool PageHistory::save(const app::Draw& draw, std::string& message) const {
+  bring_in(message);
+  const app::History store(folder_);
+  std::string saved;
+  if (!store.append(app::entry_of(draw, app::utc_now()), saved)) {
+    message = (message.empty() ? "" : message + "; ") + saved;
+    return false;
+  }
+  readable(store.file());
+  const auto text = engine::read_file(store.file());
+  if (!text.bytes) {
+    message = (message.empty() ? "" : message + "; ") + "cannot keep the draw: " + text.error;
+    return false;
+  }
+  const Text why(store_history(kHistoryKey, text.bytes->c_str()));
+  if (why && why.get()[0] != '\0') {
+    message = (message.empty() ? "" : message + "; ") +
+              "cannot keep the draw in this browser's storage (" + why.get() +
+              "); the draws kept before stay";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace web
