@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <iterator>
 #include <limits>
@@ -923,9 +924,16 @@ void parse_side_by_side(std::vector<Entry>& entries, const Registry& registry) {
       std::min<unsigned>({kMostThreads, std::max(1u, std::thread::hardware_concurrency()),
                           static_cast<unsigned>(std::max<std::size_t>(entries.size(), 1))});
   std::atomic<std::size_t> next{0};
+  // What a reading throws (memory running out) is carried to this thread and thrown here, as a
+  // reading on this thread would throw it, instead of ending the process from a helper.
+  std::vector<std::exception_ptr> thrown(entries.size());
   const auto work = [&] {
     for (std::size_t i = next++; i < entries.size(); i = next++) {
-      read_and_parse(entries[i], registry);
+      try {
+        read_and_parse(entries[i], registry);
+      } catch (...) {
+        thrown[i] = std::current_exception();
+      }
     }
   };
   std::vector<std::thread> helpers;
@@ -936,6 +944,11 @@ void parse_side_by_side(std::vector<Entry>& entries, const Registry& registry) {
   work();
   for (std::thread& helper : helpers) {
     helper.join();
+  }
+  for (const auto& error : thrown) {
+    if (error) {
+      std::rethrow_exception(error);
+    }
   }
 #endif
 }
