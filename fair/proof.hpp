@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/player.hpp"
+
 namespace fair {
 
 using Digest = std::array<std::uint8_t, 32>;
@@ -45,15 +47,9 @@ struct Ticket {
   bool operator==(const Ticket&) const = default;
 };
 
-// A ticket's shape for a game: counts and ranges [low, high).
-struct TicketShape {
-  int main = 0;
-  int bonus = 0;
-  std::int32_t main_low = 1;
-  std::int32_t main_high = 1;
-  std::int32_t bonus_low = 1;
-  std::int32_t bonus_high = 1;
-};
+// A ticket's shape for a game: counts and ranges [low, high), as the host hands it to the
+// ticket screen.
+using TicketShape = host::TicketRules;
 
 // The canonical text of a ticket as the seed and the proof carry it: "1-5-12_3-7" (main numbers
 // ascending joined by '-', then '_' and the bonus numbers), and "none" without a ticket. It
