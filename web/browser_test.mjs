@@ -444,7 +444,10 @@ describe("the page on a phone", () => {
     await waitFor(page, "the Lo walk",
                   (s) => JSON.stringify(s.labels) === JSON.stringify(expected), 30000);
     await shot(page, "digit-walk-portrait.png");
-    // A screen reader heard each digit the walks wrote, and the numbers once all were in.
+    // A screen reader heard each digit the walks wrote, and the numbers once all were in. The
+    // region speaks a moment after the frame that wrote the last digit, so wait for its words.
+    await page.waitForFunction(() => window.lottoSaid.some((t) => /Numbers \d/.test(t)),
+                               { timeout: 5000 }).catch(() => {});
     const said = await page.evaluate(() => window.lottoSaid);
     const digits = said.filter((t) => /^Digit \d/.test(t));
     assert.ok(digits.length >= dc.length, `the live region said ${JSON.stringify(said)}`);
