@@ -1,10 +1,12 @@
 #include "app/fairness.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "app/builtin_types.hpp"
 #include "app/history.hpp"
+#include "engine/echo.hpp"
 #include "host/frame.hpp"
 
 namespace app {
@@ -309,11 +311,28 @@ void Fairness::report() {
       d.matches_line = "Your ticket: " + fair::matches_line(*d.ticket, *d.matches);
     }
     d.secret_line = "Secret " + short_hex(d.secret) + "  (lotto history, lotto verify)";
+    if (!link_base_.empty()) {
+      d.link = fair::verify_link(link_base_, d.proof());
+      d.link_line = "Check it: " + fair::shown_link(d.link, 30);
+    }
     if (on_finished_) {
       on_finished_(d);
     }
   }
   unreported_ = false;
+}
+
+std::optional<std::string> link_base_from_environment(std::string& why) {
+  const char* set = std::getenv(kLinkBaseVariable);
+  if (set == nullptr) {
+    return std::string(fair::kDefaultLinkBase);
+  }
+  const std::string_view base(set);
+  if (!fair::check_link_base(base, why)) {
+    why = std::string(kLinkBaseVariable) + " " + engine::in_quotes(base) + ": " + why;
+    return std::nullopt;
+  }
+  return std::string(base);
 }
 
 std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData>& screens,

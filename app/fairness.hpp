@@ -59,6 +59,10 @@ struct Draw {
   std::string commitment_line;
   std::string matches_line;
   std::string secret_line;
+  // Once revealed, the link to the page's check of it, whole (the QR code carries it), and as
+  // the screen's line shows it.
+  std::string link;
+  std::string link_line;
   [[nodiscard]] fair::Proof proof() const;
 };
 
@@ -95,6 +99,10 @@ class Fairness final : public host::Player {
   // The player's data folder whose history the summary reads; none reads nothing.
   void set_history(std::optional<std::string> folder) { history_ = std::move(folder); }
 
+  // The page that checks a draw, which the reveal's link and QR code name; empty makes no link.
+  void set_link_base(std::string base) { link_base_ = std::move(base); }
+  [[nodiscard]] const std::string& link_base() const { return link_base_; }
+
   // The draw of the open game screen, if the open screen is a game.
   [[nodiscard]] const std::optional<Draw>& current() const { return current_; }
 
@@ -127,9 +135,17 @@ class Fairness final : public host::Player {
   const engine::ScreenData* last_game_ = nullptr;
   std::string last_title_;
   std::optional<std::string> history_;
+  std::string link_base_{fair::kDefaultLinkBase};
   std::function<void(const fair::Secret&)> on_secret_;
   std::function<void(const Draw&)> on_finished_;
 };
+
+// The environment variable that names the page a reveal's link and QR code point to.
+inline constexpr const char* kLinkBaseVariable = "LOTTO_VERIFY_URL";
+// The page a native session's links point to: LOTTO_VERIFY_URL when it is set, else the
+// placeholder; empty with why (naming the variable) when the variable's value cannot start a
+// link.
+std::optional<std::string> link_base_from_environment(std::string& why);
 
 // Runs a game's whole draw headlessly from a secret and an input, as a player would play it, and
 // gives what it revealed; empty with why when the game cannot be played to its end.

@@ -253,6 +253,58 @@ std::string proof_token(const Proof& p) {
   return t;
 }
 
+bool check_link_base(std::string_view base, std::string& why) {
+  if (base.size() > kMaxLinkBase) {
+    why = "an address of " + std::to_string(base.size()) + " characters is too long; at most " +
+          std::to_string(kMaxLinkBase);
+    return false;
+  }
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    const auto c = static_cast<unsigned char>(base[i]);
+    if (c <= 0x20 || c >= 0x7f) {
+      why = "character " + std::to_string(i + 1) +
+            " is a space, a control or not ASCII; expected a plain URL";
+      return false;
+    }
+  }
+  std::string_view rest;
+  if (base.starts_with("https://")) {
+    rest = base.substr(8);
+  } else if (base.starts_with("http://")) {
+    rest = base.substr(7);
+  } else {
+    why = "expected an http:// or https:// address";
+    return false;
+  }
+  if (rest.empty() || rest.front() == '/') {
+    why = "expected a host after the scheme";
+    return false;
+  }
+  if (base.find_first_of("?#") != std::string_view::npos) {
+    why = "expected no query or fragment (? or #): the link adds ?verify= itself";
+    return false;
+  }
+  return true;
+}
+
+std::string verify_link(std::string_view base, const Proof& proof) {
+  return std::string(base) + "?verify=" + proof_token(proof);
+}
+
+std::string shown_link(std::string_view link, std::size_t most) {
+  if (const std::size_t scheme = link.find("://"); scheme != std::string_view::npos) {
+    link = link.substr(scheme + 3);
+  }
+  if (link.size() <= most || most < 8) {
+    return std::string(link.substr(0, most));
+  }
+  // The head names the page, the tail ends the proof; U+2026 between them.
+  const std::size_t tail = (most - 1) / 3;
+  const std::size_t head = most - 1 - tail;
+  return std::string(link.substr(0, head)) + "\xE2\x80\xA6" +
+         std::string(link.substr(link.size() - tail));
+}
+
 std::optional<Proof> parse_proof(std::string_view text, std::string& why) {
   if (text.size() > 1024) {
     why = "a proof of " + std::to_string(text.size()) + " characters is too long";

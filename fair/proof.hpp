@@ -79,6 +79,23 @@ std::string proof_token(const Proof& proof);
 // A token, or a link holding "verify=TOKEN"; empty with why on a fault.
 std::optional<Proof> parse_proof(std::string_view text, std::string& why);
 
+// The page that checks a draw, where no setting names another: a placeholder until the page has
+// a home of its own.
+inline constexpr std::string_view kDefaultLinkBase = "https://lotto-draw.invalid/lotto.html";
+// The longest page address a link is made from: with the longest proof the link still fits what
+// parse_proof reads and what a QR code holds.
+inline constexpr std::size_t kMaxLinkBase = 256;
+// Whether a page address can start a link: http:// or https://, a host, no query or fragment
+// (the link adds its own), printable characters only, at most kMaxLinkBase of them; why not when
+// it cannot.
+bool check_link_base(std::string_view base, std::string& why);
+// The link to the page's check of a draw: BASE?verify=TOKEN.
+std::string verify_link(std::string_view base, const Proof& proof);
+// A link cut for one line of a phone's screen: without its scheme, and at most `most`
+// characters, its middle given up for an ellipsis. The whole link is in the QR code, the dump
+// and the history.
+std::string shown_link(std::string_view link, std::size_t most);
+
 // The numbers in proof form: "3-17-8_4-2".
 std::string numbers_text(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus);
 

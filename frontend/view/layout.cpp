@@ -573,6 +573,136 @@ void notes(const app::Draw& draw, const Box& at, Layout& layout) {
   add(draw.secret_line, "secret", 24.0f, 1);
 }
 
+// What a revealed draw's check may take the place of: a draw's spent button and a walk's board,
+// which have nothing more to do once every number is shown.
+bool done_with(const Item& item) {
+  return (item.kind == Item::Kind::Button && item.draws && item.state == Item::State::Spent) ||
+         item.kind == Item::Kind::Point || item.kind == Item::Kind::Token;
+}
+
+bool overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// A revealed draw's link and, natively, its QR code above it, where they cover nothing the
+// player still needs: the largest code that fits (at most kCodeShare of the short side, at
+// least kLeastCode) in the room the screen leaves, else over the draw's finished controls, which
+// then give up their place. The last resort is the notes' next row, without a code.
+void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layout& layout) {
+  if (draw.link.empty() || !draw.result) {
+    return;
+  }
+  const float w = layout.width;
+  const float h = layout.height;
+  const float line_h = kCheckLine * 1.4f;
+  const float banner_room = std::max(adservice::Service::kBannerHeight, [&] {
+    float b = 0.0f;
+    for (const Item& item : layout.items) {
+      b = item.kind == Item::Kind::Banner ? item.box.h : b;
+    }
+    return b;
+  }());
+  constexpr float kGap = 10.0f;
+  constexpr float kStep = 16.0f;
+  // Whether a block at (x, y) is clear; with `over`, the draw's finished controls do not count.
+  const auto clear = [&](const Box& block, bool over) {
+    if (block.x < kGap || block.y < kGap || block.x + block.w > w - kGap ||
+        block.y + block.h > h - banner_room - kGap) {
+      return false;
+    }
+    const Box room{block.x - kGap, block.y - kGap, block.w + 2.0f * kGap, block.h + 2.0f * kGap};
+    for (const Item& item : layout.items) {
+      if (item.kind == Item::Kind::Interstitial || item.kind == Item::Kind::Close ||
+          (over && done_with(item))) {
+        continue;
+      }
+      Box b = item.box;
+      b.h = bottom_of(item) - b.y;
+      if (overlap(room, b)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  // The clear block nearest the bottom of the canvas's middle, scanning whole steps.
+  const auto find = [&](float bw, float bh, bool over, Box& found) {
+    bool any = false;
+    float best = 0.0f;
+    for (float y = kGap; y + bh <= h; y += kStep) {
+      for (float x = kGap; x + bw <= w; x += kStep) {
+        const Box block{x, y, bw, bh};
+        if (!clear(block, over)) {
+          continue;
+        }
+        const float score = std::abs(x + bw * 0.5f - w * 0.5f) - y;
+        if (!any || score < best) {
+          any = true;
+          best = score;
+          found = block;
+        }
+      }
+    }
+    return any;
+  };
+  Item item;
+  item.kind = Item::Kind::Check;
+  item.text = draw.link_line;
+  item.text2 = draw.link;
+  item.slot = "check";
+  item.text_size = kCheckLine;
+  const float line_w = std::min(w - 2.0f * kGap, 520.0f);
+  Box found;
+  if (stage.qr_code) {
+    const float most = std::max(kLeastCode, kCodeShare * std::min(w, h));
+    for (const bool over : {false, true}) {
+      for (float side = most; side >= kLeastCode; side -= 20.0f) {
+        // The line goes under the code, at least as wide as it, and may overhang its sides.
+        const float bw = std::max(side, line_w);
+        if (find(bw, side + line_h, over, found) ||
+            (bw > side && find(side, side + line_h, over, found))) {
+          const float cx = found.x + found.w * 0.5f;
+          item.code = {cx - side * 0.5f, found.y, side, side};
+          item.box = {found.x, found.y + side, found.w, line_h};
+          if (over) {
+            // A board goes whole or not at all: a dial with some of its digits is a puzzle.
+            bool board = false;
+            for (const Item& i : layout.items) {
+              board = board || ((i.kind == Item::Kind::Point || i.kind == Item::Kind::Token) &&
+                                overlap(i.box, found));
+            }
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < layout.items.size(); ++i) {
+              const Item& it = layout.items[i];
+              if (done_with(it) &&
+                  (overlap(it.box, found) || (board && it.kind != Item::Kind::Button))) {
+                continue;
+              }
+              layout.items[kept] = layout.items[i];
+              if (!layout.columns.empty()) {
+                layout.columns[kept] = layout.columns[i];
+              }
+              ++kept;
+            }
+            layout.items.resize(kept);
+            if (!layout.columns.empty()) {
+              layout.columns.resize(kept);
+            }
+          }
+          layout.items.push_back(item);
+          return;
+        }
+      }
+    }
+  }
+  if (find(line_w, line_h, false, found)) {
+    item.box = found;
+  } else {
+    item.box = notes_at;
+    item.box.y += kNoteSpacing * 2.0f;
+  }
+  layout.items.push_back(item);
+}
+
 }  // namespace
 
 void build_layout(const engine::Engine& engine, const adservice::Service& ads, Layout& layout,
@@ -820,6 +950,7 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
       at = kNoteBox;
     }
     notes(*stage.fairness->current(), at, layout);
+    check(*stage.fairness->current(), stage, at, layout);
     if (!layout.columns.empty()) {
       layout.columns.resize(layout.items.size(), -1);
     }
