@@ -324,7 +324,7 @@ void Fairness::report() {
 
 std::optional<std::string> link_base_from_environment(std::string& why) {
   const char* set = std::getenv(kLinkBaseVariable);
-  if (set == nullptr) {
+  if (set == nullptr || *set == '\0') {  // an empty variable is one not set, as LOTTO_DATA_DIR
     return std::string(fair::kDefaultLinkBase);
   }
   const std::string_view base(set);

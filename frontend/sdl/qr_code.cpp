@@ -12,7 +12,7 @@ std::optional<QrCode> qr_code(std::string_view text) {
   }
   const std::unique_ptr<QRcode, decltype(&QRcode_free)> made(
       QRcode_encodeData(static_cast<int>(text.size()),
-                        reinterpret_cast<const unsigned char*>(text.data()), 0, QR_ECLEVEL_M),
+                        reinterpret_cast<const unsigned char*>(text.data()), 0, QR_ECLEVEL_L),
       &QRcode_free);
   if (!made || made->width <= 0) {
     return std::nullopt;

@@ -23,7 +23,8 @@ struct QrCode {
 // The modules a reader needs clear round a code, on every side.
 inline constexpr int kQuietModules = 4;
 
-// The text in 8-bit mode at error correction level M (about 15% of it can be lost), in the
+// The text in 8-bit mode at error correction level L (about 7% of it can be lost: a screen is a
+// clean print), in the
 // smallest version that holds it; none when it holds too much for any version.
 std::optional<QrCode> qr_code(std::string_view text);
 

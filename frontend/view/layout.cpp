@@ -589,12 +589,13 @@ bool overlap(const Box& a, const Box& b) {
 // least kLeastCode) in the room the screen leaves, else over the draw's finished controls, which
 // then give up their place. The last resort is the notes' next row, without a code.
 void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layout& layout) {
-  if (draw.link.empty() || !draw.result) {
+  // Not while a ball still settles: the link ends with the numbers, the last one among them.
+  if (draw.link.empty() || !draw.result || layout.rolling) {
     return;
   }
   const float w = layout.width;
   const float h = layout.height;
-  const float line_h = kCheckLine * 1.4f;
+  const float line_h = kCheckLine * 1.2f;
   const float banner_room = std::max(adservice::Service::kBannerHeight, [&] {
     float b = 0.0f;
     for (const Item& item : layout.items) {
@@ -602,8 +603,7 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
     }
     return b;
   }());
-  constexpr float kGap = 10.0f;
-  constexpr float kStep = 16.0f;
+  constexpr float kGap = 4.0f;  // the code has its own light quiet zone
   // Whether a block at (x, y) is clear; with `over`, the draw's finished controls do not count.
   const auto clear = [&](const Box& block, bool over) {
     if (block.x < kGap || block.y < kGap || block.x + block.w > w - kGap ||
@@ -624,23 +624,36 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
     }
     return true;
   };
-  // The clear block nearest the bottom of the canvas's middle, scanning whole steps.
+  // The clear block nearest the bottom of the canvas's middle. A block that fits can be slid
+  // up until it meets an item's bottom (or the top) and sideways until it meets an item's side,
+  // the middle or an edge, so only those places need trying.
   const auto find = [&](float bw, float bh, bool over, Box& found) {
     bool any = false;
     float best = 0.0f;
-    for (float y = kGap; y + bh <= h; y += kStep) {
-      for (float x = kGap; x + bw <= w; x += kStep) {
-        const Box block{x, y, bw, bh};
-        if (!clear(block, over)) {
-          continue;
-        }
-        const float score = std::abs(x + bw * 0.5f - w * 0.5f) - y;
-        if (!any || score < best) {
-          any = true;
-          best = score;
-          found = block;
-        }
+    const auto at = [&](float x, float y) {
+      const Box block{x, y, bw, bh};
+      if (!clear(block, over)) {
+        return;
       }
+      const float score = std::abs(x + bw * 0.5f - w * 0.5f) - y;
+      if (!any || score < best) {
+        any = true;
+        best = score;
+        found = block;
+      }
+    };
+    const auto across = [&](float y) {
+      at((w - bw) * 0.5f, y);
+      at(kGap, y);
+      at(w - kGap - bw, y);
+      for (const Item& item : layout.items) {
+        at(item.box.x + item.box.w + kGap, y);
+        at(item.box.x - kGap - bw, y);
+      }
+    };
+    across(kGap);
+    for (const Item& item : layout.items) {
+      across(bottom_of(item) + kGap);
     }
     return any;
   };
@@ -653,9 +666,15 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
   const float line_w = std::min(w - 2.0f * kGap, 520.0f);
   Box found;
   if (stage.qr_code) {
-    const float most = std::max(kLeastCode, kCodeShare * std::min(w, h));
+    // Output pixels per canvas pixel: a module needs three of them.
+    const float px = stage.output_width > 0 && stage.output_height > 0
+                         ? std::min(static_cast<float>(stage.output_width) / w,
+                                    static_cast<float>(stage.output_height) / h)
+                         : 1.0f;
+    const float least = std::max(kLeastCode, 3.0f * kCodeModules / px);
+    const float most = std::max(least, kCodeShare * std::min(w, h));
     for (const bool over : {false, true}) {
-      for (float side = most; side >= kLeastCode; side -= 20.0f) {
+      for (float side = most; side >= least - 0.5f; side -= std::max(1.0f, (most - least) / 4.0f)) {
         // The line goes under the code, at least as wide as it, and may overhang its sides.
         const float bw = std::max(side, line_w);
         if (find(bw, side + line_h, over, found) ||

@@ -78,6 +78,9 @@ inline constexpr float kNoteSpacing = 38.0f;
 // output pixels, at least three).
 inline constexpr float kCodeShare = 0.4f;
 inline constexpr float kLeastCode = 200.0f;
+// The modules on a side of the code of a link up to 321 bytes (version 11 at level L) with its
+// quiet zone: a reveal's link with the default page and a ticket is about 270.
+inline constexpr float kCodeModules = 69.0f;
 inline constexpr float kCheckLine = 26.0f;  // the text size of the check's line
 // The least side of a pressable thing, and the least room between two, in the player's units
 // (CSS pixels on a page, window points natively): a fingertip.
