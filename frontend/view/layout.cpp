@@ -589,8 +589,10 @@ bool overlap(const Box& a, const Box& b) {
 // least kLeastCode) in the room the screen leaves, else over the draw's finished controls, which
 // then give up their place. The last resort is the notes' next row, without a code.
 void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layout& layout) {
-  // Not while a ball still settles: the link ends with the numbers, the last one among them.
-  if (draw.link.empty() || !draw.result || layout.rolling) {
+  // Not while a ball still waits to settle: the link ends with the numbers, the last one
+  // among them.
+  if (draw.link.empty() || !draw.result || layout.rolling ||
+      (stage.show != nullptr && stage.show->revealing())) {
     return;
   }
   const float w = layout.width;
