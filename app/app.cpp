@@ -124,7 +124,8 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   }
   std::string why;
   std::optional<std::string> link_base = setup.link_base;
-  if (link_base && !fair::check_link_base(*link_base, why)) {
+  // An empty address makes no link (a page opened from a file has none to give).
+  if (link_base && !link_base->empty() && !fair::check_link_base(*link_base, why)) {
     err << who << ": the check page " << engine::in_quotes(*link_base) << ": " << why << '\n';
     return nullptr;
   }

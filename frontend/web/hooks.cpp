@@ -40,8 +40,18 @@ std::string view_json(const window::Window& window) {
                      {"text", std::move(shown)},
                      {"number", item.number}});
   }
-  const nlohmann::json out = {
+  nlohmann::json out = {
       {"rolling", layout.rolling}, {"advert", layout.interstitial}, {"balls", std::move(balls)}};
+  // A revealed draw's link, where its line is drawn (CSS pixels from the canvas's top left), for
+  // the page's own link over it.
+  for (const window::Item& item : layout.items) {
+    if (item.kind == window::Item::Kind::Check && !layout.interstitial) {
+      const window::Box box = window.canvas_to_window(item.box);
+      out["check"] = {{"href", std::string(item.text2)},
+                      {"text", std::string(item.text)},
+                      {"box", {box.x, box.y, box.w, box.h}}};
+    }
+  }
   return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
