@@ -695,15 +695,17 @@ describe("the page on a phone", () => {
       const a = document.getElementById("check-link");
       const r = a.getBoundingClientRect();
       return { href: a.href, label: a.getAttribute("aria-label"), w: r.width, h: r.height,
-               view: Module.view().check };
+               view: Module.view().check, page: location.origin + location.pathname };
     });
-    assert.ok(link.href.startsWith(`${origin}/lotto.html?verify=PlayScreenOZlotto~`), link.href);
+    // The page's own address (lotto.html brings the player to the site's index).
+    assert.ok(link.page.startsWith(origin), link.page);
+    assert.ok(link.href.startsWith(`${link.page}?verify=PlayScreenOZlotto~`), link.href);
     assert.equal(link.href, link.view.href);
     assert.match(link.label, /^Check this draw: /);
     assert.ok(link.w > 0 && link.h > 0, "the link covers its line");
-    // Tab reaches it, as it reaches the buttons.
+    // Tab reaches it after the game's own pressable things.
     let focused = "";
-    for (let i = 0; i < 20 && focused !== "check-link"; ++i) {
+    for (let i = 0; i < 40 && focused !== "check-link"; ++i) {
       await page.keyboard.press("Tab");
       focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
     }
