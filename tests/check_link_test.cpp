@@ -226,6 +226,8 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
     auto a = make_app(7, std::nullopt);
     ASSERT_TRUE(a);
     reveal(*a, game);
+    // One layout kept from size to size, as a window keeps its own, places as a fresh one does.
+    window::Layout kept;
     for (const auto& size : sizes) {
       SCOPED_TRACE(std::string(game) + " at " + std::to_string(size.width) + "x" +
                    std::to_string(size.height));
@@ -241,6 +243,10 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
       });
       ASSERT_NE(check, layout.items.end());
       EXPECT_EQ(check->text2, a->fairness().current()->link);
+      for (int again = 0; again < 2; ++again) {
+        window::build_layout(a->engine(), a->ads(), kept, stage);
+        EXPECT_EQ(kept.items, layout.items) << "a kept layout, time " << again;
+      }
       const float px = std::min(static_cast<float>(size.width) / layout.width,
                                 static_cast<float>(size.height) / layout.height);
       const float short_side = std::min(layout.width, layout.height);

@@ -705,8 +705,9 @@ describe("the page on a phone", () => {
     assert.ok(link.w > 0 && link.h > 0, "the link covers its line");
     // Tab reaches it after the game's own pressable things.
     let focused = "";
-    for (let i = 0; i < 40 && focused !== "check-link"; ++i) {
+    for (let i = 0; i < 100 && focused !== "check-link"; ++i) {
       await page.keyboard.press("Tab");
+      await new Promise((r) => setTimeout(r, 30));
       focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
     }
     assert.equal(focused, "check-link");

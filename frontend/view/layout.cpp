@@ -584,6 +584,32 @@ bool overlap(const Box& a, const Box& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// The draw's finished controls under a check's block give up their place to it; a walk's board
+// goes whole or not at all, as a dial with some of its digits is a puzzle.
+void give_way(Layout& layout, const Box& block) {
+  bool board = false;
+  for (const Item& i : layout.items) {
+    board = board ||
+            ((i.kind == Item::Kind::Point || i.kind == Item::Kind::Token) && overlap(i.box, block));
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < layout.items.size(); ++i) {
+    const Item& it = layout.items[i];
+    if (done_with(it) && (overlap(it.box, block) || (board && it.kind != Item::Kind::Button))) {
+      continue;
+    }
+    layout.items[kept] = layout.items[i];
+    if (!layout.columns.empty()) {
+      layout.columns[kept] = layout.columns[i];
+    }
+    ++kept;
+  }
+  layout.items.resize(kept);
+  if (!layout.columns.empty()) {
+    layout.columns.resize(kept);
+  }
+}
+
 // A revealed draw's link and, natively, its QR code above it, where they cover nothing the
 // player still needs: the largest code that fits (at most kCodeShare of the short side, at
 // least kLeastCode) in the room the screen leaves, else over the draw's finished controls, which
@@ -665,6 +691,40 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
   item.text2 = draw.link;
   item.slot = "check";
   item.text_size = kCheckLine;
+  // The same link over the same items as last time goes where it went then.
+  Layout::CheckPlace& memo = layout.check_place;
+  double sum = 0.0;
+  for (const Item& i : layout.items) {
+    sum += static_cast<double>(i.box.x) + 3.0 * i.box.y + 5.0 * i.box.w + 7.0 * i.box.h;
+  }
+  if (memo.link == draw.link && memo.width == w && memo.height == h &&
+      memo.items == layout.items.size() && memo.sum == sum && memo.code == stage.qr_code) {
+    item.box = memo.placed.box;
+    item.code = memo.placed.code;
+    if (memo.over) {
+      give_way(layout, memo.block);
+    }
+    layout.items.push_back(item);
+    return;
+  }
+  memo.link = draw.link;
+  memo.width = w;
+  memo.height = h;
+  memo.items = layout.items.size();
+  memo.sum = sum;
+  memo.code = stage.qr_code;
+  memo.over = false;
+  const auto place = [&](bool over, const Box& block) {
+    memo.placed = item;
+    memo.placed.text = {};
+    memo.placed.text2 = {};
+    memo.over = over;
+    memo.block = block;
+    if (over) {
+      give_way(layout, block);
+    }
+    layout.items.push_back(item);
+  };
   const float line_w = std::min(w - 2.0f * kGap, 520.0f);
   Box found;
   if (stage.qr_code) {
@@ -684,32 +744,7 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
           const float cx = found.x + found.w * 0.5f;
           item.code = {cx - side * 0.5f, found.y, side, side};
           item.box = {found.x, found.y + side, found.w, line_h};
-          if (over) {
-            // A board goes whole or not at all: a dial with some of its digits is a puzzle.
-            bool board = false;
-            for (const Item& i : layout.items) {
-              board = board || ((i.kind == Item::Kind::Point || i.kind == Item::Kind::Token) &&
-                                overlap(i.box, found));
-            }
-            std::size_t kept = 0;
-            for (std::size_t i = 0; i < layout.items.size(); ++i) {
-              const Item& it = layout.items[i];
-              if (done_with(it) &&
-                  (overlap(it.box, found) || (board && it.kind != Item::Kind::Button))) {
-                continue;
-              }
-              layout.items[kept] = layout.items[i];
-              if (!layout.columns.empty()) {
-                layout.columns[kept] = layout.columns[i];
-              }
-              ++kept;
-            }
-            layout.items.resize(kept);
-            if (!layout.columns.empty()) {
-              layout.columns.resize(kept);
-            }
-          }
-          layout.items.push_back(item);
+          place(over, found);
           return;
         }
       }
@@ -721,7 +756,7 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
     item.box = notes_at;
     item.box.y += kNoteSpacing * 2.0f;
   }
-  layout.items.push_back(item);
+  place(false, found);
 }
 
 }  // namespace

@@ -200,6 +200,20 @@ struct Layout {
   std::vector<Span> gaps;
   std::vector<std::size_t> order;
   std::vector<Block> blocks;
+  // Where the last layout put a revealed draw's check, and what it was laid out over: the same
+  // link over the same items goes to the same place without a search.
+  struct CheckPlace {
+    std::string link;
+    float width = 0.0f;
+    float height = 0.0f;
+    std::size_t items = 0;
+    double sum = 0.0;  // of every item's box
+    bool code = false;
+    Item placed;        // its boxes
+    Box block;          // the room it takes
+    bool over = false;  // placed over a finished draw's controls, which then give way
+  };
+  CheckPlace check_place;
 };
 
 // Rebuilds `layout` in place (its storage is kept, so a running window allocates nothing here).
