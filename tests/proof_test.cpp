@@ -422,10 +422,13 @@ TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
     EXPECT_EQ(main_marks, d.matches->main);
     EXPECT_EQ(bonus_marks, d.matches->bonus);
     const auto lines = notes();
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Your ticket: " + std::to_string(main_marks) + " of 7 + " +
                             std::to_string(bonus_marks) + " bonus");
     EXPECT_EQ(lines[1].rfind("Secret " + fair::to_hex(d.secret).substr(0, 16), 0), 0u);
+    // The next draw's commitment, the one the ticket screen shows and Replay draws under.
+    const std::string next = fair::to_hex(a->fairness().commitment_for("PlayScreenOZlotto"));
+    EXPECT_EQ(lines[2].rfind("Next draw: commitment " + next.substr(0, 16), 0), 0u) << lines[2];
     marked_draws += main_marks + bonus_marks > 0 ? 1 : 0;
   }
   EXPECT_EQ(marked_draws, 3) << "no seed gave a draw that the ticket matched";

@@ -550,7 +550,8 @@ bool matched(const Item& ball, const std::optional<app::Draw>& draw) {
 }
 
 // The lines of the open game's draw, in the strip above the banner: the commitment until the
-// reveal, then what the ticket matched and the secret that anyone can check the draw with.
+// reveal, then what the ticket matched, the secret that anyone can check the draw with, and the
+// next draw's commitment, shown before the press that opens it.
 void notes(const app::Draw& draw, const Box& at, Layout& layout) {
   const auto add = [&](std::string_view text, std::string_view slot, float size, int row) {
     if (text.empty()) {
@@ -571,6 +572,7 @@ void notes(const app::Draw& draw, const Box& at, Layout& layout) {
   }
   add(draw.matches_line, "matches", 30.0f, 0);
   add(draw.secret_line, "secret", 24.0f, 1);
+  add(draw.next_line, "next", 24.0f, 2);
 }
 
 }  // namespace
