@@ -690,4 +690,22 @@ TEST(TicketScreen, QuickPickGivesAWholeTicketOfTheGamesShapeForAWalkToo) {
   EXPECT_EQ(d[2]["screen"], "PlayScreen9dayso1");
 }
 
+// A seeded session's n-th game opening draws the seed's n-th secret, whatever the reveals
+// between committed to, so seeded scripts and their outputs stay as they were; a Replay draws
+// under the commitment its reveal showed.
+TEST(ConfirmingInput, ASeededSessionsOpeningsDrawTheSeedsSecretsInTurn) {
+  const auto r = run_lotto({"run", "--seed", "7"}, {},
+                           "open PlayScreen\npress DrawButton\nframes 400\ndump\n"
+                           "open PlayScreenOZlotto\npress DrawButton\nframes 400\ndump\n"
+                           "press ReplayButton\nframes 1\ndump\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto d = dumps_of(r.out);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0]["draw"]["secret"], fair::to_hex(fair::derived_secret(7, 0)));
+  EXPECT_EQ(d[1]["draw"]["secret"], fair::to_hex(fair::derived_secret(7, 1)));
+  EXPECT_EQ(d[2]["draw"]["commitment"],
+            fair::to_hex(
+                fair::commitment(fair::derived_secret(7, 2), "PlayScreenOZlotto", app::version())));
+}
+
 }  // namespace
