@@ -553,9 +553,15 @@ bool matched(const Item& ball, const std::optional<app::Draw>& draw) {
 // reveal, then what the ticket matched, the secret that anyone can check the draw with, and the
 // next draw's commitment, shown before the press that opens it.
 void notes(const app::Draw& draw, const Box& at, Layout& layout) {
+  // After the reveal the lines close up: a draw without a ticket has no matches line, and its
+  // secret and next commitment take the rows the strip has.
+  int next_row = 0;
   const auto add = [&](std::string_view text, std::string_view slot, float size, int row) {
     if (text.empty()) {
       return;
+    }
+    if (draw.result) {
+      row = next_row++;
     }
     Item note;
     note.kind = Item::Kind::Note;
