@@ -325,7 +325,7 @@ std::optional<Proof> parse_proof(std::string_view text, std::string& why) {
   p.secret = *secret;
   std::string input_why;
   if (!plain(parts[3], true) || !parse_input(parts[3], input_why)) {
-    why = "input: expected a ticket such as 1-5-12_3-7, or none, then @ and the confirming value";
+    why = "input: expected a ticket such as 1-5-12_3-7, or none, and any confirming value (@1834)";
     if (!input_why.empty()) {
       why += " (" + input_why + ")";
     }
