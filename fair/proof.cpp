@@ -183,6 +183,38 @@ std::optional<Ticket> parse_ticket(std::string_view text, std::string& why) {
   return t;
 }
 
+std::string input_text(const Input& input) {
+  std::string s = input_text(input.ticket);
+  if (input.confirm) {
+    s += '@' + std::to_string(*input.confirm);
+  }
+  return s;
+}
+
+std::optional<Input> parse_input(std::string_view text, std::string& why) {
+  Input in;
+  const std::size_t at = text.find('@');
+  const std::string_view ticket = text.substr(0, at);
+  if (at != std::string_view::npos) {
+    const std::string_view value = text.substr(at + 1);
+    std::uint64_t ms = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size()) {
+      why = "the confirming value \"" + std::string(value.substr(0, 24)) +
+            "\" after @ is not a whole number of milliseconds";
+      return std::nullopt;
+    }
+    in.confirm = ms;
+  }
+  if (ticket != "none") {
+    in.ticket = parse_ticket(ticket, why);
+    if (!in.ticket) {
+      return std::nullopt;
+    }
+  }
+  return in;
+}
+
 bool check_ticket(const Ticket& ticket, const TicketShape& shape, std::string& why) {
   const auto part = [&](const std::vector<std::int32_t>& values, int count, std::int32_t low,
                         std::int32_t high, const char* what) {
@@ -320,10 +352,10 @@ std::optional<Proof> parse_proof(std::string_view text, std::string& why) {
           std::to_string(parts.size()) + " parts given";
     return std::nullopt;
   }
-  const auto plain = [](std::string_view s) {
-    return !s.empty() && s.size() <= 128 && std::all_of(s.begin(), s.end(), [](char c) {
+  const auto plain = [](std::string_view s, bool input = false) {
+    return !s.empty() && s.size() <= 128 && std::all_of(s.begin(), s.end(), [input](char c) {
       return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-             c == '.' || c == '-' || c == '_';
+             c == '.' || c == '-' || c == '_' || (input && c == '@');
     });
   };
   Proof p;
@@ -343,8 +375,12 @@ std::optional<Proof> parse_proof(std::string_view text, std::string& why) {
     return std::nullopt;
   }
   p.secret = *secret;
-  if (!plain(parts[3])) {
-    why = "input: expected a ticket such as 1-5-12_3-7, or none";
+  std::string input_why;
+  if (!plain(parts[3], true) || !parse_input(parts[3], input_why)) {
+    why = "input: expected a ticket such as 1-5-12_3-7, or none, and any confirming value (@1834)";
+    if (!input_why.empty()) {
+      why += " (" + input_why + ")";
+    }
     return std::nullopt;
   }
   p.input = parts[3];

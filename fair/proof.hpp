@@ -57,6 +57,19 @@ using TicketShape = host::TicketRules;
 std::string input_text(const std::optional<Ticket>& ticket);
 // Reads "1-5-12_3-7" or "1,5,12+3,7" (either order of numbers); empty with why on a fault.
 std::optional<Ticket> parse_ticket(std::string_view text, std::string& why);
+
+// A draw's whole input: the ticket it plays, and the value the player gave after its commitment
+// was shown (the milliseconds from showing it to the press that opened the game), which a
+// program that knew the ticket before it took its secret cannot foresee.
+struct Input {
+  std::optional<Ticket> ticket;
+  std::optional<std::uint64_t> confirm;
+  bool operator==(const Input&) const = default;
+};
+// "1-5-12_3-7@1834" or "none@1834"; without a confirming value, input_text of the ticket alone.
+std::string input_text(const Input& input);
+// Reads what input_text writes (a ticket in either form); empty with why on a fault.
+std::optional<Input> parse_input(std::string_view text, std::string& why);
 // Whether the ticket fits the shape: the right counts, each number in range, none repeated.
 bool check_ticket(const Ticket& ticket, const TicketShape& shape, std::string& why);
 // Numbers as a ticket for display: "01 05 12 + 03 07".
@@ -67,7 +80,7 @@ struct Proof {
   std::string game;
   std::string version;
   Secret secret{};
-  std::string input;  // input_text of the ticket
+  std::string input;  // input_text of the draw's Input
   Digest commitment{};
   // The numbers the reveal showed, when given: "3-17-8_4-2" ("x" for a missing one).
   std::optional<std::string> numbers;

@@ -1000,6 +1000,9 @@ describe("a page that cannot play says why", () => {
     { what: "a browser without WebAssembly", url: () => `${origin}/`,
       before: (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
       says: /no WebAssembly/ },
+    { what: "a browser whose WebAssembly has no exceptions", url: () => `${origin}/`,
+      before: (page) => page.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; }),
+      says: /WebAssembly is too old/ },
   ];
   for (const c of cases) {
     it(c.what, async () => {

@@ -550,11 +550,18 @@ bool matched(const Item& ball, const std::optional<app::Draw>& draw) {
 }
 
 // The lines of the open game's draw, in the strip above the banner: the commitment until the
-// reveal, then what the ticket matched and the secret that anyone can check the draw with.
+// reveal, then what the ticket matched, the secret that anyone can check the draw with, and the
+// next draw's commitment, shown before the press that opens it.
 void notes(const app::Draw& draw, const Box& at, Layout& layout) {
+  // After the reveal the lines close up: a draw without a ticket has no matches line, and its
+  // secret and next commitment take the rows the strip has.
+  int next_row = 0;
   const auto add = [&](std::string_view text, std::string_view slot, float size, int row) {
     if (text.empty()) {
       return;
+    }
+    if (draw.result) {
+      row = next_row++;
     }
     Item note;
     note.kind = Item::Kind::Note;
@@ -571,6 +578,7 @@ void notes(const app::Draw& draw, const Box& at, Layout& layout) {
   }
   add(draw.matches_line, "matches", 30.0f, 0);
   add(draw.secret_line, "secret", 24.0f, 1);
+  add(draw.next_line, "next", 24.0f, 2);
 }
 
 // What a revealed draw's check may take the place of: a draw's spent button and a walk's board,
