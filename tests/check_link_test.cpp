@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "adservice/service.hpp"
 #include "app/app.hpp"
 #include "app/fairness.hpp"
 #include "cli_run.hpp"
@@ -289,4 +290,69 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
   }
 }
 
+// The draw's lines are for reading: before the reveal the commitment, after it the ticket's
+// matches, the secret and the next draw's commitment (which the player must see before the press
+// that opens that draw) sit above the banner's room and cover nothing, at every size, with a
+// ticket (three lines after the reveal) and in a walk whose buttons fill a 9:16 screen.
+TEST(CheckLayout, TheDrawsLinesStayAboveTheBannerAndCoverNothing) {
+  const struct {
+    int width, height;
+  } sizes[] = {{540, 960}, {960, 540}, {1080, 1920}, {1280, 800}, {800, 1280}, {360, 640}};
+  for (const char* game : {"PlayScreenOZlotto", "PlayScreen9dayso"}) {
+    for (const bool revealed : {false, true}) {
+      auto a = make_app(7, std::nullopt);
+      ASSERT_TRUE(a);
+      ASSERT_TRUE(a->engine().open(game));
+      const auto shape = app::ticket_shape(*app::game_of(a->engine().screen()->data()));
+      fair::Ticket ticket;
+      for (int n = 0; n < shape.main; ++n) {
+        ticket.main.push_back(shape.main_low + n);
+      }
+      for (int n = 0; n < shape.bonus; ++n) {
+        ticket.bonus.push_back(shape.bonus_low + n);
+      }
+      std::string why;
+      ASSERT_TRUE(a->fairness().set_ticket(a->engine().screen()->data(), ticket, why)) << why;
+      if (revealed) {
+        reveal(*a, game);
+      } else {
+        ASSERT_TRUE(a->engine().open(game));
+        a->engine().frame(host::kFixedFrame);
+      }
+      for (const auto& size : sizes) {
+        SCOPED_TRACE(std::string(game) + (revealed ? " revealed" : " unrevealed") + " at " +
+                     std::to_string(size.width) + "x" + std::to_string(size.height));
+        window::Stage stage;
+        stage.output_width = size.width;
+        stage.output_height = size.height;
+        stage.fairness = &a->fairness();
+        stage.qr_code = true;
+        window::Layout layout;
+        window::build_layout(a->engine(), a->ads(), layout, stage);
+        float banner = adservice::Service::kBannerHeight;
+        for (const auto& item : layout.items) {
+          if (item.kind == window::Item::Kind::Banner) {
+            banner = std::max(banner, item.box.h);
+          }
+        }
+        int notes = 0;
+        for (const auto& note : layout.items) {
+          if (note.kind != window::Item::Kind::Note) {
+            continue;
+          }
+          ++notes;
+          EXPECT_LE(note.box.y + note.box.h, layout.height - banner + 0.01f)
+              << "under the banner: " << note.text;
+          for (const auto& item : layout.items) {
+            if (&item != &note && item.kind != window::Item::Kind::Banner) {
+              EXPECT_FALSE(overlap(item.box, note.box))
+                  << note.text << " covers " << static_cast<int>(item.kind) << " " << item.text;
+            }
+          }
+        }
+        EXPECT_EQ(notes, revealed ? 3 : 1);
+      }
+    }
+  }
+}
 }  // namespace

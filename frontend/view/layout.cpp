@@ -1,6 +1,7 @@
 #include "frontend/view/layout.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "frontend/view/advert_ready.hpp"
@@ -549,37 +550,13 @@ bool matched(const Item& ball, const std::optional<app::Draw>& draw) {
   return std::find(picked.begin(), picked.end(), ball.number) != picked.end();
 }
 
-// The lines of the open game's draw, in the strip above the banner: the commitment until the
-// reveal, then what the ticket matched, the secret that anyone can check the draw with, and the
-// next draw's commitment, shown before the press that opens it.
-void notes(const app::Draw& draw, const Box& at, Layout& layout) {
-  // After the reveal the lines close up: a draw without a ticket has no matches line, and its
-  // secret and next commitment take the rows the strip has.
-  int next_row = 0;
-  const auto add = [&](std::string_view text, std::string_view slot, float size, int row) {
-    if (text.empty()) {
-      return;
-    }
-    if (draw.result) {
-      row = next_row++;
-    }
-    Item note;
-    note.kind = Item::Kind::Note;
-    note.text = text;
-    note.slot = slot;
-    note.text_size = size;
-    note.box = at;
-    note.box.y += kNoteSpacing * static_cast<float>(row);
-    layout.items.push_back(note);
-  };
-  if (!draw.result) {
-    add(draw.commitment_line, "commitment", 24.0f, 1);
-    return;
-  }
-  add(draw.matches_line, "matches", 30.0f, 0);
-  add(draw.secret_line, "secret", 24.0f, 1);
-  add(draw.next_line, "next", 24.0f, 2);
-}
+// The lines of the open game's draw, in the strip under the lowest row of buttons: the
+// commitment until the reveal, then what the ticket matched, the secret that anyone can check the
+// draw with, and the next draw's commitment, shown before the press that opens it. A commitment
+// under the banner is one the player never saw, so where the strip has no room above the banner
+// the lines move up: before the reveal to the strip's first row, after it to the clear room
+// nearest the bottom, else over the draw's finished controls. Gives where the lines went.
+Box notes(const app::Draw& draw, Box at, Layout& layout);
 
 // What a revealed draw's check may take the place of: a draw's spent button and a walk's board,
 // which have nothing more to do once every number is shown.
@@ -618,35 +595,27 @@ void give_way(Layout& layout, const Box& block) {
   }
 }
 
-// A revealed draw's link and, natively, its QR code above it, where they cover nothing the
-// player still needs: the largest code that fits (at most kCodeShare of the short side, at
-// least kLeastCode) in the room the screen leaves, else over the draw's finished controls, which
-// then give up their place. The last resort is the notes' next row, without a code.
-void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layout& layout) {
-  // Not while a ball still waits to settle: the link ends with the numbers, the last one
-  // among them.
-  if (draw.link.empty() || !draw.result || layout.rolling ||
-      (stage.show != nullptr && stage.show->revealing())) {
-    return;
-  }
-  const float w = layout.width;
-  const float h = layout.height;
-  const float line_h = kCheckLine * 1.2f;
-  const float banner_room = std::max(adservice::Service::kBannerHeight, [&] {
-    float b = 0.0f;
-    for (const Item& item : layout.items) {
-      b = item.kind == Item::Kind::Banner ? item.box.h : b;
-    }
-    return b;
-  }());
-  constexpr float kGap = 4.0f;  // the code has its own light quiet zone
-  // Whether a block at (x, y) is clear; with `over`, the draw's finished controls do not count.
-  const auto clear = [&](const Box& block, bool over) {
-    if (block.x < kGap || block.y < kGap || block.x + block.w > w - kGap ||
-        block.y + block.h > h - banner_room - kGap) {
+// The canvas's free room: where a block covers nothing the player still needs, above the
+// banner's room (kept even before a banner shows).
+struct Room {
+  static constexpr float kGap = 4.0f;  // kept round a block; a QR code has its own quiet zone
+
+  explicit Room(const Layout& l)
+      : layout(l), banner_top(l.height - std::max(adservice::Service::kBannerHeight, [&] {
+                                float b = 0.0f;
+                                for (const Item& item : l.items) {
+                                  b = item.kind == Item::Kind::Banner ? item.box.h : b;
+                                }
+                                return b;
+                              }())) {}
+
+  // Whether a block is clear; with `over`, the draw's finished controls do not count.
+  [[nodiscard]] bool clear(const Box& block, bool over) const {
+    if (block.x < kGap || block.y < kGap || block.x + block.w > layout.width - kGap ||
+        block.y + block.h > banner_top - kGap) {
       return false;
     }
-    const Box room{block.x - kGap, block.y - kGap, block.w + 2.0f * kGap, block.h + 2.0f * kGap};
+    const Box around{block.x - kGap, block.y - kGap, block.w + 2.0f * kGap, block.h + 2.0f * kGap};
     for (const Item& item : layout.items) {
       if (item.kind == Item::Kind::Interstitial || item.kind == Item::Kind::Close ||
           (over && done_with(item))) {
@@ -654,16 +623,18 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
       }
       Box b = item.box;
       b.h = bottom_of(item) - b.y;
-      if (overlap(room, b)) {
+      if (overlap(around, b)) {
         return false;
       }
     }
     return true;
-  };
+  }
+
   // The clear block nearest the bottom of the canvas's middle. A block that fits can be slid
   // up until it meets an item's bottom (or the top) and sideways until it meets an item's side,
   // the middle or an edge, so only those places need trying.
-  const auto find = [&](float bw, float bh, bool over, Box& found) {
+  bool find(float bw, float bh, bool over, Box& found) const {
+    const float w = layout.width;
     bool any = false;
     float best = 0.0f;
     const auto at = [&](float x, float y) {
@@ -692,6 +663,85 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
       across(bottom_of(item) + kGap);
     }
     return any;
+  }
+
+  const Layout& layout;
+  float banner_top;
+};
+
+Box notes(const app::Draw& draw, Box at, Layout& layout) {
+  struct Line {
+    std::string_view text;
+    std::string_view slot;
+    float size;
+  };
+  std::array<Line, 3> lines{};
+  std::size_t count = 0;
+  const auto want = [&](std::string_view text, std::string_view slot, float size) {
+    if (!text.empty()) {
+      lines[count++] = {text, slot, size};
+    }
+  };
+  // Before the reveal the commitment keeps a row's distance from the buttons; after it the
+  // lines close up (a draw without a ticket has no matches line).
+  float first = 0.0f;
+  if (!draw.result) {
+    want(draw.commitment_line, "commitment", 24.0f);
+    first = kNoteSpacing;
+  } else {
+    want(draw.matches_line, "matches", 30.0f);
+    want(draw.secret_line, "secret", 24.0f);
+    want(draw.next_line, "next", 24.0f);
+  }
+  if (count == 0) {
+    return at;
+  }
+  const Room room{layout};
+  const float tall = kNoteSpacing * static_cast<float>(count - 1) + at.h;
+  if (at.y + first + tall > room.banner_top - Room::kGap) {
+    first = 0.0f;
+    Box found;
+    if (at.y + tall > room.banner_top - Room::kGap && draw.result) {
+      const float wide = std::min(at.w, layout.width - 2.0f * Room::kGap);
+      if (room.find(wide, tall, false, found)) {
+        at = {found.x, found.y, found.w, at.h};
+      } else if (room.find(wide, tall, true, found)) {
+        give_way(layout, found);
+        at = {found.x, found.y, found.w, at.h};
+      }
+    }
+  }
+  for (std::size_t row = 0; row < count; ++row) {
+    Item note;
+    note.kind = Item::Kind::Note;
+    note.text = lines[row].text;
+    note.slot = lines[row].slot;
+    note.text_size = lines[row].size;
+    note.box = at;
+    note.box.y += first + kNoteSpacing * static_cast<float>(row);
+    layout.items.push_back(note);
+  }
+  at.y += first;
+  return at;
+}
+
+// A revealed draw's link and, natively, its QR code above it, where they cover nothing the
+// player still needs: the largest code that fits (at most kCodeShare of the short side, at
+// least kLeastCode) in the room the screen leaves, else over the draw's finished controls, which
+// then give up their place. The last resort is the notes' next row, without a code.
+void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layout& layout) {
+  // Not while a ball still waits to settle: the link ends with the numbers, the last one
+  // among them.
+  if (draw.link.empty() || !draw.result || layout.rolling ||
+      (stage.show != nullptr && stage.show->revealing())) {
+    return;
+  }
+  const float w = layout.width;
+  const float h = layout.height;
+  const float line_h = kCheckLine * 1.2f;
+  const Room room{layout};
+  const auto find = [&](float bw, float bh, bool over, Box& found) {
+    return room.find(bw, bh, over, found);
   };
   Item item;
   item.kind = Item::Kind::Check;
@@ -733,7 +783,7 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
     }
     layout.items.push_back(item);
   };
-  const float line_w = std::min(w - 2.0f * kGap, 520.0f);
+  const float line_w = std::min(w - 2.0f * Room::kGap, 520.0f);
   Box found;
   if (stage.qr_code) {
     // Output pixels per canvas pixel: a module needs three of them.
@@ -761,8 +811,13 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
   if (find(line_w, line_h, false, found)) {
     item.box = found;
   } else {
+    // Under the notes' last row.
     item.box = notes_at;
-    item.box.y += kNoteSpacing * 2.0f;
+    for (const Item& i : layout.items) {
+      if (i.kind == Item::Kind::Note) {
+        item.box.y = std::max(item.box.y, i.box.y + kNoteSpacing);
+      }
+    }
   }
   place(false, found);
 }
@@ -1013,7 +1068,7 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
     if (bottom == 0.0f) {
       at = kNoteBox;
     }
-    notes(*stage.fairness->current(), at, layout);
+    at = notes(*stage.fairness->current(), at, layout);
     check(*stage.fairness->current(), stage, at, layout);
     if (!layout.columns.empty()) {
       layout.columns.resize(layout.items.size(), -1);
