@@ -267,6 +267,83 @@ async function shot(page, name) {
   return file;
 }
 
+// The QR code the page drew in `box` (CSS px), read back from a screenshot as modules: the light
+// square found by its white pixels, the code inside it by its black ones, the module's side from
+// the top left finder's first row (seven modules). Anything else there (a blend, a colour, a
+// ragged grid) is a fault. Returns { size, modules (rows of 0/1), quiet (modules round it) }.
+async function readCode(page, [x, y, w, h]) {
+  const png = await page.screenshot({ clip: { x, y, width: w, height: h }, encoding: "base64" });
+  const { width, height, tone } = await page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const g = canvas.getContext("2d");
+    g.drawImage(image, 0, 0);
+    const px = g.getImageData(0, 0, image.width, image.height).data;
+    let tone = "";
+    for (let i = 0; i < px.length; i += 4) {
+      const [r, gr, b] = [px[i], px[i + 1], px[i + 2]];
+      tone += r > 230 && gr > 230 && b > 230 ? "w" : r < 40 && gr < 40 && b < 40 ? "k" : "o";
+    }
+    return { width: image.width, height: image.height, tone };
+  }, png);
+  const at = (i, j) => tone[j * width + i];
+  const bounds = (c, x0 = 0, y0 = 0, x1 = width, y1 = height) => {
+    let [l, t, r, b] = [Infinity, Infinity, -1, -1];
+    for (let j = y0; j < y1; ++j) {
+      for (let i = x0; i < x1; ++i) {
+        if (at(i, j) !== c) continue;
+        l = Math.min(l, i); t = Math.min(t, j); r = Math.max(r, i); b = Math.max(b, j);
+      }
+    }
+    return { l, t, r: r + 1, b: b + 1 };
+  };
+  const light = bounds("w");
+  assert.ok(light.r > light.l, `no light square in the code's box ${width}x${height}`);
+  let other = 0;
+  for (let j = light.t; j < light.b; ++j) {
+    for (let i = light.l; i < light.r; ++i) other += at(i, j) === "o" ? 1 : 0;
+  }
+  assert.equal(other, 0, "the code's square holds only black and white pixels");
+  const dark = bounds("k", light.l, light.t, light.r, light.b);
+  let run = 0;
+  while (at(dark.l + run, dark.t) === "k") ++run;
+  assert.ok(run % 7 === 0 && run >= 21, `the finder's first row is ${run} px, not 7 modules`);
+  const unit = run / 7;
+  const side = dark.r - dark.l;
+  assert.equal(side % unit, 0, `the code's ${side} px are not whole modules of ${unit} px`);
+  assert.equal(dark.b - dark.t, side, "the code is square");
+  const size = side / unit;
+  const modules = [];
+  for (let j = 0; j < size; ++j) {
+    const row = [];
+    for (let i = 0; i < size; ++i) {
+      // Every pixel of a module alike: a grid, not a picture of one.
+      const c = at(dark.l + i * unit, dark.t + j * unit);
+      for (let v = 0; v < unit; ++v) {
+        for (let u = 0; u < unit; ++u) {
+          assert.equal(at(dark.l + i * unit + u, dark.t + j * unit + v), c,
+                       `module ${i},${j} is not one tone`);
+        }
+      }
+      row.push(c === "k" ? 1 : 0);
+    }
+    modules.push(row);
+  }
+  const quiet = Math.min(dark.l - light.l, dark.t - light.t, light.r - dark.r, light.b - dark.b) /
+                unit;
+  return { size, modules, quiet };
+}
+
+// The smallest QR version that holds this many bytes at error correction level L.
+function versionFor(bytes) {
+  const capacity = [17, 32, 53, 78, 106, 134, 154, 192, 230, 271, 321, 367, 425, 458, 520];
+  const v = capacity.findIndex((c) => c >= bytes);
+  assert.ok(v >= 0, `${bytes} bytes need a version above 15`);
+  return v + 1;
+}
+
 // ---- the tests ----
 
 describe("the page on a phone", () => {
@@ -703,6 +780,53 @@ describe("the page on a phone", () => {
     assert.equal(link.href, link.view.href);
     assert.match(link.label, /^Check this draw: /);
     assert.ok(link.w > 0 && link.h > 0, "the link covers its line");
+    // Above the line, the link's QR code, as the window draws it: a code of the version the
+    // link's length takes, with its three finders, its timing rows, its quiet zone, and as
+    // much dark as light about it.
+    assert.ok(Array.isArray(link.view.code), `no QR code with the link: ${JSON.stringify(link.view)}`);
+    const [, codeY, , codeH] = link.view.code;
+    assert.ok(codeY + codeH <= link.view.box[1] + 0.5, "the code lies above the line");
+    const code = await readCode(page, link.view.code);
+    const version = versionFor(Buffer.byteLength(link.view.href));
+    assert.equal(code.size, 17 + 4 * version, `the code of ${link.view.href.length} bytes`);
+    assert.ok(code.quiet >= 4, `a quiet zone of ${code.quiet} modules`);
+    const m = code.modules;
+    const n = code.size;
+    for (const [fx, fy] of [[0, 0], [n - 7, 0], [0, n - 7]]) {
+      for (let j = -1; j <= 7; ++j) {
+        for (let i = -1; i <= 7; ++i) {
+          if (fx + i < 0 || fy + j < 0 || fx + i >= n || fy + j >= n) continue;
+          const ring = Math.max(Math.abs(i - 3), Math.abs(j - 3));
+          assert.equal(m[fy + j][fx + i], ring === 2 || ring === 4 ? 0 : 1,
+                       `the finder at ${fx},${fy}: module ${i},${j}`);
+        }
+      }
+    }
+    for (let i = 8; i < n - 8; ++i) {
+      assert.equal(m[6][i], i % 2 === 0 ? 1 : 0, `the timing row at ${i}`);
+      assert.equal(m[i][6], i % 2 === 0 ? 1 : 0, `the timing column at ${i}`);
+    }
+    // Its format, twice: level L, a codeword of the format's BCH code, the same in both copies.
+    let first = 0;
+    let second = 0;
+    for (let i = 0; i < 15; ++i) {
+      const [ax, ay] = i < 8 ? [8, i < 6 ? i : i + 1] : [i === 8 ? 7 : 14 - i, 8];
+      const [bx, by] = i < 8 ? [n - 1 - i, 8] : [8, n - 15 + i];
+      first |= m[ay][ax] << i;
+      second |= m[by][bx] << i;
+    }
+    assert.equal(first, second, "the two copies of the format agree");
+    const format = first ^ 0x5412;
+    let rest = format;
+    for (let bit = 14; bit >= 10; --bit) {
+      if (rest & (1 << bit)) rest ^= 0x537 << (bit - 10);
+    }
+    assert.equal(rest, 0, `the format ${format.toString(2)} is no codeword`);
+    assert.equal(format >> 13, 1, "error correction level L");
+    const share = m.flat().reduce((a, b) => a + b, 0) / (n * n);
+    assert.ok(share > 0.3 && share < 0.7, `a dark share of ${share}`);
+    console.log(`the page's QR code: version ${version}, ${n} modules, dark share ` +
+                `${share.toFixed(2)}, ${(codeH).toFixed(0)} CSS px`);
     // Tab reaches it after the game's own pressable things.
     let focused = "";
     for (let i = 0; i < 100 && focused !== "check-link"; ++i) {

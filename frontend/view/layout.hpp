@@ -167,7 +167,7 @@ struct Stage {
   // the open game's draw; none shows neither.
   const app::Fairness* fairness = nullptr;
   bool quit_control = true;  // show buttons that end the app (a page cannot close itself)
-  // Draw a revealed draw's QR code on the canvas (the page draws its own beside the link).
+  // Draw a revealed draw's QR code on the canvas.
   bool qr_code = false;
   std::optional<Focus> focus;
 };

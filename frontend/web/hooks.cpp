@@ -56,6 +56,11 @@ std::string view_json(const window::Window& window) {
           {"text", std::string(item.text)},
           {"box", {box.x, box.y, box.w, box.h}},
           {"after_last", !order.empty() && focus && window::focus_of(*order.back()) == *focus}};
+      // And its QR code's box, when the layout found room for one.
+      if (item.code.w > 0.0f) {
+        const window::Box code = window.canvas_to_window(item.code);
+        out["check"]["code"] = {code.x, code.y, code.w, code.h};
+      }
     }
   }
   return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
