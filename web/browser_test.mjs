@@ -267,27 +267,28 @@ async function shot(page, name) {
   return file;
 }
 
-// The QR code the page drew in `box` (CSS px), read back from a screenshot as modules: the light
-// square found by its white pixels, the code inside it by its black ones, the module's side from
-// the top left finder's first row (seven modules). Anything else there (a blend, a colour, a
-// ragged grid) is a fault. Returns { size, modules (rows of 0/1), quiet (modules round it) }.
-async function readCode(page, [x, y, w, h]) {
-  const png = await page.screenshot({ clip: { x, y, width: w, height: h }, encoding: "base64" });
-  const { width, height, tone } = await page.evaluate(async (data) => {
+// A QR code read back from a picture as modules: the light square found by its white pixels,
+// the code inside it by its black ones, the module's side from the top left finder's first row
+// (seven modules). Anything else there (a blend, a colour, a ragged grid) is a fault. `png` is
+// the picture (base64), `clip` the part of it [x, y, w, h] in its pixels that holds the code,
+// none for all of it. Returns { size, modules (rows of 0/1), quiet (modules round it) }.
+async function readCode(page, png, clip = null) {
+  const { width, height, tone } = await page.evaluate(async (data, part) => {
     const image = new Image();
     image.src = `data:image/png;base64,${data}`;
     await image.decode();
-    const canvas = new OffscreenCanvas(image.width, image.height);
+    const [x, y, w, h] = (part || [0, 0, image.width, image.height]).map(Math.round);
+    const canvas = new OffscreenCanvas(w, h);
     const g = canvas.getContext("2d");
-    g.drawImage(image, 0, 0);
-    const px = g.getImageData(0, 0, image.width, image.height).data;
+    g.drawImage(image, -x, -y);
+    const px = g.getImageData(0, 0, w, h).data;
     let tone = "";
     for (let i = 0; i < px.length; i += 4) {
       const [r, gr, b] = [px[i], px[i + 1], px[i + 2]];
       tone += r > 230 && gr > 230 && b > 230 ? "w" : r < 40 && gr < 40 && b < 40 ? "k" : "o";
     }
-    return { width: image.width, height: image.height, tone };
-  }, png);
+    return { width: w, height: h, tone };
+  }, png, clip);
   const at = (i, j) => tone[j * width + i];
   const bounds = (c, x0 = 0, y0 = 0, x1 = width, y1 = height) => {
     let [l, t, r, b] = [Infinity, Infinity, -1, -1];
@@ -786,7 +787,10 @@ describe("the page on a phone", () => {
     assert.ok(Array.isArray(link.view.code), `no QR code with the link: ${JSON.stringify(link.view)}`);
     const [, codeY, , codeH] = link.view.code;
     assert.ok(codeY + codeH <= link.view.box[1] + 0.5, "the code lies above the line");
-    const code = await readCode(page, link.view.code);
+    const [cx, cy, cw] = link.view.code;
+    const seen = await page.screenshot({ clip: { x: cx, y: cy, width: cw, height: codeH },
+                                         encoding: "base64" });
+    const code = await readCode(page, seen);
     const version = versionFor(Buffer.byteLength(link.view.href));
     assert.equal(code.size, 17 + 4 * version, `the code of ${link.view.href.length} bytes`);
     assert.ok(code.quiet >= 4, `a quiet zone of ${code.quiet} modules`);
@@ -827,6 +831,24 @@ describe("the page on a phone", () => {
     assert.ok(share > 0.3 && share < 0.7, `a dark share of ${share}`);
     console.log(`the page's QR code: version ${version}, ${n} modules, dark share ` +
                 `${share.toFixed(2)}, ${(codeH).toFixed(0)} CSS px`);
+    await shot(page, "check-code.png");
+    // The window draws the same modules for the same link: the native shot of the same presses
+    // from the same seed, its links made for this page, at this page's size in output pixels,
+    // where the layout puts the code in the same place.
+    if (haveNative) {
+      const scale = phone.deviceScaleFactor;
+      const script = path.join(shots, "check-code.txt");
+      fs.writeFileSync(script, "press TimedButton\nframes 1\npress Game2Button\nframes 1\n" +
+                               "press DrawButton\nframes 1000\n");
+      const out = path.join(shots, "check-code-native.png");
+      execFileSync(nativeLotto, ["shot", "Home", "--seed", String(kSeed), "--script", script,
+                                 "--size", `${phone.width * scale}x${phone.height * scale}`,
+                                 "--out", out],
+                   { env: { ...process.env, LOTTO_VERIFY_URL: link.page } });
+      const drawn = await readCode(page, fs.readFileSync(out).toString("base64"),
+                                   link.view.code.map((v) => v * scale));
+      assert.deepEqual(drawn.modules, code.modules, "the window's code is the page's");
+    }
     // Tab reaches it after the game's own pressable things.
     let focused = "";
     for (let i = 0; i < 100 && focused !== "check-link"; ++i) {
