@@ -74,12 +74,16 @@ Window::Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique
     : app_(app), video_(std::move(video)), fonts_(std::move(fonts)) {}
 
 Window::~Window() {
+  finish();
+  if (watching_) {
+    SDL_DelEventWatch(&Window::event_added, this);
+  }
+}
+
+void Window::finish() {
   if (sound_) {
     sound_->wait();  // a session that ends while the device opens still says how it went
     tell_silence();
-  }
-  if (watching_) {
-    SDL_DelEventWatch(&Window::event_added, this);
   }
 }
 
