@@ -153,7 +153,10 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
     return nullptr;
   }
 #ifdef LOTTO_WINDOW_ICON
-  set_window_icon(window.get());
+  // Where no desktop shows the window, nobody sees its icon: it is not decoded for nothing.
+  if (!no_display_driver()) {
+    set_window_icon(window.get());
+  }
 #endif
   Owned<SDL_Renderer> renderer = create_renderer(window.get(), options.renderer, error);
   if (!renderer) {
