@@ -13,6 +13,7 @@
 #include "app/builtin_types.hpp"
 #include "app/history.hpp"
 #include "engine/duplicate_keys.hpp"
+#include "engine/echo.hpp"
 #include "engine/files.hpp"
 
 namespace app {
@@ -121,6 +122,20 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   for (const auto& p : build.warnings) {
     err << who << ": warning: " << p.str() << '\n';
   }
+  std::string why;
+  std::optional<std::string> link_base = setup.link_base;
+  // An empty address makes no link (a page opened from a file has none to give).
+  if (link_base && !link_base->empty() && !fair::check_link_base(*link_base, why)) {
+    err << who << ": the check page " << engine::in_quotes(*link_base) << ": " << why << '\n';
+    return nullptr;
+  }
+  if (!link_base) {
+    link_base = link_base_from_environment(why);
+    if (!link_base) {
+      err << who << ": " << why << '\n';
+      return nullptr;
+    }
+  }
   // A scripted stream replaces the draws only; the fills still follow the session's seed.
   const std::uint32_t seed = setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device();
   std::unique_ptr<engine::RandomSource> random;
@@ -133,6 +148,7 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   auto app = assemble(std::move(build.screens), *config, seed, std::move(random), how);
   app->engine_->set_error_stream(err);
   app->fairness_->set_history(setup.history);
+  app->fairness_->set_link_base(std::move(*link_base));
   if (setup.history) {
     // The history's own troubles are the player's to know, but never stop the game.
     app->fairness_->on_finished([folder = *setup.history, e = &err, who](const Draw& d) {

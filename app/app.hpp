@@ -25,6 +25,9 @@ struct Setup {
   std::optional<std::vector<std::int32_t>> random_values;  // a scripted stream instead
   // The player's data folder whose history keeps every finished draw; none keeps nothing.
   std::optional<std::string> history;
+  // The page a reveal's link and QR code point to; none reads LOTTO_VERIFY_URL, empty makes
+  // no link.
+  std::optional<std::string> link_base;
 };
 
 struct AdsConfig {

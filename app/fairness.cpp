@@ -1,10 +1,12 @@
 #include "app/fairness.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "app/builtin_types.hpp"
 #include "app/history.hpp"
+#include "engine/echo.hpp"
 #include "host/frame.hpp"
 
 namespace app {
@@ -101,7 +103,7 @@ fair::Proof Draw::proof() const {
   p.game = game;
   p.version = std::string(version());
   p.secret = secret;
-  p.input = fair::input_text(ticket);
+  p.input = fair::input_text(fair::Input{ticket, confirm});
   p.commitment = commitment;
   if (result) {
     p.numbers = fair::numbers_text(result->main.span(), result->bonus.span());
@@ -119,7 +121,24 @@ void Fairness::attach(engine::Engine& engine) {
   engine.set_after_frame([this] { after_frame(); });
 }
 
+void Fairness::queue_secret(const fair::Secret& secret) {
+  queued_.push_back(secret);
+  // A record of a session with fresh secrets carries the one its last reveal committed to just
+  // after that reveal: it stands in for the seed's secret this session looked at there.
+  const auto it = looked_due_ ? pending_.find(*looked_due_) : pending_.end();
+  looked_due_.reset();
+  if (it == pending_.end() || !it->second.looked_at || *it->second.looked_at != openings_) {
+    return;
+  }
+  it->second.secret = take_secret(it->second.how);
+  it->second.looked_at.reset();
+  if (current_ && current_->game == it->first) {
+    current_->next_line = next_line(it->first, it->second.secret);
+  }
+}
+
 fair::Secret Fairness::take_secret(Secrets& how) {
+  looked_due_.reset();
   const std::uint64_t n = openings_++;
   how = how_;
   if (!queued_.empty()) {
@@ -138,14 +157,78 @@ fair::Secret Fairness::take_secret(Secrets& how) {
   return s;
 }
 
+std::optional<Fairness::Pending> Fairness::take_pending(std::string_view game) {
+  const auto it = pending_.find(game);
+  if (it == pending_.end()) {
+    return std::nullopt;
+  }
+  Pending p = it->second;
+  pending_.erase(it);
+  if (p.looked_at) {
+    // Another opening has drawn the seed's secret it was looked at for, or a record's secret
+    // stands in for it: it is no longer the game's next.
+    if (*p.looked_at != openings_ || !queued_.empty()) {
+      return std::nullopt;
+    }
+    ++openings_;
+    p.looked_at.reset();
+  }
+  return p;
+}
+
 fair::Digest Fairness::commitment_for(std::string_view game) {
-  auto it = pending_.find(game);
+  auto p = take_pending(game);
+  if (!p) {
+    p = Pending{};
+    p->secret = take_secret(p->how);
+    p->shown_at = clock_();
+  }
+  pending_.insert_or_assign(std::string(game), *p);
+  return fair::commitment(p->secret, game, version());
+}
+
+std::string Fairness::next_line(std::string_view game, const fair::Secret& secret) {
+  return "Next draw: commitment " + short_hex(fair::commitment(secret, game, version()));
+}
+
+void Fairness::commit_next(Draw& d) {
+  auto it = pending_.find(d.game);
+  if (it != pending_.end() && it->second.looked_at &&
+      (*it->second.looked_at != openings_ || !queued_.empty())) {
+    pending_.erase(it);
+    it = pending_.end();
+  }
   if (it == pending_.end()) {
     Pending p{};
-    p.secret = take_secret(p.how);
-    it = pending_.emplace(std::string(game), p).first;
+    if (how_ == Secrets::Derived && queued_.empty()) {
+      p.how = Secrets::Derived;
+      p.secret = fair::derived_secret(session_seed_, openings_);
+      p.looked_at = openings_;
+      looked_due_ = d.game;
+    } else {
+      p.secret = take_secret(p.how);
+    }
+    p.shown_at = clock_();
+    it = pending_.emplace(d.game, p).first;
   }
-  return fair::commitment(it->second.secret, game, version());
+  d.next_line = next_line(d.game, it->second.secret);
+}
+
+std::optional<std::uint64_t> Fairness::confirm_value(const Pending& pending) {
+  if (!confirms_.empty()) {
+    const std::uint64_t ms = confirms_.front();
+    confirms_.erase(confirms_.begin());
+    return ms;
+  }
+  if (how_ != Secrets::Fresh) {
+    return std::nullopt;  // a record made before draws took a confirming value
+  }
+  const std::uint64_t now = clock_();
+  const std::uint64_t ms = now >= pending.shown_at ? now - pending.shown_at : 0;
+  if (on_confirm_) {
+    on_confirm_(ms);
+  }
+  return ms;
 }
 
 bool Fairness::set_ticket(const engine::ScreenData& screen, const fair::Ticket& ticket,
@@ -173,6 +256,8 @@ std::optional<fair::Ticket> Fairness::ticket(std::string_view game) const {
 std::unique_ptr<engine::RandomSource> Fairness::opening(const engine::ScreenData& screen) {
   current_.reset();
   unreported_ = false;
+  next_due_ = false;
+  looked_due_.reset();
   if (!game_of(screen)) {
     return nullptr;
   }
@@ -181,20 +266,34 @@ std::unique_ptr<engine::RandomSource> Fairness::opening(const engine::ScreenData
   Draw d;
   d.game = screen.name;
   d.title = last_title_;
-  const auto pending = pending_.find(screen.name);
-  if (pending != pending_.end()) {
-    d.secret = pending->second.secret;
-    d.how = pending->second.how;
-    pending_.erase(pending);
+  const auto pending = take_pending(screen.name);
+  if (pending) {
+    d.secret = pending->secret;
+    d.how = pending->how;
   } else {
     d.secret = take_secret(d.how);
   }
   d.commitment = fair::commitment(d.secret, d.game, version());
-  d.ticket = ticket(d.game);
+  const auto kept = ticket(d.game);
+  if (d.how != Secrets::Fresh) {
+    d.ticket = kept;  // a seeded draw follows from the session's seed, whoever knew what
+  } else if (pending) {
+    // The commitment was on the screen before this press: the time the player took to make it
+    // is theirs, and the secret was fixed before it.
+    d.ticket = kept;
+    d.confirm = confirm_value(*pending);
+  } else {
+    // The secret is taken only now, and the program knew the kept ticket before it: playing
+    // the ticket would let a program choose a secret that loses for it. The ticket stays kept
+    // and plays from the next commitment shown, at this draw's reveal or on the ticket screen.
+    d.ticket_unplayed = kept.has_value();
+  }
   d.commitment_line = "Commitment " + short_hex(d.commitment) +
                       (d.ticket ? "  ticket " + fair::show_numbers(d.ticket->main, d.ticket->bonus)
-                                : std::string("  no ticket"));
-  auto source = seeded(d.secret, fair::input_text(d.ticket), d.game, version());
+                       : d.ticket_unplayed ? std::string("  ticket kept: confirm it on Ticket")
+                                           : std::string("  no ticket"));
+  auto source =
+      seeded(d.secret, fair::input_text(fair::Input{d.ticket, d.confirm}), d.game, version());
   current_ = std::move(d);
   return source;
 }
@@ -217,6 +316,8 @@ void Fairness::after_frame() {
       current_->matches = fair::match(*current_->ticket, current_->result->main.span(),
                                       current_->result->bonus.span());
     }
+    // The next draw is committed to between frames, before the press that can open it.
+    next_due_ = true;
     unreported_ = true;
     return;
   }
@@ -303,17 +404,38 @@ host::HistorySummary Fairness::history_summary(std::size_t lines) {
 }
 
 void Fairness::report() {
+  if (next_due_ && current_ && current_->result) {
+    next_due_ = false;
+    commit_next(*current_);
+  }
   if (unreported_ && current_) {
     Draw& d = *current_;
     if (d.ticket && d.matches) {
       d.matches_line = "Your ticket: " + fair::matches_line(*d.ticket, *d.matches);
     }
     d.secret_line = "Secret " + short_hex(d.secret) + "  (lotto history, lotto verify)";
+    if (!link_base_.empty()) {
+      d.link = fair::verify_link(link_base_, d.proof());
+      d.link_line = "Check it: " + fair::shown_link(d.link, 30);
+    }
     if (on_finished_) {
       on_finished_(d);
     }
   }
   unreported_ = false;
+}
+
+std::optional<std::string> link_base_from_environment(std::string& why) {
+  const char* set = std::getenv(kLinkBaseVariable);
+  if (set == nullptr || *set == '\0') {  // an empty variable is one not set, as LOTTO_DATA_DIR
+    return std::string(fair::kDefaultLinkBase);
+  }
+  const std::string_view base(set);
+  if (!fair::check_link_base(base, why)) {
+    why = std::string(kLinkBaseVariable) + " " + engine::in_quotes(base) + ": " + why;
+    return std::nullopt;
+  }
+  return std::string(base);
 }
 
 std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData>& screens,

@@ -4,6 +4,7 @@
 // opening draws from, the player's tickets, and the proof of every finished draw. The host seeds
 // each game's draw from its secret and the player's input; the components never seed.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,14 +52,24 @@ struct Draw {
   Secrets how = Secrets::Fresh;
   fair::Secret secret{};
   fair::Digest commitment{};
-  std::optional<fair::Ticket> ticket;
+  std::optional<fair::Ticket> ticket;  // the ticket the draw plays
+  // The player's confirming value (fair::Input), given after the commitment was shown.
+  std::optional<std::uint64_t> confirm;
+  // A ticket kept for the game that this draw does not play: its secret was taken after the
+  // program knew the ticket, and nothing the player gave since confirms it.
+  bool ticket_unplayed = false;
   std::optional<host::DrawResult> result;  // once every number is revealed
   std::optional<fair::Matches> matches;    // with a ticket, once revealed
-  // What the screen shows of it, made between frames: the commitment from the opening on; what
-  // the ticket matched and the secret once revealed.
+  // What the screen shows of it: the commitment from the opening on; what the ticket matched, the
+  // secret and the next draw's commitment once revealed.
   std::string commitment_line;
   std::string matches_line;
   std::string secret_line;
+  // Once revealed, the link to the page's check of it, whole (the QR code carries it), and as
+  // the screen's line shows it.
+  std::string link;
+  std::string link_line;
+  std::string next_line;
   [[nodiscard]] fair::Proof proof() const;
 };
 
@@ -76,7 +87,12 @@ class Fairness final : public host::Player {
   // can be shown before the player gives a ticket.
   fair::Digest commitment_for(std::string_view game);
   // The next game opening takes this secret (a replay of a session made with fresh secrets).
-  void queue_secret(const fair::Secret& secret) { queued_.push_back(secret); }
+  void queue_secret(const fair::Secret& secret);
+  // The next game opening from a shown commitment takes this confirming value (a replay of a
+  // session made with fresh secrets), instead of reading the clock.
+  void queue_confirm(std::uint64_t ms) { confirms_.push_back(ms); }
+  // The host's steady clock in milliseconds, which the confirming values are read from.
+  void set_clock(std::function<std::uint64_t()> clock) { clock_ = std::move(clock); }
   // The ticket kept for a game; checked against the game's shape.
   bool set_ticket(const engine::ScreenData& screen, const fair::Ticket& ticket, std::string& why);
   void clear_ticket(std::string_view game) { tickets_.erase(std::string(game)); }
@@ -95,29 +111,52 @@ class Fairness final : public host::Player {
   // The player's data folder whose history the summary reads; none reads nothing.
   void set_history(std::optional<std::string> folder) { history_ = std::move(folder); }
 
+  // The page that checks a draw, which the reveal's link and QR code name; empty makes no link.
+  void set_link_base(std::string base) { link_base_ = std::move(base); }
+  [[nodiscard]] const std::string& link_base() const { return link_base_; }
+
   // The draw of the open game screen, if the open screen is a game.
   [[nodiscard]] const std::optional<Draw>& current() const { return current_; }
 
-  // Hands a draw finished since the last call to on_finished. Called between frames, so that a
-  // frame step never waits on what the host does with a finished draw (the history writes it).
+  // Commits to the next draw of a game revealed since the last call (its secret is taken, and
+  // the reveal shows its commitment), and hands a draw finished since then to on_finished.
+  // Called between frames, so that a frame step never waits on what the host does with a
+  // finished draw (the history writes it), and a record holds the secret before the next press.
   void report();
 
-  // Told of every secret taken fresh (a recorder writes it down) and of every finished draw.
+  // Told of every secret taken fresh and every confirming value read from the clock (a recorder
+  // writes them down), and of every finished draw.
   void on_secret(std::function<void(const fair::Secret&)> f) { on_secret_ = std::move(f); }
+  void on_confirm(std::function<void(std::uint64_t ms)> f) { on_confirm_ = std::move(f); }
   void on_finished(std::function<void(const Draw&)> f) { on_finished_ = std::move(f); }
 
  private:
   std::unique_ptr<engine::RandomSource> opening(const engine::ScreenData& screen);
   void after_frame();
   fair::Secret take_secret(Secrets& how);
+  struct Pending;
+  // Takes the game's pending secret out, if it is still the one its next draw is to take.
+  std::optional<Pending> take_pending(std::string_view game);
+  // At a reveal: the game's next secret, committed to now, and the line that shows it.
+  void commit_next(Draw& draw);
+  std::optional<std::uint64_t> confirm_value(const Pending& pending);
+  static std::string next_line(std::string_view game, const fair::Secret& secret);
 
   Secrets how_;
   std::uint32_t session_seed_;
   std::uint64_t openings_ = 0;
   std::vector<fair::Secret> queued_;
+  std::vector<std::uint64_t> confirms_;
+  // A secret committed to before its game opens: shown on the ticket screen or at the reveal of
+  // the game's last draw.
   struct Pending {
     fair::Secret secret;
     Secrets how;
+    std::uint64_t shown_at = 0;  // clock_ when it was taken, and so shown
+    // A session seed's secret is only looked at, not taken, until its game opens: so the
+    // openings draw the seed's secrets in the order they always have, and a seeded script plays
+    // the same numbers whatever it was shown between its draws.
+    std::optional<std::uint64_t> looked_at;  // the opening number it was derived for
   };
   std::map<std::string, Pending, std::less<>> pending_;
   std::map<std::string, fair::Ticket, std::less<>> tickets_;
@@ -127,9 +166,25 @@ class Fairness final : public host::Player {
   const engine::ScreenData* last_game_ = nullptr;
   std::string last_title_;
   std::optional<std::string> history_;
+  std::string link_base_{fair::kDefaultLinkBase};
+  bool next_due_ = false;                  // the open game was revealed; commit_next is due
+  std::optional<std::string> looked_due_;  // the game whose seed's secret the last reveal looked at
+  std::function<std::uint64_t()> clock_ = [] {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+  };
   std::function<void(const fair::Secret&)> on_secret_;
+  std::function<void(std::uint64_t)> on_confirm_;
   std::function<void(const Draw&)> on_finished_;
 };
+
+// The environment variable that names the page a reveal's link and QR code point to.
+inline constexpr const char* kLinkBaseVariable = "LOTTO_VERIFY_URL";
+// The page a native session's links point to: LOTTO_VERIFY_URL when it is set, else the
+// placeholder; empty with why (naming the variable) when the variable's value cannot start a
+// link.
+std::optional<std::string> link_base_from_environment(std::string& why);
 
 // Runs a game's whole draw headlessly from a secret and an input, as a player would play it, and
 // gives what it revealed; empty with why when the game cannot be played to its end.

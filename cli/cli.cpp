@@ -414,8 +414,9 @@ Run define_verify(CLI::App& c) {
   c.add_option("--game", verify->game, "the game's screen")->type_name("NAME");
   c.add_option("--secret", verify->secret, "the secret the reveal shows")->type_name("HEX");
   c.add_option("--input", verify->input,
-               "the player's ticket, such as 1-5-12-20-33-40_3-7, or none")
-      ->type_name("TICKET");
+               "the draw's input as its proof holds it: the ticket, such as 1-5-12-20-33-40_3-7, "
+               "or none, then @ and the player's confirming value when it has one (@1834)")
+      ->type_name("INPUT");
   c.add_option("--commitment", verify->commitment, "the commitment shown before the ticket")
       ->type_name("HEX");
   c.add_option("--made-by", verify->made_by, "the version of lotto that made the draw")

@@ -99,12 +99,23 @@ int history(const HistoryOptions& options, std::ostream& out, std::ostream& err)
     return script::kRuntimeError;
   }
   if (options.json) {
+    // Each proof as the link its reveal showed, to the page LOTTO_VERIFY_URL names.
+    const auto base = app::link_base_from_environment(why);
+    if (!base) {
+      err << "lotto history: " << why << '\n';
+      return script::kBadScreens;
+    }
     nlohmann::ordered_json j;
     j["file"] = store.file();
     j["kept"] = "the latest " + std::to_string(app::kHistoryCap) + " draws";
     j["draws"] = nlohmann::ordered_json::array();
     for (auto it = loaded.entries.rbegin(); it != loaded.entries.rend(); ++it) {
-      j["draws"].push_back(app::to_json(*it));
+      nlohmann::ordered_json draw = app::to_json(*it);
+      std::string bad;
+      if (const auto proof = fair::parse_proof(it->proof, bad); proof && !it->proof.empty()) {
+        draw["link"] = fair::verify_link(*base, *proof);
+      }
+      j["draws"].push_back(std::move(draw));
     }
     out << j.dump(1) << '\n';
     return script::kOk;

@@ -183,6 +183,38 @@ std::optional<Ticket> parse_ticket(std::string_view text, std::string& why) {
   return t;
 }
 
+std::string input_text(const Input& input) {
+  std::string s = input_text(input.ticket);
+  if (input.confirm) {
+    s += '@' + std::to_string(*input.confirm);
+  }
+  return s;
+}
+
+std::optional<Input> parse_input(std::string_view text, std::string& why) {
+  Input in;
+  const std::size_t at = text.find('@');
+  const std::string_view ticket = text.substr(0, at);
+  if (at != std::string_view::npos) {
+    const std::string_view value = text.substr(at + 1);
+    std::uint64_t ms = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size()) {
+      why = "the confirming value \"" + std::string(value.substr(0, 24)) +
+            "\" after @ is not a whole number of milliseconds";
+      return std::nullopt;
+    }
+    in.confirm = ms;
+  }
+  if (ticket != "none") {
+    in.ticket = parse_ticket(ticket, why);
+    if (!in.ticket) {
+      return std::nullopt;
+    }
+  }
+  return in;
+}
+
 bool check_ticket(const Ticket& ticket, const TicketShape& shape, std::string& why) {
   const auto part = [&](const std::vector<std::int32_t>& values, int count, std::int32_t low,
                         std::int32_t high, const char* what) {
@@ -253,6 +285,58 @@ std::string proof_token(const Proof& p) {
   return t;
 }
 
+bool check_link_base(std::string_view base, std::string& why) {
+  if (base.size() > kMaxLinkBase) {
+    why = "an address of " + std::to_string(base.size()) + " characters is too long; at most " +
+          std::to_string(kMaxLinkBase);
+    return false;
+  }
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    const auto c = static_cast<unsigned char>(base[i]);
+    if (c <= 0x20 || c >= 0x7f) {
+      why = "character " + std::to_string(i + 1) +
+            " is a space, a control or not ASCII; expected a plain URL";
+      return false;
+    }
+  }
+  std::string_view rest;
+  if (base.starts_with("https://")) {
+    rest = base.substr(8);
+  } else if (base.starts_with("http://")) {
+    rest = base.substr(7);
+  } else {
+    why = "expected an http:// or https:// address";
+    return false;
+  }
+  if (rest.empty() || rest.front() == '/') {
+    why = "expected a host after the scheme";
+    return false;
+  }
+  if (base.find_first_of("?#") != std::string_view::npos) {
+    why = "expected no query or fragment (? or #): the link adds ?verify= itself";
+    return false;
+  }
+  return true;
+}
+
+std::string verify_link(std::string_view base, const Proof& proof) {
+  return std::string(base) + "?verify=" + proof_token(proof);
+}
+
+std::string shown_link(std::string_view link, std::size_t most) {
+  if (const std::size_t scheme = link.find("://"); scheme != std::string_view::npos) {
+    link = link.substr(scheme + 3);
+  }
+  if (link.size() <= most || most < 8) {
+    return std::string(link.substr(0, most));
+  }
+  // The head names the page, the tail ends the proof; U+2026 between them.
+  const std::size_t tail = (most - 1) / 3;
+  const std::size_t head = most - 1 - tail;
+  return std::string(link.substr(0, head)) + "\xE2\x80\xA6" +
+         std::string(link.substr(link.size() - tail));
+}
+
 std::optional<Proof> parse_proof(std::string_view text, std::string& why) {
   if (text.size() > 1024) {
     why = "a proof of " + std::to_string(text.size()) + " characters is too long";
@@ -268,10 +352,10 @@ std::optional<Proof> parse_proof(std::string_view text, std::string& why) {
           std::to_string(parts.size()) + " parts given";
     return std::nullopt;
   }
-  const auto plain = [](std::string_view s) {
-    return !s.empty() && s.size() <= 128 && std::all_of(s.begin(), s.end(), [](char c) {
+  const auto plain = [](std::string_view s, bool input = false) {
+    return !s.empty() && s.size() <= 128 && std::all_of(s.begin(), s.end(), [input](char c) {
       return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-             c == '.' || c == '-' || c == '_';
+             c == '.' || c == '-' || c == '_' || (input && c == '@');
     });
   };
   Proof p;
@@ -291,8 +375,12 @@ std::optional<Proof> parse_proof(std::string_view text, std::string& why) {
     return std::nullopt;
   }
   p.secret = *secret;
-  if (!plain(parts[3])) {
-    why = "input: expected a ticket such as 1-5-12_3-7, or none";
+  std::string input_why;
+  if (!plain(parts[3], true) || !parse_input(parts[3], input_why)) {
+    why = "input: expected a ticket such as 1-5-12_3-7, or none, and any confirming value (@1834)";
+    if (!input_why.empty()) {
+      why += " (" + input_why + ")";
+    }
     return std::nullopt;
   }
   p.input = parts[3];

@@ -57,6 +57,19 @@ using TicketShape = host::TicketRules;
 std::string input_text(const std::optional<Ticket>& ticket);
 // Reads "1-5-12_3-7" or "1,5,12+3,7" (either order of numbers); empty with why on a fault.
 std::optional<Ticket> parse_ticket(std::string_view text, std::string& why);
+
+// A draw's whole input: the ticket it plays, and the value the player gave after its commitment
+// was shown (the milliseconds from showing it to the press that opened the game), which a
+// program that knew the ticket before it took its secret cannot foresee.
+struct Input {
+  std::optional<Ticket> ticket;
+  std::optional<std::uint64_t> confirm;
+  bool operator==(const Input&) const = default;
+};
+// "1-5-12_3-7@1834" or "none@1834"; without a confirming value, input_text of the ticket alone.
+std::string input_text(const Input& input);
+// Reads what input_text writes (a ticket in either form); empty with why on a fault.
+std::optional<Input> parse_input(std::string_view text, std::string& why);
 // Whether the ticket fits the shape: the right counts, each number in range, none repeated.
 bool check_ticket(const Ticket& ticket, const TicketShape& shape, std::string& why);
 // Numbers as a ticket for display: "01 05 12 + 03 07".
@@ -67,7 +80,7 @@ struct Proof {
   std::string game;
   std::string version;
   Secret secret{};
-  std::string input;  // input_text of the ticket
+  std::string input;  // input_text of the draw's Input
   Digest commitment{};
   // The numbers the reveal showed, when given: "3-17-8_4-2" ("x" for a missing one).
   std::optional<std::string> numbers;
@@ -78,6 +91,23 @@ struct Proof {
 std::string proof_token(const Proof& proof);
 // A token, or a link holding "verify=TOKEN"; empty with why on a fault.
 std::optional<Proof> parse_proof(std::string_view text, std::string& why);
+
+// The page that checks a draw, where no setting names another: a placeholder until the page has
+// a home of its own.
+inline constexpr std::string_view kDefaultLinkBase = "https://lotto-draw.invalid/lotto.html";
+// The longest page address a link is made from: with the longest proof the link still fits what
+// parse_proof reads and what a QR code holds.
+inline constexpr std::size_t kMaxLinkBase = 256;
+// Whether a page address can start a link: http:// or https://, a host, no query or fragment
+// (the link adds its own), printable characters only, at most kMaxLinkBase of them; why not when
+// it cannot.
+bool check_link_base(std::string_view base, std::string& why);
+// The link to the page's check of a draw: BASE?verify=TOKEN.
+std::string verify_link(std::string_view base, const Proof& proof);
+// A link cut for one line of a phone's screen: without its scheme, and at most `most`
+// characters, its middle given up for an ellipsis. The whole link is in the QR code, the dump
+// and the history.
+std::string shown_link(std::string_view link, std::size_t most);
 
 // The numbers in proof form: "3-17-8_4-2".
 std::string numbers_text(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus);

@@ -87,6 +87,33 @@ TEST(Ticket, ReadsEitherFormAndKeepsItsNumbersAscending) {
   EXPECT_EQ(fair::input_text(walk), "4-9-21");
 }
 
+// A draw's input: the ticket's text, then '@' and the player's confirming value; a proof made
+// before draws took one carries the ticket alone.
+TEST(Input, ReadsWhatItWritesAndTheTicketAloneOfAnOlderProof) {
+  const fair::Ticket t{{1, 5, 12}, {3, 7}};
+  const struct {
+    fair::Input input;
+    const char* text;
+  } cases[] = {
+      {{t, 1834}, "1-5-12_3-7@1834"},
+      {{std::nullopt, 1834}, "none@1834"},
+      {{t, 0}, "1-5-12_3-7@0"},
+      {{t, std::nullopt}, "1-5-12_3-7"},
+      {{std::nullopt, std::nullopt}, "none"},
+      {{fair::Ticket{{4, 9, 21}, {}}, 18446744073709551615u}, "4-9-21@18446744073709551615"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fair::input_text(c.input), c.text);
+    std::string why;
+    const auto back = fair::parse_input(c.text, why);
+    ASSERT_TRUE(back) << c.text << ": " << why;
+    EXPECT_EQ(*back, c.input) << c.text;
+  }
+  std::string why;
+  EXPECT_FALSE(fair::parse_input("1-5-12_3-7@", why));
+  EXPECT_NE(why.find("confirming value"), std::string::npos) << why;
+}
+
 TEST(Ticket, RefusesWhatNoGameTakesAndSaysWhy) {
   const fair::TicketShape shape{6, 2, 1, 46, 1, 46};  // six of 1..45, two bonus of 1..45
   const struct {
@@ -138,7 +165,7 @@ TEST(Proof, ATokenRoundTripsAndALinkGivesItsToken) {
   p.game = "PlayScreenOZlotto";
   p.version = "0.2.0";
   p.secret = fair::derived_secret(3, 1);
-  p.input = "1-2-3-4-5-6-7_8-9";
+  p.input = "1-2-3-4-5-6-7_8-9@1834";
   p.commitment = fair::commitment(p.secret, p.game, p.version);
   p.numbers = "3-17-8-25-31-9-40_4-2";
   const std::string token = fair::proof_token(p);
@@ -165,6 +192,13 @@ TEST(Proof, GarbageIsRefusedNamingThePart) {
       {"PlayScreen~~" + s + "~none~" + s, "version:"},
       {"PlayScreen~0.2.0~" + s.substr(1) + "~none~" + s, "secret:"},
       {"PlayScreen~0.2.0~" + s + "~1,2+3~" + s, "input:"},
+      {"PlayScreen~0.2.0~" + s + "~1-2_3@~" + s, "input:"},
+      {"PlayScreen~0.2.0~" + s + "~none@12x~" + s, "input:"},
+      {"PlayScreen~0.2.0~" + s + "~none@-1~" + s, "input:"},
+      {"PlayScreen~0.2.0~" + s + "~1-2@3@4~" + s, "input:"},
+      {"PlayScreen~0.2.0~" + s + "~@1834~" + s, "input:"},
+      {"PlayScreen~0.2.0~" + s + "~none@99999999999999999999~" + s, "input:"},
+      {"PlayScreen~0.2.0~" + s + "~nothing~" + s, "input:"},
       {"PlayScreen~0.2.0~" + s + "~none~zz", "commitment:"},
       {"PlayScreen~0.2.0~" + s + "~none~" + s + "~%00", "numbers:"},
       {std::string(5000, '~'), "too long"},
@@ -248,7 +282,13 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
       screens[static_cast<std::size_t>(a->engine().find_screen("PlayScreenPowerLotto"))],
       fair::Ticket{{1, 2, 3, 4, 5, 6, 7}, {1, 2}}, why))
       << why;
+  // As the ticket screen does: the commitment shown before the press that plays the ticket.
+  std::uint64_t now = 5000;
+  a->fairness().set_clock([&now] { return now; });
+  a->fairness().commitment_for("PlayScreenPowerLotto");
+  now += 1834;
   const Played p = play(*a, "PlayScreenPowerLotto");
+  ASSERT_EQ(p.proof.input, "1-2-3-4-5-6-7_1-2@1834");
   const auto token = fair::proof_token(p.proof);
   const auto verdict = [&](const fair::Proof& proof) {
     return run_lotto({"verify", fair::proof_token(proof)});
@@ -270,6 +310,10 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
   version.version = "0.1.9";
   fair::Proof input = p.proof;
   input.input = "1-2-3-4-5-6-8_1-2";
+  fair::Proof confirm = p.proof;
+  confirm.input = "1-2-3-4-5-6-7_1-2@1835";
+  fair::Proof unconfirmed = p.proof;
+  unconfirmed.input = "1-2-3-4-5-6-7_1-2";
   fair::Proof numbers = p.proof;
   numbers.numbers = "1-2-3-4-5-6-7_1-2";
   const struct {
@@ -283,6 +327,8 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
       {"not a game", unknown, "refused: game: this build has no game \"Home\""},
       {"version", version, "refused: version: the draw was made by lotto 0.1.9"},
       {"input", input, "refused: input: changed"},
+      {"confirming value", confirm, "refused: input: changed"},
+      {"confirming value dropped", unconfirmed, "refused: input: changed"},
       {"numbers", numbers, "refused: input: changed, or the numbers"},
   };
   for (const auto& c : cases) {
@@ -322,9 +368,14 @@ TEST(Verify, AThousandDrawsAcrossTheGamesAllRecompute) {
     } else {
       std::string why;
       ASSERT_TRUE(a->fairness().set_ticket(screen, some_ticket(screen, pick), why)) << why;
+      a->fairness().commitment_for(game);  // as the ticket screen shows it
     }
     const Played p = play(*a, game);
+    a->fairness().report();  // the reveal commits to the game's next draw
     proofs += fair::proof_token(p.proof) + "\n";
+    // Every draw but each game's first, unticketed, opens from a commitment shown before it.
+    EXPECT_EQ(p.proof.input.find('@') == std::string::npos, i < 12 && i % 3 == 0)
+        << i << ": " << p.proof.input;
     expected.push_back("verified: " + game + ": " +
                        fair::show_numbers(p.result.main.span(), p.result.bonus.span()));
   }
@@ -362,6 +413,90 @@ TEST(Verify, ASeededSessionRepeatsItsDrawsAndATicketChangesThem) {
   const Played ticketed = seeded(fair::Ticket{{1, 2, 3, 4, 5, 6}, {1, 2}});
   EXPECT_EQ(ticketed.proof.commitment, one.proof.commitment) << "committed before the ticket";
   EXPECT_NE(ticketed.result, one.result);
+}
+
+// A ticket kept from an earlier draw is known before the next secret is taken: it plays only in
+// a draw whose commitment was shown before the press that opened it, mixed with the player's
+// confirming value, the milliseconds from the showing to that press.
+TEST(ConfirmingInput, AKeptTicketPlaysOnlyUnderACommitmentShownBeforeThePress) {
+  auto a = fresh_app();
+  std::uint64_t now = 1000;
+  a->fairness().set_clock([&now] { return now; });
+  const std::string game = "PlayScreenPowerLotto";
+  const auto& screen = a->engine().build()[static_cast<std::size_t>(a->engine().find_screen(game))];
+  const fair::Ticket ticket{{1, 2, 3, 4, 5, 6, 7}, {1, 2}};
+  std::string why;
+  ASSERT_TRUE(a->fairness().set_ticket(screen, ticket, why)) << why;
+
+  // The first opening takes its secret as it opens, after the ticket was known.
+  const Played first = play(*a, game);
+  const app::Draw one = *a->fairness().current();
+  EXPECT_FALSE(one.ticket);
+  EXPECT_TRUE(one.ticket_unplayed);
+  EXPECT_EQ(first.proof.input, "none");
+  EXPECT_NE(one.commitment_line.find("ticket kept: confirm it on Ticket"), std::string::npos)
+      << one.commitment_line;
+  EXPECT_EQ(a->fairness().ticket(game), ticket) << "the ticket stays kept";
+
+  // The reveal commits to the next draw before any press, and shows it.
+  a->fairness().report();
+  const std::string next = fair::to_hex(a->fairness().commitment_for(game));
+  EXPECT_EQ(a->fairness().current()->next_line.rfind("Next draw: commitment " + next.substr(0, 16)),
+            0u)
+      << a->fairness().current()->next_line;
+
+  now += 1834;  // the player reads the reveal, then presses Play again
+  const Played second = play(*a, game);
+  EXPECT_EQ(fair::to_hex(second.proof.commitment), next);
+  EXPECT_EQ(a->fairness().current()->ticket, ticket);
+  EXPECT_EQ(second.proof.input, "1-2-3-4-5-6-7_1-2@1834");
+  for (const Played* p : {&first, &second}) {
+    const auto r = run_lotto({"verify", fair::proof_token(p->proof)});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+  }
+
+  // Shown on the ticket screen, then left before its reveal: the next opening has no commitment
+  // shown before it, and does not play the ticket.
+  const std::string shown = fair::to_hex(a->fairness().commitment_for(game));
+  now += 20;
+  ASSERT_TRUE(a->engine().open(game));
+  EXPECT_EQ(fair::to_hex(a->fairness().current()->commitment), shown);
+  EXPECT_EQ(a->fairness().current()->confirm, 20u);
+  ASSERT_TRUE(a->engine().open("Home"));
+  ASSERT_TRUE(a->engine().open(game));
+  EXPECT_NE(fair::to_hex(a->fairness().current()->commitment), shown);
+  EXPECT_FALSE(a->fairness().current()->ticket);
+  EXPECT_FALSE(a->fairness().current()->confirm);
+}
+
+// The confirming value is part of the seed: the same secret and ticket draw other numbers for
+// another value, so a program that chose the secret for the known ticket still cannot choose
+// the draw.
+TEST(ConfirmingInput, TheSameSecretAndTicketDrawOtherNumbersForAnotherValue) {
+  const fair::Secret opening = fair::derived_secret(90, 0);
+  const fair::Secret committed = fair::derived_secret(90, 1);
+  std::vector<Played> draws;
+  for (const std::uint64_t ms : {1834u, 1835u}) {
+    auto a = fresh_app();
+    std::uint64_t now = 0;
+    a->fairness().set_clock([&now] { return now; });
+    const std::string game = "PlayScreenOZlotto";
+    std::string why;
+    ASSERT_TRUE(a->fairness().set_ticket(
+        a->engine().build()[static_cast<std::size_t>(a->engine().find_screen(game))],
+        fair::Ticket{{1, 5, 9, 13, 17, 21, 25}, {2, 8}}, why));
+    a->fairness().queue_secret(opening);
+    a->fairness().queue_secret(committed);
+    play(*a, game);
+    a->fairness().report();  // takes the second secret for the next draw
+    now += ms;
+    draws.push_back(play(*a, game));
+  }
+  EXPECT_EQ(draws[0].proof.secret, committed);
+  EXPECT_EQ(draws[1].proof.secret, committed);
+  EXPECT_EQ(draws[0].proof.input, "1-5-9-13-17-21-25_2-8@1834");
+  EXPECT_EQ(draws[1].proof.input, "1-5-9-13-17-21-25_2-8@1835");
+  EXPECT_NE(draws[0].result, draws[1].result);
 }
 
 }  // namespace
@@ -422,10 +557,13 @@ TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
     EXPECT_EQ(main_marks, d.matches->main);
     EXPECT_EQ(bonus_marks, d.matches->bonus);
     const auto lines = notes();
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Your ticket: " + std::to_string(main_marks) + " of 7 + " +
                             std::to_string(bonus_marks) + " bonus");
     EXPECT_EQ(lines[1].rfind("Secret " + fair::to_hex(d.secret).substr(0, 16), 0), 0u);
+    // The next draw's commitment, the one the ticket screen shows and Replay draws under.
+    const std::string next = fair::to_hex(a->fairness().commitment_for("PlayScreenOZlotto"));
+    EXPECT_EQ(lines[2].rfind("Next draw: commitment " + next.substr(0, 16), 0), 0u) << lines[2];
     marked_draws += main_marks + bonus_marks > 0 ? 1 : 0;
   }
   EXPECT_EQ(marked_draws, 3) << "no seed gave a draw that the ticket matched";
@@ -550,6 +688,24 @@ TEST(TicketScreen, QuickPickGivesAWholeTicketOfTheGamesShapeForAWalkToo) {
   EXPECT_TRUE(fair::check_ticket(*t, {5, 0, 1, 36, 1, 13}, why)) << why;
   // From a game, Back leads to it again.
   EXPECT_EQ(d[2]["screen"], "PlayScreen9dayso1");
+}
+
+// A seeded session's n-th game opening draws the seed's n-th secret, whatever the reveals
+// between committed to, so seeded scripts and their outputs stay as they were; a Replay draws
+// under the commitment its reveal showed.
+TEST(ConfirmingInput, ASeededSessionsOpeningsDrawTheSeedsSecretsInTurn) {
+  const auto r = run_lotto({"run", "--seed", "7"}, {},
+                           "open PlayScreen\npress DrawButton\nframes 400\ndump\n"
+                           "open PlayScreenOZlotto\npress DrawButton\nframes 400\ndump\n"
+                           "press ReplayButton\nframes 1\ndump\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto d = dumps_of(r.out);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0]["draw"]["secret"], fair::to_hex(fair::derived_secret(7, 0)));
+  EXPECT_EQ(d[1]["draw"]["secret"], fair::to_hex(fair::derived_secret(7, 1)));
+  EXPECT_EQ(d[2]["draw"]["commitment"],
+            fair::to_hex(
+                fair::commitment(fair::derived_secret(7, 2), "PlayScreenOZlotto", app::version())));
 }
 
 }  // namespace

@@ -189,6 +189,68 @@ TEST(WindowRecording, ASessionWithFreshSecretsRecordsThemAndReplaysToTheSameDraw
   EXPECT_NE(played.find(second), std::string::npos);
 }
 
+// A kept ticket played again after a reveal: the record holds the secret the reveal committed
+// to before the press, and the confirming value the press gave, so the replay makes the same
+// draws; the replay reads no clock.
+TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
+  const fs::path dir = temp_dir("lotto_record_confirm");
+  const std::string file = (dir / "session.txt").string();
+  std::string error;
+  const auto recorder = script::Recorder::open(file, error);
+  ASSERT_TRUE(recorder) << error;
+  Played p(std::nullopt);
+  std::uint64_t now = 0;
+  p.app->fairness().set_clock([&now] { return now += 250; });
+  p.app->ads().set_recording(true);
+  ASSERT_TRUE(recorder->start(*p.app, p.setup, error)) << error;
+  p.window->set_recorder(recorder.get());
+  const std::string game = "PlayScreenOZlotto";
+  const auto& screens = p.engine().build();
+  ASSERT_TRUE(
+      p.app->fairness().set_ticket(screens[static_cast<std::size_t>(p.engine().find_screen(game))],
+                                   fair::Ticket{{1, 5, 9, 13, 17, 21, 25}, {2, 8}}, error))
+      << error;
+  recorder->ticket(p.engine().frame_count(), game, "1,5,9,13,17,21,25+2,8");
+  p.settle();
+  p.click("TimedButton");
+  p.settle();
+  p.click("Game2Button");
+  p.settle();
+  ASSERT_EQ(p.engine().screen()->name(), game);
+  std::vector<std::string> proofs;
+  for (int draw = 0; draw < 2; ++draw) {
+    if (draw > 0) {
+      p.click("ReplayButton");
+      p.settle();
+    }
+    p.click("DrawButton");
+    for (int i = 0; i < 600; ++i) {
+      p.present(1.0 / 60.0);
+    }
+    const auto& d = p.app->fairness().current();
+    ASSERT_TRUE(d && d->result) << "draw " << draw;
+    proofs.push_back(fair::proof_token(d->proof()));
+  }
+  // The first opening had no commitment shown before it: the kept ticket waits.
+  EXPECT_NE(proofs[0].find("~none~"), std::string::npos) << proofs[0];
+  EXPECT_NE(proofs[1].find("~1-5-9-13-17-21-25_2-8@250~"), std::string::npos) << proofs[1];
+  ASSERT_TRUE(recorder->finish(p.engine().frame_count(), error)) << error;
+  const std::string played = script::with_draw(
+      script::dump_line(p.engine(), p.engine().take_log(), p.app->ads().take_records()),
+      p.app->fairness());
+
+  std::ifstream text(file);
+  const std::string record((std::istreambuf_iterator<char>(text)),
+                           std::istreambuf_iterator<char>());
+  EXPECT_NE(record.find("\nconfirm 250  "), std::string::npos) << record;
+  std::istringstream recorded(record);
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(script::run({}, recorded, file, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), played + "\n");
+  EXPECT_NE(played.find(proofs[1]), std::string::npos) << played;
+}
+
 TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   const fs::path dir = temp_dir("lotto_record");
   const std::string file = (dir / "session.txt").string();

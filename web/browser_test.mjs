@@ -677,6 +677,47 @@ describe("the page on a phone", () => {
     }
   });
 
+  // The reveal's link is a real link over its line, to this page's own check of the draw: the
+  // keyboard reaches it, and following it shows the draw verified.
+  it("links a revealed draw to its verified verdict", async () => {
+    const page = await openPage(`${origin}/lotto.html?seed=${kSeed}`);
+    await waitReady(page);
+    await tap(page, "TimedButton");
+    await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+    await tap(page, "Game2Button");
+    await waitFor(page, "the Ruby 7/47 screen", (s) => s.screen === "PlayScreenOZlotto");
+    assert.equal(await page.evaluate(() => document.getElementById("check-link").hidden), true,
+                 "no link before the draw");
+    await tap(page, "DrawButton");
+    await page.waitForFunction(() => !document.getElementById("check-link").hidden,
+                               { timeout: 20000 });
+    const link = await page.evaluate(() => {
+      const a = document.getElementById("check-link");
+      const r = a.getBoundingClientRect();
+      return { href: a.href, label: a.getAttribute("aria-label"), w: r.width, h: r.height,
+               view: Module.view().check, page: location.origin + location.pathname };
+    });
+    // The page's own address (lotto.html brings the player to the site's index).
+    assert.ok(link.page.startsWith(origin), link.page);
+    assert.ok(link.href.startsWith(`${link.page}?verify=PlayScreenOZlotto~`), link.href);
+    assert.equal(link.href, link.view.href);
+    assert.match(link.label, /^Check this draw: /);
+    assert.ok(link.w > 0 && link.h > 0, "the link covers its line");
+    // Tab reaches it after the game's own pressable things.
+    let focused = "";
+    for (let i = 0; i < 100 && focused !== "check-link"; ++i) {
+      await page.keyboard.press("Tab");
+      await new Promise((r) => setTimeout(r, 30));
+      focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    }
+    assert.equal(focused, "check-link");
+    await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.keyboard.press("Enter")]);
+    await waitReady(page);
+    const verdict = await page.evaluate(() => document.getElementById("verdict").textContent);
+    assert.match(verdict, /^verified: PlayScreenOZlotto: /);
+    await page.browserContext().close();
+  });
+
   it("dumps a seeded script as the native build and the build under node do", needsNative,
      async () => {
     // The test page: the shipped one carries no script runner.
@@ -959,6 +1000,9 @@ describe("a page that cannot play says why", () => {
     { what: "a browser without WebAssembly", url: () => `${origin}/`,
       before: (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
       says: /no WebAssembly/ },
+    { what: "a browser whose WebAssembly has no exceptions", url: () => `${origin}/`,
+      before: (page) => page.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; }),
+      says: /WebAssembly is too old/ },
   ];
   for (const c of cases) {
     it(c.what, async () => {

@@ -37,6 +37,9 @@ std::string draw_json(const app::Fairness& fairness) {
     }
     j["secret"] = fair::to_hex(d->secret);
     j["proof"] = fair::proof_token(d->proof());
+    if (!d->link.empty()) {
+      j["link"] = d->link;
+    }
   }
   return j.dump();
 }

@@ -107,8 +107,12 @@ class Runner {
     if (verb == "ticket") {
       return ticket(w);
     }
-    return bad("unknown command " + engine::in_quotes(verb) +
-               "; expected seed, open, press, invoke, frames, ads, ticket, secret or dump");
+    if (verb == "confirm") {
+      return confirm(w);
+    }
+    return bad(
+        "unknown command " + engine::in_quotes(verb) +
+        "; expected seed, open, press, invoke, frames, ads, ticket, secret, confirm or dump");
   }
 
  private:
@@ -129,6 +133,24 @@ class Runner {
       return bad("with --random-values every draw follows the stream; a secret has no part in it");
     }
     app_.fairness().queue_secret(*value);
+    return std::nullopt;
+  }
+
+  // The confirming value the next game opened from a shown commitment takes, as a record of a
+  // session with fresh secrets holds.
+  std::optional<int> confirm(const std::vector<std::string>& w) {
+    std::uint64_t ms = 0;
+    const auto r = w.size() == 2 ? std::from_chars(w[1].data(), w[1].data() + w[1].size(), ms)
+                                 : std::from_chars_result{nullptr, std::errc::invalid_argument};
+    if (w.size() != 2 || r.ec != std::errc() || r.ptr != w[1].data() + w[1].size()) {
+      return bad("expected \"confirm MS\", MS a whole number of milliseconds");
+    }
+    if (app_.fairness().how() == app::Secrets::Scripted) {
+      return bad(
+          "with --random-values every draw follows the stream; a confirming value has no "
+          "part in it");
+    }
+    app_.fairness().queue_confirm(ms);
     return std::nullopt;
   }
 

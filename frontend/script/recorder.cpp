@@ -96,11 +96,14 @@ bool Recorder::start(app::App& app, const app::Setup& setup, std::string& error)
   if (app.fairness().how() == app::Secrets::Fresh) {
     head +=
         "# the draws' secrets came fresh from the system: each `secret` line is the one the "
-        "next game opened with\n";
+        "next game opening or shown commitment took, each `confirm` line the player's confirming "
+        "value of the next game opened from a shown commitment\n";
     app_ = &app;
     app.fairness().on_secret([this, &app](const fair::Secret& s) {
       secret(app.engine().frame_count(), fair::to_hex(s));
     });
+    app.fairness().on_confirm(
+        [this, &app](std::uint64_t ms) { confirm(app.engine().frame_count(), ms); });
   } else {
     head += "# the draws' secrets derive from the seed\n";
   }
@@ -149,6 +152,10 @@ void Recorder::secret(std::uint64_t frame, std::string_view hex) {
   line("secret " + std::string(hex), frame);
 }
 
+void Recorder::confirm(std::uint64_t frame, std::uint64_t ms) {
+  line("confirm " + std::to_string(ms), frame);
+}
+
 void Recorder::ticket(std::uint64_t frame, std::string_view game, std::string_view numbers) {
   line("ticket " + std::string(game) + " " + std::string(numbers), frame);
 }
@@ -172,6 +179,7 @@ void Recorder::discard() {
 void Recorder::forget_app() {
   if (app_ != nullptr) {
     app_->fairness().on_secret(nullptr);
+    app_->fairness().on_confirm(nullptr);
     app_ = nullptr;
   }
 }

@@ -50,6 +50,8 @@ class Recorder {
   // A secret taken fresh from the system for the game opening that follows `frame`, and a
   // ticket given: a replay needs both to make the same draws.
   void secret(std::uint64_t frame, std::string_view hex);
+  // The player's confirming value, read from the clock for the game opening after `frame`.
+  void confirm(std::uint64_t frame, std::uint64_t ms);
   void ticket(std::uint64_t frame, std::string_view game, std::string_view numbers);
   // Called once per present: writes the frames run so far now and then, so that a crash loses
   // few of them.

@@ -435,6 +435,51 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
           static_cast<float>(dst.h) / viewport_.scale};
 }
 
+void Painter::code(const Item& item) {
+#ifdef LOTTO_QR_CODE
+  if (item.code.w <= 0.0f) {
+    return;
+  }
+  const QrCode* qr = codes_.get(item.text2);
+  if (qr == nullptr) {
+    return;
+  }
+  // Whole output pixels a module, at least three, so that the edges a camera looks for are
+  // sharp; centred in the code's box.
+  const int modules = qr->size + 2 * kQuietModules;
+  const float side = item.code.w * viewport_.scale;
+  const int unit = std::max(3, static_cast<int>(std::floor(side / static_cast<float>(modules))));
+  const int whole = unit * modules;
+  const Point c = viewport_.to_output(item.code.center());
+  const int x0 = pixel(c.x - static_cast<float>(whole) * 0.5f);
+  const int y0 = pixel(c.y - static_cast<float>(whole) * 0.5f);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+  const SDL_Rect light{x0, y0, whole, whole};
+  SDL_RenderFillRect(renderer_, &light);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  for (int y = 0; y < qr->size; ++y) {
+    for (int x = 0; x < qr->size;) {
+      if (!qr->at(x, y)) {
+        ++x;
+        continue;
+      }
+      // A run of dark modules in one rectangle.
+      int end = x;
+      while (end < qr->size && qr->at(end, y)) {
+        ++end;
+      }
+      const SDL_Rect dark{x0 + (kQuietModules + x) * unit, y0 + (kQuietModules + y) * unit,
+                          (end - x) * unit, unit};
+      SDL_RenderFillRect(renderer_, &dark);
+      x = end;
+    }
+  }
+#else
+  (void)item;
+#endif
+}
+
 void Painter::fill(Box canvas, SDL_Color color) {
   const Point tl = viewport_.to_output({canvas.x, canvas.y});
   const SDL_FRect r{clamped(tl.x), clamped(tl.y), clamped(canvas.w * viewport_.scale),
@@ -698,6 +743,10 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
         fill({item.box.x - 2.0f, item.box.y + item.box.h, item.box.w + 4.0f, 2.0f}, kBarBase);
         break;
       case Item::Kind::Note:
+        drawn.text = text(true, item.slot, item, item.box.center(), item.box.w, kNoteText);
+        break;
+      case Item::Kind::Check:
+        code(item);
         drawn.text = text(true, item.slot, item, item.box.center(), item.box.w, kNoteText);
         break;
       case Item::Kind::Mute: {

@@ -1,6 +1,7 @@
 #include "frontend/view/layout.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "frontend/view/advert_ready.hpp"
@@ -549,28 +550,276 @@ bool matched(const Item& ball, const std::optional<app::Draw>& draw) {
   return std::find(picked.begin(), picked.end(), ball.number) != picked.end();
 }
 
-// The lines of the open game's draw, in the strip above the banner: the commitment until the
-// reveal, then what the ticket matched and the secret that anyone can check the draw with.
-void notes(const app::Draw& draw, const Box& at, Layout& layout) {
-  const auto add = [&](std::string_view text, std::string_view slot, float size, int row) {
-    if (text.empty()) {
-      return;
+// The lines of the open game's draw, in the strip under the lowest row of buttons: the
+// commitment until the reveal, then what the ticket matched, the secret that anyone can check the
+// draw with, and the next draw's commitment, shown before the press that opens it. A commitment
+// under the banner is one the player never saw, so where the strip has no room above the banner
+// the lines move up: before the reveal to the strip's first row, after it to the clear room
+// nearest the bottom, else over the draw's finished controls. Gives where the lines went.
+Box notes(const app::Draw& draw, Box at, Layout& layout);
+
+// What a revealed draw's check may take the place of: a draw's spent button and a walk's board,
+// which have nothing more to do once every number is shown.
+bool done_with(const Item& item) {
+  return (item.kind == Item::Kind::Button && item.draws && item.state == Item::State::Spent) ||
+         item.kind == Item::Kind::Point || item.kind == Item::Kind::Token;
+}
+
+bool overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The draw's finished controls under a check's block give up their place to it; a walk's board
+// goes whole or not at all, as a dial with some of its digits is a puzzle.
+void give_way(Layout& layout, const Box& block) {
+  bool board = false;
+  for (const Item& i : layout.items) {
+    board = board ||
+            ((i.kind == Item::Kind::Point || i.kind == Item::Kind::Token) && overlap(i.box, block));
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < layout.items.size(); ++i) {
+    const Item& it = layout.items[i];
+    if (done_with(it) && (overlap(it.box, block) || (board && it.kind != Item::Kind::Button))) {
+      continue;
     }
+    layout.items[kept] = layout.items[i];
+    if (!layout.columns.empty()) {
+      layout.columns[kept] = layout.columns[i];
+    }
+    ++kept;
+  }
+  layout.items.resize(kept);
+  if (!layout.columns.empty()) {
+    layout.columns.resize(kept);
+  }
+}
+
+// The canvas's free room: where a block covers nothing the player still needs, above the
+// banner's room (kept even before a banner shows).
+struct Room {
+  static constexpr float kGap = 4.0f;  // kept round a block; a QR code has its own quiet zone
+
+  explicit Room(const Layout& l)
+      : layout(l), banner_top(l.height - std::max(adservice::Service::kBannerHeight, [&] {
+                                float b = 0.0f;
+                                for (const Item& item : l.items) {
+                                  b = item.kind == Item::Kind::Banner ? item.box.h : b;
+                                }
+                                return b;
+                              }())) {}
+
+  // Whether a block is clear; with `over`, the draw's finished controls do not count.
+  [[nodiscard]] bool clear(const Box& block, bool over) const {
+    if (block.x < kGap || block.y < kGap || block.x + block.w > layout.width - kGap ||
+        block.y + block.h > banner_top - kGap) {
+      return false;
+    }
+    const Box around{block.x - kGap, block.y - kGap, block.w + 2.0f * kGap, block.h + 2.0f * kGap};
+    for (const Item& item : layout.items) {
+      if (item.kind == Item::Kind::Interstitial || item.kind == Item::Kind::Close ||
+          (over && done_with(item))) {
+        continue;
+      }
+      Box b = item.box;
+      b.h = bottom_of(item) - b.y;
+      if (overlap(around, b)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The clear block nearest the bottom of the canvas's middle. A block that fits can be slid
+  // up until it meets an item's bottom (or the top) and sideways until it meets an item's side,
+  // the middle or an edge, so only those places need trying.
+  bool find(float bw, float bh, bool over, Box& found) const {
+    const float w = layout.width;
+    bool any = false;
+    float best = 0.0f;
+    const auto at = [&](float x, float y) {
+      const Box block{x, y, bw, bh};
+      if (!clear(block, over)) {
+        return;
+      }
+      const float score = std::abs(x + bw * 0.5f - w * 0.5f) - y;
+      if (!any || score < best) {
+        any = true;
+        best = score;
+        found = block;
+      }
+    };
+    const auto across = [&](float y) {
+      at((w - bw) * 0.5f, y);
+      at(kGap, y);
+      at(w - kGap - bw, y);
+      for (const Item& item : layout.items) {
+        at(item.box.x + item.box.w + kGap, y);
+        at(item.box.x - kGap - bw, y);
+      }
+    };
+    across(kGap);
+    for (const Item& item : layout.items) {
+      across(bottom_of(item) + kGap);
+    }
+    return any;
+  }
+
+  const Layout& layout;
+  float banner_top;
+};
+
+Box notes(const app::Draw& draw, Box at, Layout& layout) {
+  struct Line {
+    std::string_view text;
+    std::string_view slot;
+    float size;
+  };
+  std::array<Line, 3> lines{};
+  std::size_t count = 0;
+  const auto want = [&](std::string_view text, std::string_view slot, float size) {
+    if (!text.empty()) {
+      lines[count++] = {text, slot, size};
+    }
+  };
+  // Before the reveal the commitment keeps a row's distance from the buttons; after it the
+  // lines close up (a draw without a ticket has no matches line).
+  float first = 0.0f;
+  if (!draw.result) {
+    want(draw.commitment_line, "commitment", 24.0f);
+    first = kNoteSpacing;
+  } else {
+    want(draw.matches_line, "matches", 30.0f);
+    want(draw.secret_line, "secret", 24.0f);
+    want(draw.next_line, "next", 24.0f);
+  }
+  if (count == 0) {
+    return at;
+  }
+  const Room room{layout};
+  const float tall = kNoteSpacing * static_cast<float>(count - 1) + at.h;
+  if (at.y + first + tall > room.banner_top - Room::kGap) {
+    first = 0.0f;
+    Box found;
+    if (at.y + tall > room.banner_top - Room::kGap && draw.result) {
+      const float wide = std::min(at.w, layout.width - 2.0f * Room::kGap);
+      if (room.find(wide, tall, false, found)) {
+        at = {found.x, found.y, found.w, at.h};
+      } else if (room.find(wide, tall, true, found)) {
+        give_way(layout, found);
+        at = {found.x, found.y, found.w, at.h};
+      }
+    }
+  }
+  for (std::size_t row = 0; row < count; ++row) {
     Item note;
     note.kind = Item::Kind::Note;
-    note.text = text;
-    note.slot = slot;
-    note.text_size = size;
+    note.text = lines[row].text;
+    note.slot = lines[row].slot;
+    note.text_size = lines[row].size;
     note.box = at;
-    note.box.y += kNoteSpacing * static_cast<float>(row);
+    note.box.y += first + kNoteSpacing * static_cast<float>(row);
     layout.items.push_back(note);
-  };
-  if (!draw.result) {
-    add(draw.commitment_line, "commitment", 24.0f, 1);
+  }
+  at.y += first;
+  return at;
+}
+
+// A revealed draw's link and, natively, its QR code above it, where they cover nothing the
+// player still needs: the largest code that fits (at most kCodeShare of the short side, at
+// least kLeastCode) in the room the screen leaves, else over the draw's finished controls, which
+// then give up their place. The last resort is the notes' next row, without a code.
+void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layout& layout) {
+  // Not while a ball still waits to settle: the link ends with the numbers, the last one
+  // among them.
+  if (draw.link.empty() || !draw.result || layout.rolling ||
+      (stage.show != nullptr && stage.show->revealing())) {
     return;
   }
-  add(draw.matches_line, "matches", 30.0f, 0);
-  add(draw.secret_line, "secret", 24.0f, 1);
+  const float w = layout.width;
+  const float h = layout.height;
+  const float line_h = kCheckLine * 1.2f;
+  const Room room{layout};
+  const auto find = [&](float bw, float bh, bool over, Box& found) {
+    return room.find(bw, bh, over, found);
+  };
+  Item item;
+  item.kind = Item::Kind::Check;
+  item.text = draw.link_line;
+  item.text2 = draw.link;
+  item.slot = "check";
+  item.text_size = kCheckLine;
+  // The same link over the same items as last time goes where it went then.
+  Layout::CheckPlace& memo = layout.check_place;
+  double sum = 0.0;
+  for (const Item& i : layout.items) {
+    sum += static_cast<double>(i.box.x) + 3.0 * i.box.y + 5.0 * i.box.w + 7.0 * i.box.h;
+  }
+  if (memo.link == draw.link && memo.width == w && memo.height == h &&
+      memo.items == layout.items.size() && memo.sum == sum && memo.code == stage.qr_code) {
+    item.box = memo.placed.box;
+    item.code = memo.placed.code;
+    if (memo.over) {
+      give_way(layout, memo.block);
+    }
+    layout.items.push_back(item);
+    return;
+  }
+  memo.link = draw.link;
+  memo.width = w;
+  memo.height = h;
+  memo.items = layout.items.size();
+  memo.sum = sum;
+  memo.code = stage.qr_code;
+  memo.over = false;
+  const auto place = [&](bool over, const Box& block) {
+    memo.placed = item;
+    memo.placed.text = {};
+    memo.placed.text2 = {};
+    memo.over = over;
+    memo.block = block;
+    if (over) {
+      give_way(layout, block);
+    }
+    layout.items.push_back(item);
+  };
+  const float line_w = std::min(w - 2.0f * Room::kGap, 520.0f);
+  Box found;
+  if (stage.qr_code) {
+    // Output pixels per canvas pixel: a module needs three of them.
+    const float px = stage.output_width > 0 && stage.output_height > 0
+                         ? std::min(static_cast<float>(stage.output_width) / w,
+                                    static_cast<float>(stage.output_height) / h)
+                         : 1.0f;
+    const float least = std::max(kLeastCode, 3.0f * kCodeModules / px);
+    const float most = std::max(least, kCodeShare * std::min(w, h));
+    for (const bool over : {false, true}) {
+      for (float side = most; side >= least - 0.5f; side -= std::max(1.0f, (most - least) / 4.0f)) {
+        // The line goes under the code, at least as wide as it, and may overhang its sides.
+        const float bw = std::max(side, line_w);
+        if (find(bw, side + line_h, over, found) ||
+            (bw > side && find(side, side + line_h, over, found))) {
+          const float cx = found.x + found.w * 0.5f;
+          item.code = {cx - side * 0.5f, found.y, side, side};
+          item.box = {found.x, found.y + side, found.w, line_h};
+          place(over, found);
+          return;
+        }
+      }
+    }
+  }
+  if (find(line_w, line_h, false, found)) {
+    item.box = found;
+  } else {
+    // Under the notes' last row.
+    item.box = notes_at;
+    for (const Item& i : layout.items) {
+      if (i.kind == Item::Kind::Note) {
+        item.box.y = std::max(item.box.y, i.box.y + kNoteSpacing);
+      }
+    }
+  }
+  place(false, found);
 }
 
 }  // namespace
@@ -819,7 +1068,8 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
     if (bottom == 0.0f) {
       at = kNoteBox;
     }
-    notes(*stage.fairness->current(), at, layout);
+    at = notes(*stage.fairness->current(), at, layout);
+    check(*stage.fairness->current(), stage, at, layout);
     if (!layout.columns.empty()) {
       layout.columns.resize(layout.items.size(), -1);
     }

@@ -73,6 +73,15 @@ inline constexpr float kLandscapeHeight = 720.0f;
 // Where a game's notes go: the strip between the navigation buttons and the banner.
 inline constexpr Box kNoteBox{10.0f, 1092.0f, 700.0f, 34.0f};
 inline constexpr float kNoteSpacing = 38.0f;
+// A revealed draw's QR code: at most this share of the canvas's short side, and at least this
+// side in canvas pixels, so that a phone's camera reads it (the painter gives each module whole
+// output pixels, at least three).
+inline constexpr float kCodeShare = 0.4f;
+inline constexpr float kLeastCode = 200.0f;
+// The modules on a side of the code of a link up to 321 bytes (version 11 at level L) with its
+// quiet zone: a reveal's link with the default page and a ticket is about 270.
+inline constexpr float kCodeModules = 69.0f;
+inline constexpr float kCheckLine = 26.0f;  // the text size of the check's line
 // The least side of a pressable thing, and the least room between two, in the player's units
 // (CSS pixels on a page, window points natively): a fingertip.
 inline constexpr float kMinTarget = 44.0f;
@@ -101,6 +110,8 @@ struct Item {
     Mute,          // the sound control
     Note,          // a line of the host's own: a draw's commitment, its matches, its secret
     Bar,           // a label drawn as a bar of a chart, `share` of its rect's height high
+    Check,         // a revealed draw's link to the page that checks it (`text` as shown, `text2`
+                   // whole), with its QR code in `code` above the line when there is one
   };
   enum class State { Fresh, Busy, Spent };  // a button, as the component it calls stands
   Kind kind = Kind::Text;
@@ -126,6 +137,7 @@ struct Item {
   bool matched = false;   // a revealed ball whose number the player's ticket holds
   float share = 0.0f;     // a bar's height, as a share of its rect's
   std::string_view slot;  // a note's own text slot
+  Box code;               // a check's QR code, empty for none
   bool primary = false;   // the screen's next step: its draw, or once that is done, a replay
   bool focused = false;   // the keyboard's focus ring is on it
   engine::ButtonRole role = engine::ButtonRole::None;
@@ -155,6 +167,8 @@ struct Stage {
   // the open game's draw; none shows neither.
   const app::Fairness* fairness = nullptr;
   bool quit_control = true;  // show buttons that end the app (a page cannot close itself)
+  // Draw a revealed draw's QR code on the canvas (the page draws its own beside the link).
+  bool qr_code = false;
   std::optional<Focus> focus;
 };
 
@@ -186,6 +200,20 @@ struct Layout {
   std::vector<Span> gaps;
   std::vector<std::size_t> order;
   std::vector<Block> blocks;
+  // Where the last layout put a revealed draw's check, and what it was laid out over: the same
+  // link over the same items goes to the same place without a search.
+  struct CheckPlace {
+    std::string link;
+    float width = 0.0f;
+    float height = 0.0f;
+    std::size_t items = 0;
+    double sum = 0.0;  // of every item's box
+    bool code = false;
+    Item placed;        // its boxes
+    Box block;          // the room it takes
+    bool over = false;  // placed over a finished draw's controls, which then give way
+  };
+  CheckPlace check_place;
 };
 
 // Rebuilds `layout` in place (its storage is kept, so a running window allocates nothing here).

@@ -29,6 +29,12 @@ bool Picture::changed_boxes(const Layout& layout, const PressTracker& presses, i
       if (!(layout.items[i].box == items_[i].box)) {
         boxes.push_back(layout.items[i].box);
       }
+      // A check's QR code lies above its line.
+      for (const Item* item : {&items_[i], &layout.items[i]}) {
+        if (item->code.w > 0.0f) {
+          boxes.push_back(item->code);
+        }
+      }
     }
   }
   return true;
@@ -42,10 +48,13 @@ void Picture::presented(const Layout& layout, const PressTracker& presses, int o
   interstitial_ = layout.interstitial;
   items_.assign(layout.items.begin(), layout.items.end());
   texts_.resize(items_.size());
+  texts2_.resize(items_.size());
   pressed_.resize(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i) {
     texts_[i].assign(items_[i].text);
     items_[i].text = texts_[i];
+    texts2_[i].assign(items_[i].text2);
+    items_[i].text2 = texts2_[i];
     pressed_[i] = presses.shows_pressed(layout.items[i]);
   }
 }

@@ -36,8 +36,9 @@ class Picture {
   int width_ = 0;
   int height_ = 0;
   bool interstitial_ = false;
-  std::vector<Item> items_;  // their texts point into texts_
+  std::vector<Item> items_;  // their texts point into texts_ and texts2_
   std::vector<std::string> texts_;
+  std::vector<std::string> texts2_;
   std::vector<bool> pressed_;
 };
 

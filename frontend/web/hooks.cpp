@@ -40,8 +40,24 @@ std::string view_json(const window::Window& window) {
                      {"text", std::move(shown)},
                      {"number", item.number}});
   }
-  const nlohmann::json out = {
+  nlohmann::json out = {
       {"rolling", layout.rolling}, {"advert", layout.interstitial}, {"balls", std::move(balls)}};
+  // A revealed draw's link, where its line is drawn (CSS pixels from the canvas's top left), for
+  // the page's own link over it; and whether the keyboard's focus is on the last pressable thing,
+  // so that the next Tab goes on to the link.
+  for (const window::Item& item : layout.items) {
+    if (item.kind == window::Item::Kind::Check && !layout.interstitial) {
+      const window::Box box = window.canvas_to_window(item.box);
+      std::vector<const window::Item*> order;
+      window::focus_order(layout, order);
+      const auto focus = window.focus();
+      out["check"] = {
+          {"href", std::string(item.text2)},
+          {"text", std::string(item.text)},
+          {"box", {box.x, box.y, box.w, box.h}},
+          {"after_last", !order.empty() && focus && window::focus_of(*order.back()) == *focus}};
+    }
+  }
   return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

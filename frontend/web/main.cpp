@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -125,11 +126,27 @@ void wake() {
   }
 }
 
+// The page's own address without its query or fragment, which the caller frees: a reveal's
+// link brings whoever opens it back to this page's check.
+EM_JS(char*, page_address, (), {
+  const value = location.origin + location.pathname;
+  const size = lengthBytesUTF8(value) + 1;
+  const text = _malloc(size);
+  stringToUTF8(value, text, size);
+  return text;
+});
+
 app::Setup page_setup(std::optional<std::uint32_t> seed) {
   app::Setup setup;
   setup.screens = kScreens;
   setup.ads_config = kAdsConfig;
   setup.seed = seed;
+  // A page opened from a file has no address another device can open: its reveals make no link.
+  char* address = page_address();
+  std::string why;
+  setup.link_base =
+      address != nullptr && fair::check_link_base(address, why) ? std::string(address) : "";
+  std::free(address);
   return setup;
 }
 

@@ -9,9 +9,12 @@ if(NOT EXISTS "${LOTTO_WEB_PREFIX}/.built-from")
   message(FATAL_ERROR "No web libraries in ${LOTTO_WEB_PREFIX}: run tools/install-deps --web")
 endif()
 
-# The core reports bad screen data and bad options by exceptions, so they stay on.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The core reports bad screen data and bad options by exceptions, so they stay on: as
+# WebAssembly's own exceptions, which cost a call nothing until one is thrown. Emscripten's
+# default kind sends every call that might throw out through a JavaScript trampoline, which
+# doubled the time the page takes to read its screens before the first frame.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 foreach(lib nlohmann_json::nlohmann_json CLI11::CLI11)
   add_library(${lib} INTERFACE IMPORTED)

@@ -1,0 +1,358 @@
+// A revealed draw's link to the page that checks it: the address it starts from, the proof it
+// carries, `lotto history --json`, and where the window puts the link and its QR code.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "adservice/service.hpp"
+#include "app/app.hpp"
+#include "app/fairness.hpp"
+#include "cli_run.hpp"
+#include "fair/proof.hpp"
+#include "frontend/view/layout.hpp"
+#include "host/frame.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLocalPage = "http://127.0.0.1:8123/lotto.html";
+
+// Sets an environment variable for one test and puts it back as it was.
+class Environment {
+ public:
+  Environment(const char* name, const std::string& value) : name_(name) {
+    if (const char* was = std::getenv(name)) {
+      was_ = was;
+    }
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~Environment() {
+    if (was_) {
+      ::setenv(name_, was_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> was_;
+};
+
+TEST(CheckLink, AnAddressIsTakenOnlyInItsPlainForm) {
+  const struct {
+    std::string base;
+    const char* why;  // empty: taken
+  } cases[] = {
+      {"https://lotto-draw.invalid/lotto.html", ""},
+      {"http://127.0.0.1:8123/", ""},
+      {"https://example.invalid", ""},
+      {"ftp://example.invalid/lotto.html", "http:// or https://"},
+      {"example.invalid/lotto.html", "http:// or https://"},
+      {"javascript:alert(1)", "http:// or https://"},
+      {"https://", "a host"},
+      {"https:///lotto.html", "a host"},
+      {"https://example.invalid/lotto.html?game=1", "no query or fragment"},
+      {"https://example.invalid/lotto.html#top", "no query or fragment"},
+      {"https://example.invalid/a page.html", "character 26 is a space"},
+      {"https://example.invalid/\x1b]0;x\x07", "character 25 is a space, a control"},
+      {"https://example.invalid/\xC3\xA9", "not ASCII"},
+      {"https://example.invalid/" + std::string(232, 'a'), ""},
+      {"https://example.invalid/" + std::string(233, 'a'), "257 characters is too long"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    const bool taken = fair::check_link_base(c.base, why);
+    EXPECT_EQ(taken, std::string_view(c.why).empty()) << c.base << ": " << why;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.base << ": " << why;
+  }
+}
+
+TEST(CheckLink, AShownLinkKeepsItsHeadAndTail) {
+  const std::string link = "https://lotto-draw.invalid/lotto.html?verify=G~0.2.0~ab~none~cd~1-2_3";
+  EXPECT_EQ(fair::shown_link(link, 30), "lotto-draw.invalid/l\xE2\x80\xA6~cd~1-2_3");
+  EXPECT_EQ(fair::shown_link("http://a.invalid/x", 30), "a.invalid/x");
+}
+
+// Plays a game's draw to its end as a player does, with the host reporting between frames.
+const app::Draw& reveal(app::App& a, const std::string& game) {
+  engine::Engine& e = a.engine();
+  EXPECT_TRUE(e.open(game));
+  const auto g = app::game_of(e.screen()->data());
+  for (const std::string_view op : g->trait->plays) {
+    e.invoke(g->data->type->name, op);
+    for (int i = 0; i < 60 * 600; ++i) {
+      e.frame(host::kFixedFrame);
+      if (!g->trait->busy(*e.screen()->first_of(g->data->type->name)->component)) {
+        break;
+      }
+    }
+  }
+  a.fairness().report();
+  return *a.fairness().current();
+}
+
+std::unique_ptr<app::App> make_app(std::uint32_t seed, std::optional<std::string> base) {
+  app::Setup setup;
+  setup.seed = seed;
+  setup.link_base = std::move(base);
+  std::ostringstream err;
+  auto a = app::App::create(setup, err, "test");
+  EXPECT_TRUE(a) << err.str();
+  return a;
+}
+
+// Every game's reveal links to the page with its whole proof, and that link verifies, as the
+// page's check and `lotto verify` read it; a ticket goes in it as the seed took it.
+TEST(CheckLink, TheRevealsLinkCarriesItsProofAndVerifies) {
+  auto a = make_app(11, kLocalPage);
+  ASSERT_TRUE(a);
+  std::vector<std::string> games;
+  for (const auto& s : a->engine().build()) {
+    if (app::game_of(s)) {
+      games.push_back(s.name);
+    }
+  }
+  ASSERT_GE(games.size(), 2u);
+  std::string why;
+  ASSERT_TRUE(a->fairness().set_ticket(
+      a->engine().build()[static_cast<std::size_t>(a->engine().find_screen("PlayScreenOZlotto"))],
+      {{2, 4, 6, 8, 10, 12, 14}, {3, 5}}, why))
+      << why;
+  for (const auto& game : games) {
+    const app::Draw& d = reveal(*a, game);
+    ASSERT_TRUE(d.result) << game;
+    EXPECT_EQ(d.link, std::string(kLocalPage) + "?verify=" + fair::proof_token(d.proof()));
+    EXPECT_EQ(d.link_line.rfind("Check it: 127.0.0.1:8123/", 0), 0u) << d.link_line;
+    const auto proof = fair::parse_proof(d.link, why);
+    ASSERT_TRUE(proof) << why;
+    EXPECT_EQ(proof->input, fair::input_text(d.ticket)) << game;
+    const app::Verdict v = app::verify(a->engine().build(), *proof);
+    EXPECT_EQ(v.kind, app::Verdict::Verified) << game << ": " << v.message;
+    const auto cli = run_lotto({"verify", d.link});
+    EXPECT_EQ(cli.code, 0) << cli.out << cli.err;
+    EXPECT_EQ(cli.out, "verified: " + v.message + "\n");
+  }
+  // Before the reveal there is nothing to link to.
+  ASSERT_TRUE(a->engine().open("PlayScreenOZlotto"));
+  EXPECT_TRUE(a->fairness().current()->link.empty());
+}
+
+// The address comes from LOTTO_VERIFY_URL (or the setup, as the page gives its own); one that
+// cannot start a link stops the session before it starts, naming where it came from and why.
+TEST(CheckLink, ABadAddressIsRefusedNamingWhereItCameFrom) {
+  {
+    Environment unset("LOTTO_VERIFY_URL", "");
+    auto a = make_app(1, std::nullopt);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->fairness().link_base(), fair::kDefaultLinkBase);
+  }
+  {
+    Environment set("LOTTO_VERIFY_URL", "https://draws.invalid/check");
+    auto a = make_app(1, std::nullopt);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(reveal(*a, "PlayScreenOZlotto").link.rfind("https://draws.invalid/check?verify=", 0),
+              0u);
+  }
+  {
+    Environment bad("LOTTO_VERIFY_URL", "ftp://draws.invalid/\x1b[2J");
+    app::Setup setup;
+    std::ostringstream err;
+    EXPECT_FALSE(app::App::create(setup, err, "lotto run"));
+    EXPECT_EQ(err.str(),
+              "lotto run: LOTTO_VERIFY_URL \"ftp://draws.invalid/\\x1b[2J\": character 21 is a "
+              "space, a control or not ASCII; expected a plain URL\n");
+    const auto run = run_lotto({"run", "--seed", "1"}, {}, "dump\n");
+    EXPECT_EQ(run.code, 3);
+    EXPECT_NE(run.err.find("LOTTO_VERIFY_URL"), std::string::npos) << run.err;
+    const auto history = run_lotto({"history", "--json"});
+    EXPECT_EQ(history.code, 3);
+    EXPECT_NE(history.err.find("lotto history: LOTTO_VERIFY_URL"), std::string::npos)
+        << history.err;
+  }
+  app::Setup setup;
+  setup.link_base = "https://draws.invalid/check?x=1";
+  std::ostringstream err;
+  EXPECT_FALSE(app::App::create(setup, err, "lotto"));
+  EXPECT_NE(err.str().find("the check page \"https://draws.invalid/check?x=1\": expected no query"),
+            std::string::npos)
+      << err.str();
+}
+
+// `lotto history --json` gives each kept draw's link whole, to the page LOTTO_VERIFY_URL names,
+// the same link the reveal's dump gave.
+TEST(CheckLink, TheHistoryGivesEachDrawsLink) {
+  ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr) << "the tests keep their draws apart";
+  Environment home("XDG_DATA_HOME",
+                   (fs::path(std::getenv("XDG_DATA_HOME")) / "check_link").string());
+  fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME")) / "lotto");
+  Environment page("LOTTO_VERIFY_URL", kLocalPage);
+  const auto run = run_lotto({"run", "--seed", "5", "--history"}, {},
+                             "open PlayScreenOZlotto\npress DrawButton\nframes 400\ndump\n");
+  ASSERT_EQ(run.code, 0) << run.err;
+  const auto dumped = nlohmann::json::parse(run.out);
+  const std::string link = dumped["draw"]["link"];
+  EXPECT_EQ(link.rfind(std::string(kLocalPage) + "?verify=PlayScreenOZlotto~", 0), 0u) << link;
+  const auto json = run_lotto({"history", "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  const auto j = nlohmann::json::parse(json.out);
+  ASSERT_EQ(j["draws"].size(), 1u);
+  EXPECT_EQ(j["draws"][0]["link"], link);
+}
+
+bool overlap(const window::Box& a, const window::Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// At phone and desktop sizes, both ways up, the code is big enough for a camera (three output
+// pixels a module) and at most 40% of the short side where that leaves room, and neither it nor
+// its line covers anything: only a finished draw's controls give up their place to it.
+TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
+  const struct {
+    int width, height;
+    bool code;  // there is room for a code at three pixels a module
+  } sizes[] = {{540, 960, true},  {960, 540, true},  {1080, 1920, true},
+               {1280, 800, true}, {800, 1280, true}, {360, 640, false}};
+  for (const char* game : {"PlayScreenOZlotto", "PlayScreen9dayso"}) {
+    auto a = make_app(7, std::nullopt);
+    ASSERT_TRUE(a);
+    reveal(*a, game);
+    // One layout kept from size to size, as a window keeps its own, places as a fresh one does.
+    window::Layout kept;
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::string(game) + " at " + std::to_string(size.width) + "x" +
+                   std::to_string(size.height));
+      window::Stage stage;
+      stage.output_width = size.width;
+      stage.output_height = size.height;
+      stage.fairness = &a->fairness();
+      stage.qr_code = true;
+      window::Layout layout;
+      window::build_layout(a->engine(), a->ads(), layout, stage);
+      const auto check = std::find_if(layout.items.begin(), layout.items.end(), [](const auto& i) {
+        return i.kind == window::Item::Kind::Check;
+      });
+      ASSERT_NE(check, layout.items.end());
+      EXPECT_EQ(check->text2, a->fairness().current()->link);
+      for (int again = 0; again < 2; ++again) {
+        window::build_layout(a->engine(), a->ads(), kept, stage);
+        EXPECT_EQ(kept.items, layout.items) << "a kept layout, time " << again;
+      }
+      const float px = std::min(static_cast<float>(size.width) / layout.width,
+                                static_cast<float>(size.height) / layout.height);
+      const float short_side = std::min(layout.width, layout.height);
+      // A small phone has room for one only where a walk's board gives way.
+      EXPECT_TRUE(!size.code || check->code.w > 0.0f);
+      if (check->code.w > 0.0f) {
+        EXPECT_GE(check->code.w * px, 3.0f * window::kCodeModules - 0.01f);
+        EXPECT_LE(check->code.w,
+                  std::max(0.4f * short_side, 3.0f * window::kCodeModules / px) + 0.01f);
+        EXPECT_EQ(check->code.w, check->code.h);
+      }
+      for (const auto& item : layout.items) {
+        if (&item == &*check) {
+          continue;
+        }
+        EXPECT_FALSE(overlap(item.box, check->box))
+            << "the line covers " << static_cast<int>(item.kind) << " " << item.text;
+        if (check->code.w > 0.0f) {
+          EXPECT_FALSE(overlap(item.box, check->code))
+              << "the code covers " << static_cast<int>(item.kind) << " " << item.text;
+        }
+      }
+      // What gave way is a finished draw's control or a walk's board, nothing else.
+      window::Stage plain = stage;
+      plain.qr_code = false;
+      window::Layout without;
+      window::build_layout(a->engine(), a->ads(), without, plain);
+      for (const auto& item : without.items) {
+        const bool kept = item.kind == window::Item::Kind::Check ||
+                          std::any_of(layout.items.begin(), layout.items.end(), [&](const auto& i) {
+                            return i.kind == item.kind && i.object == item.object;
+                          });
+        const bool done = (item.kind == window::Item::Kind::Button && item.draws &&
+                           item.state == window::Item::State::Spent) ||
+                          item.kind == window::Item::Kind::Point ||
+                          item.kind == window::Item::Kind::Token;
+        EXPECT_TRUE(kept || done) << "gone: " << static_cast<int>(item.kind) << " " << item.text;
+      }
+    }
+  }
+}
+
+// The draw's lines are for reading: before the reveal the commitment, after it the ticket's
+// matches, the secret and the next draw's commitment (which the player must see before the press
+// that opens that draw) sit above the banner's room and cover nothing, at every size, with a
+// ticket (three lines after the reveal) and in a walk whose buttons fill a 9:16 screen.
+TEST(CheckLayout, TheDrawsLinesStayAboveTheBannerAndCoverNothing) {
+  const struct {
+    int width, height;
+  } sizes[] = {{540, 960}, {960, 540}, {1080, 1920}, {1280, 800}, {800, 1280}, {360, 640}};
+  for (const char* game : {"PlayScreenOZlotto", "PlayScreen9dayso"}) {
+    for (const bool revealed : {false, true}) {
+      auto a = make_app(7, std::nullopt);
+      ASSERT_TRUE(a);
+      ASSERT_TRUE(a->engine().open(game));
+      const auto shape = app::ticket_shape(*app::game_of(a->engine().screen()->data()));
+      fair::Ticket ticket;
+      for (int n = 0; n < shape.main; ++n) {
+        ticket.main.push_back(shape.main_low + n);
+      }
+      for (int n = 0; n < shape.bonus; ++n) {
+        ticket.bonus.push_back(shape.bonus_low + n);
+      }
+      std::string why;
+      ASSERT_TRUE(a->fairness().set_ticket(a->engine().screen()->data(), ticket, why)) << why;
+      if (revealed) {
+        reveal(*a, game);
+      } else {
+        ASSERT_TRUE(a->engine().open(game));
+        a->engine().frame(host::kFixedFrame);
+      }
+      for (const auto& size : sizes) {
+        SCOPED_TRACE(std::string(game) + (revealed ? " revealed" : " unrevealed") + " at " +
+                     std::to_string(size.width) + "x" + std::to_string(size.height));
+        window::Stage stage;
+        stage.output_width = size.width;
+        stage.output_height = size.height;
+        stage.fairness = &a->fairness();
+        stage.qr_code = true;
+        window::Layout layout;
+        window::build_layout(a->engine(), a->ads(), layout, stage);
+        float banner = adservice::Service::kBannerHeight;
+        for (const auto& item : layout.items) {
+          if (item.kind == window::Item::Kind::Banner) {
+            banner = std::max(banner, item.box.h);
+          }
+        }
+        int notes = 0;
+        for (const auto& note : layout.items) {
+          if (note.kind != window::Item::Kind::Note) {
+            continue;
+          }
+          ++notes;
+          EXPECT_LE(note.box.y + note.box.h, layout.height - banner + 0.01f)
+              << "under the banner: " << note.text;
+          for (const auto& item : layout.items) {
+            if (&item != &note && item.kind != window::Item::Kind::Banner) {
+              EXPECT_FALSE(overlap(item.box, note.box))
+                  << note.text << " covers " << static_cast<int>(item.kind) << " " << item.text;
+            }
+          }
+        }
+        EXPECT_EQ(notes, revealed ? 3 : 1);
+      }
+    }
+  }
+}
+}  // namespace
