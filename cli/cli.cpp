@@ -258,6 +258,7 @@ Run define_play(CLI::App& c) {
     if (!*no_history) {
       play->setup.history = history_folder(call.err);
     }
+    play->left_for_exit = call.frontends.left_for_exit;
     return call.frontends.play(*play, call.out, call.err);
   };
 }

@@ -17,6 +17,9 @@ namespace cli {
 struct Frontends {
   int (*play)(const window::PlayOptions&, std::ostream& out, std::ostream& err) = nullptr;
   int (*shot)(const window::ShotOptions&, std::ostream& out, std::ostream& err) = nullptr;
+  // The process's own main gives this: a play session may then leave what it holds to the
+  // process's exit (window::PlayOptions::left_for_exit), which main must then end at once.
+  bool* left_for_exit = nullptr;
 };
 
 // args[0] is the program's name. Returns the process exit code.

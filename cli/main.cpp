@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
   frontends.play = &cli::module_play;
   frontends.shot = &cli::module_shot;
 #endif
+  bool left = false;
+  frontends.left_for_exit = &left;
   const std::vector<std::string> args(argv, argv + argc);
   // The last word on anything the commands did not foresee (memory running out, above all): a
   // line naming the command and exit 1, never an abort with a core dump.
@@ -122,8 +125,13 @@ int main(int argc, char** argv) {
                               : !first.empty() && first[0] != '-'                        ? first
                                                                                          : "play";
   try {
-    return finish(cli::main_entry(args, std::cin, std::cout, std::cerr, frontends), command,
-                  streams.out, streams.err);
+    const int code = finish(cli::main_entry(args, std::cin, std::cout, std::cerr, frontends),
+                            command, streams.out, streams.err);
+    if (left) {
+      // A window session left its state for the exit to take back; what it wrote is flushed.
+      std::_Exit(code);
+    }
+    return code;
   } catch (const std::exception& e) {
     std::cerr << "lotto" << (command.empty() ? "" : " " + command) << ": failed: " << e.what()
               << '\n';

@@ -30,7 +30,11 @@ void* open_module(std::string& error) {
       error += (error.empty() ? "" : ", ") + file.string();
       continue;
     }
-    if (void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    // Lazily for the libraries under it, as a program linked against them binds them: binding
+    // every function of SDL's sixty-odd libraries before the window opens costs start-up
+    // time. The module itself is linked to bind at once (-z now), so that a library missing
+    // one of its functions is still a message here, not a failure in the middle of a session.
+    if (void* module = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
       return module;
     }
     const char* why = dlerror();

@@ -512,4 +512,28 @@ TEST(TicketGrid, APickedNumberShowsMarkedOnItsPage) {
   EXPECT_EQ(state("Cell3"), window::Item::State::Spent);
 }
 
+// A keyboard player picks a number with Enter and takes it back with Enter, as a tap does.
+TEST(Keys, EnterOnAPickedNumberTakesItBack) {
+  Windowed w(390, 844);
+  ASSERT_TRUE(w.app->engine().open("PlayScreenOZlotto"));
+  ASSERT_EQ(w.app->engine().press("TicketButton"), engine::Engine::Route::Called);
+  w.frames(20);
+  ASSERT_EQ(w.app->engine().screen()->name(), "Ticket");
+  const auto cell3 = [&]() -> const window::Item* { return item_of(w.window->layout(), "Cell3"); };
+  for (int tabs = 0; tabs < 60; ++tabs) {
+    w.key(SDLK_TAB);
+    w.frames(1);
+    if (cell3() != nullptr && cell3()->focused) {
+      break;
+    }
+  }
+  ASSERT_TRUE(cell3() != nullptr && cell3()->focused) << "Tab never reached Cell3";
+  w.key(SDLK_RETURN);
+  w.frames(1);
+  EXPECT_EQ(cell3()->state, window::Item::State::Spent) << "picked";
+  w.key(SDLK_RETURN);
+  w.frames(1);
+  EXPECT_EQ(cell3()->state, window::Item::State::Fresh) << "taken back";
+}
+
 }  // namespace

@@ -115,8 +115,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     return app.get();
   };
   std::ostringstream window_err;
-  const auto window =
-      Window::open(ready, with_default_fonts(options.window), window_err, "lotto play");
+  auto window = Window::open(ready, with_default_fonts(options.window), window_err, "lotto play");
   if (!window) {
     if (making.valid() && ready() == nullptr) {
       return refused;  // the screens' own errors come first, as they would alone
@@ -130,11 +129,20 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   std::string error;
   window->set_recorder(recorder.get());
   const int code = window->run(options.frames, options.fps);
+  int result = code;
   if (recorder && !recorder->finish(app->engine().frame_count(), error)) {
     err << "lotto play: --record: " << error << '\n';
-    return code == script::kOk ? script::kRuntimeError : code;
+    result = code == script::kOk ? script::kRuntimeError : code;
   }
-  return code;
+  if (options.left_for_exit != nullptr) {
+    window->finish();
+    // Left to the exit: nothing in them writes anything as it goes.
+    static_cast<void>(window.release());
+    static_cast<void>(app.release());
+    static_cast<void>(recorder.release());
+    *options.left_for_exit = true;
+  }
+  return result;
 }
 
 int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {

@@ -74,12 +74,16 @@ Window::Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique
     : app_(app), video_(std::move(video)), fonts_(std::move(fonts)) {}
 
 Window::~Window() {
+  finish();
+  if (watching_) {
+    SDL_DelEventWatch(&Window::event_added, this);
+  }
+}
+
+void Window::finish() {
   if (sound_) {
     sound_->wait();  // a session that ends while the device opens still says how it went
     tell_silence();
-  }
-  if (watching_) {
-    SDL_DelEventWatch(&Window::event_added, this);
   }
 }
 
@@ -149,7 +153,10 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
     return nullptr;
   }
 #ifdef LOTTO_WINDOW_ICON
-  set_window_icon(window.get());
+  // Where no desktop shows the window, nobody sees its icon: it is not decoded for nothing.
+  if (!no_display_driver()) {
+    set_window_icon(window.get());
+  }
 #endif
   Owned<SDL_Renderer> renderer = create_renderer(window.get(), options.renderer, error);
   if (!renderer) {

@@ -54,6 +54,9 @@ class Window {
                                       const WindowOptions& options, std::ostream& err,
                                       const std::string& who);
   ~Window();
+  // What the session still owes the player before it is left: the sound device's opening
+  // waited out and any line about it told. The destructor does it too.
+  void finish();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 

@@ -131,8 +131,11 @@ void Window::key(SDL_Keycode key, Uint16 mods) {
   if (action == KeyAction::Press) {
     if (const auto current = focus()) {
       for (const Item& item : layout_.items) {
-        // A spent button has nothing left to do: the key takes the next step instead.
-        if (pressable(item) && focus_of(item) == *current && item.state != Item::State::Spent) {
+        // A spent draw button has nothing left to do: the key takes the next step instead. Any
+        // other spent button is a choice made (a picked number), which a press takes back as a
+        // tap does.
+        if (pressable(item) && focus_of(item) == *current &&
+            (item.state != Item::State::Spent || item.role != engine::ButtonRole::Primary)) {
           activate(item);
           return;
         }

@@ -40,6 +40,11 @@ struct PlayOptions {
   std::optional<std::uint64_t> frames;  // stop after this many presents
   int fps = 0;                          // presents a second at most; 0 for the display's own rate
   std::string record;                   // write the session to this file as a script, or not
+  // Given by a process whose last work the session is: at its end the window, the app and the
+  // libraries are left as they stand for the process's exit to take back, not taken apart one
+  // by one first (most of a millisecond in which the window is already closed), and this is
+  // set to say so. Everything written has been written by then.
+  bool* left_for_exit = nullptr;
 };
 
 // `lotto shot`: one screen, after an optional script, drawn offscreen into a PNG file.

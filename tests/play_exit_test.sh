@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# A window session run as its own process ends without taking the window and the app apart
+# first; nothing it had to write is lost for that: the recording is finished and replays, the
+# exit code is the session's, and standard error says no more than a player should see.
+set -euo pipefail
+lotto=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "play exit test: $*" >&2; exit 1; }
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$scratch/data
+
+for frames in 1 5; do
+  record=$scratch/session-$frames.txt
+  "$lotto" play --frames "$frames" --size 360x640 --renderer software --seed 4 --record "$record" \
+    > "$scratch/out" 2> "$scratch/err" || fail "--frames $frames: exit $?: $(cat "$scratch/err")"
+  [[ ! -s $scratch/err ]] || fail "--frames $frames: standard error has: $(cat "$scratch/err")"
+  [[ -f $record && ! -e $record.part ]] || fail "--frames $frames: the recording was not finished"
+  grep -q '^# the session ended at engine frame' "$record" ||
+    fail "--frames $frames: the recording has no end: $(cat "$record")"
+  "$lotto" run "$record" > "$scratch/replay" 2>&1 ||
+    fail "--frames $frames: the recording does not replay: $(cat "$scratch/replay")"
+done
+
+# A session refused before its window opens still ends the ordinary way, with its own code.
+mkdir "$scratch/screens"
+echo '{"screens": []}' > "$scratch/screens/build.json"
+set +e
+"$lotto" play --frames 1 --screens "$scratch/screens" > /dev/null 2> "$scratch/err"
+code=$?
+set -e
+[[ $code -eq 3 ]] || fail "a build with no screens exited $code, not 3: $(cat "$scratch/err")"
+grep -q 'expected at least the home screen' "$scratch/err" ||
+  fail "a build with no screens said: $(cat "$scratch/err")"
+echo "play exit test: ok"
