@@ -772,7 +772,8 @@ describe("the page on a phone", () => {
     const link = await page.evaluate(() => {
       const a = document.getElementById("check-link");
       const r = a.getBoundingClientRect();
-      return { href: a.href, label: a.getAttribute("aria-label"), w: r.width, h: r.height,
+      return { href: a.href, label: a.getAttribute("aria-label"), x: r.x, y: r.y, w: r.width,
+               h: r.height,
                view: Module.view().check, page: location.origin + location.pathname };
     });
     // The page's own address (lotto.html brings the player to the site's index).
@@ -780,7 +781,12 @@ describe("the page on a phone", () => {
     assert.ok(link.href.startsWith(`${link.page}?verify=PlayScreenOZlotto~`), link.href);
     assert.equal(link.href, link.view.href);
     assert.match(link.label, /^Check this draw: /);
-    assert.ok(link.w > 0 && link.h > 0, "the link covers its line");
+    // A fingertip's target over its line and the code: a tap on either opens the check.
+    const covers = ([bx, by, bw, bh]) => bx >= link.x - 0.5 && by >= link.y - 0.5 &&
+                                         bx + bw <= link.x + link.w + 0.5 &&
+                                         by + bh <= link.y + link.h + 0.5;
+    assert.ok(link.h >= 44 && covers(link.view.box), `the link ${JSON.stringify(link)}`);
+    assert.ok(!link.view.code || covers(link.view.code), `the link ${JSON.stringify(link)}`);
     // Above the line, the link's QR code, as the window draws it: a code of the version the
     // link's length takes, with its three finders, its timing rows, its quiet zone, and as
     // much dark as light about it.

@@ -793,12 +793,20 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
                          : 1.0f;
     const float least = std::max(kLeastCode, 3.0f * kCodeModules / px);
     const float most = std::max(least, kCodeShare * std::min(w, h));
-    for (const bool over : {false, true}) {
-      for (float side = most; side >= least - 0.5f; side -= std::max(1.0f, (most - least) / 4.0f)) {
-        // The line goes under the code, at least as wide as it, and may overhang its sides.
-        const float bw = std::max(side, line_w);
-        if (find(bw, side + line_h, over, found) ||
-            (bw > side && find(side, side + line_h, over, found))) {
+    // The line goes under the code, at least as wide as it, and may overhang its sides. A line
+    // only as wide as the code shrinks its text to fit, too small to read on a phone, so that
+    // is tried only once no place, not even over the finished controls, takes the wide one.
+    for (const bool narrow : {false, true}) {
+      for (const bool over : {false, true}) {
+        for (float side = most; side >= least - 0.5f;
+             side -= std::max(1.0f, (most - least) / 4.0f)) {
+          const float bw = narrow ? side : std::max(side, line_w);
+          if (narrow && bw >= line_w) {
+            continue;  // the wide line was this block, and it did not fit
+          }
+          if (!find(bw, side + line_h, over, found)) {
+            continue;
+          }
           const float cx = found.x + found.w * 0.5f;
           item.code = {cx - side * 0.5f, found.y, side, side};
           item.box = {found.x, found.y + side, found.w, line_h};
