@@ -214,6 +214,16 @@ bool overlap(const window::Box& a, const window::Box& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// The stage a window with a QR code shows a game's draw on, at an output size.
+window::Stage stage_at(app::App& a, int width, int height) {
+  window::Stage stage;
+  stage.output_width = width;
+  stage.output_height = height;
+  stage.fairness = &a.fairness();
+  stage.qr_code = true;
+  return stage;
+}
+
 // At phone and desktop sizes, both ways up, the code is big enough for a camera (three output
 // pixels a module) and at most 40% of the short side where that leaves room, and neither it nor
 // its line covers anything: only a finished draw's controls give up their place to it.
@@ -232,11 +242,7 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
     for (const auto& size : sizes) {
       SCOPED_TRACE(std::string(game) + " at " + std::to_string(size.width) + "x" +
                    std::to_string(size.height));
-      window::Stage stage;
-      stage.output_width = size.width;
-      stage.output_height = size.height;
-      stage.fairness = &a->fairness();
-      stage.qr_code = true;
+      const window::Stage stage = stage_at(*a, size.width, size.height);
       window::Layout layout;
       window::build_layout(a->engine(), a->ads(), layout, stage);
       const auto check = std::find_if(layout.items.begin(), layout.items.end(), [](const auto& i) {
@@ -322,13 +328,8 @@ TEST(CheckLayout, TheDrawsLinesStayAboveTheBannerAndCoverNothing) {
       for (const auto& size : sizes) {
         SCOPED_TRACE(std::string(game) + (revealed ? " revealed" : " unrevealed") + " at " +
                      std::to_string(size.width) + "x" + std::to_string(size.height));
-        window::Stage stage;
-        stage.output_width = size.width;
-        stage.output_height = size.height;
-        stage.fairness = &a->fairness();
-        stage.qr_code = true;
         window::Layout layout;
-        window::build_layout(a->engine(), a->ads(), layout, stage);
+        window::build_layout(a->engine(), a->ads(), layout, stage_at(*a, size.width, size.height));
         float banner = adservice::Service::kBannerHeight;
         for (const auto& item : layout.items) {
           if (item.kind == window::Item::Kind::Banner) {
