@@ -138,6 +138,24 @@ TEST(WindowFixedStep, AWalkPlayedAtThirtyPresentsASecondFinishesBothSequences) {
   EXPECT_EQ(p.controller().soht1, 13);
 }
 
+// Records the window's session into `file` as `lotto play --record` does, the advertising calls
+// included so that they are in both dumps; null, with the test failed, when it cannot.
+std::unique_ptr<script::Recorder> record(Played& p, const std::string& file) {
+  std::string error;
+  auto recorder = script::Recorder::open(file, error);
+  if (!recorder) {
+    ADD_FAILURE() << error;
+    return nullptr;
+  }
+  p.app->ads().set_recording(true);
+  if (!recorder->start(*p.app, p.setup, error)) {
+    ADD_FAILURE() << error;
+    return nullptr;
+  }
+  p.window->set_recorder(recorder.get());
+  return recorder;
+}
+
 // Without a seed every game opening takes a fresh secret from the system; the record writes each
 // down where it was taken, so the replay opens its games with the same ones and makes the same
 // draws, commitments included.
@@ -145,13 +163,10 @@ TEST(WindowRecording, ASessionWithFreshSecretsRecordsThemAndReplaysToTheSameDraw
   const fs::path dir = temp_dir("lotto_record_fresh");
   const std::string file = (dir / "session.txt").string();
   std::string error;
-  const auto recorder = script::Recorder::open(file, error);
-  ASSERT_TRUE(recorder) << error;
   Played p(std::nullopt);
   ASSERT_EQ(p.app->fairness().how(), app::Secrets::Fresh);
-  p.app->ads().set_recording(true);
-  ASSERT_TRUE(recorder->start(*p.app, p.setup, error)) << error;
-  p.window->set_recorder(recorder.get());
+  const auto recorder = record(p, file);
+  ASSERT_TRUE(recorder);
   p.settle();
   p.click("WalkButton");
   p.settle();
@@ -196,14 +211,11 @@ TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
   const fs::path dir = temp_dir("lotto_record_confirm");
   const std::string file = (dir / "session.txt").string();
   std::string error;
-  const auto recorder = script::Recorder::open(file, error);
-  ASSERT_TRUE(recorder) << error;
   Played p(std::nullopt);
   std::uint64_t now = 0;
   p.app->fairness().set_clock([&now] { return now += 250; });
-  p.app->ads().set_recording(true);
-  ASSERT_TRUE(recorder->start(*p.app, p.setup, error)) << error;
-  p.window->set_recorder(recorder.get());
+  const auto recorder = record(p, file);
+  ASSERT_TRUE(recorder);
   const std::string game = "PlayScreenOZlotto";
   const auto& screens = p.engine().build();
   ASSERT_TRUE(
@@ -255,14 +267,9 @@ TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   const fs::path dir = temp_dir("lotto_record");
   const std::string file = (dir / "session.txt").string();
   std::string error;
-  const auto recorder = script::Recorder::open(file, error);
-  ASSERT_TRUE(recorder) << error;
-
   Played p(20261223);
-  // As the driver does, so that the advertising calls are in both dumps.
-  p.app->ads().set_recording(true);
-  ASSERT_TRUE(recorder->start(*p.app, p.setup, error)) << error;
-  p.window->set_recorder(recorder.get());
+  const auto recorder = record(p, file);
+  ASSERT_TRUE(recorder);
 
   // A player on a display whose presents come at every rate: 30 Hz, 144 Hz, a stall, jitter.
   const double gaps[] = {1.0 / 30.0, 1.0 / 144.0, 1.0 / 60.0, 0.021, 0.4, 1.0 / 60.0 + 0.0001};
@@ -380,12 +387,9 @@ TEST(WindowSleep, ASessionThatSleptReplaysHeadlessToTheSameDump) {
   const fs::path dir = temp_dir("lotto_record_slept");
   const std::string file = (dir / "session.txt").string();
   std::string error;
-  const auto recorder = script::Recorder::open(file, error);
-  ASSERT_TRUE(recorder) << error;
   Played p(424242);
-  p.app->ads().set_recording(true);
-  ASSERT_TRUE(recorder->start(*p.app, p.setup, error)) << error;
-  p.window->set_recorder(recorder.get());
+  const auto recorder = record(p, file);
+  ASSERT_TRUE(recorder);
   const auto& counts = p.window->counts();
   // Home, asleep; the walk menu, asleep; a walk screen, asleep once its adverts have filled. The
   // loop is blocked while the watcher reads the screen it clicks on.
