@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -64,16 +65,34 @@ Entry entry(const char* name, const char* command, std::ostream& err) {
   return reinterpret_cast<Entry>(found);
 }
 
+// The sink the module writes one of the command's streams through: the stream's own write, so
+// that its buffering and its flushes (a terminal's, say) hold for the module's lines too.
+window::Sink sink(std::ostream& stream) {
+  return {&stream, [](void* to, const char* bytes, std::size_t size) {
+            static_cast<std::ostream*>(to)->write(bytes, static_cast<std::streamsize>(size));
+          }};
+}
+
 }  // namespace
 
 int module_play(const window::PlayOptions& options, std::ostream& out, std::ostream& err) {
   const auto play = entry<window::PlayEntry>(window::kPlayEntry, "play", err);
-  return play != nullptr ? play(options, out, err) : script::kRuntimeError;
+  if (play == nullptr) {
+    return script::kRuntimeError;
+  }
+  const window::Sink to_out = sink(out);
+  const window::Sink to_err = sink(err);
+  return play(&options, &to_out, &to_err);
 }
 
 int module_shot(const window::ShotOptions& options, std::ostream& out, std::ostream& err) {
   const auto shot = entry<window::ShotEntry>(window::kShotEntry, "shot", err);
-  return shot != nullptr ? shot(options, out, err) : script::kRuntimeError;
+  if (shot == nullptr) {
+    return script::kRuntimeError;
+  }
+  const window::Sink to_out = sink(out);
+  const window::Sink to_err = sink(err);
+  return shot(&options, &to_out, &to_err);
 }
 
 }  // namespace cli

@@ -17,7 +17,13 @@ version=$(dpkg-deb -f "$deb" Version)
 [[ $(basename "$deb") == "lotto_${version}_amd64.deb" ]] || fail "$(basename "$deb") for $version"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-wanted=(fonts-dejavu-core libc6 libstdc++6)
+wanted=(fonts-dejavu-core libc6 libgcc-s1)
+# The C++ runtime is a dependency only where a binary loads it rather than carrying it.
+dpkg-deb -x "$deb" "$scratch/root"
+if readelf -d "$scratch/root/usr/bin/lotto" $(find "$scratch/root" -name lotto-window.so) |
+  grep -q 'NEEDED.*libstdc++'; then
+  wanted+=(libstdc++6)
+fi
 if [[ $window == ON ]]; then
   wanted+=(libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16)
 fi
@@ -25,7 +31,6 @@ for p in "${wanted[@]}"; do
   [[ $depends == *"$p"* ]] || fail "Depends lacks $p: $depends"
 done
 
-dpkg-deb -x "$deb" "$scratch/root"
 lotto=$scratch/root/usr/bin/lotto
 out=$("$lotto" check) || fail "check from the package: $out"
 [[ $out == *"$scratch/root/usr/share/lotto/screens"* ]] || fail "not the package's screens: $out"
