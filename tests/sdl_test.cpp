@@ -21,6 +21,7 @@
 #include "digitwalk/controller.hpp"
 #include "frontend/sdl/commands.hpp"
 #include "frontend/sdl/renderer.hpp"
+#include "frontend/sdl/text.hpp"
 #include "frontend/sdl/window.hpp"
 
 namespace {
@@ -459,6 +460,42 @@ TEST(WindowText, ALabelIsRasterisedOnlyWhenItsTextChanges) {
   main1->label->set_text("42");
   ASSERT_FALSE(s.step());
   EXPECT_EQ(made(), first + 1);
+}
+
+TEST(WindowText, ALabelTooWideForItsPlaceIsDrawnSmallerUntilItFits) {
+  std::string error;
+  auto fonts = window::Fonts::load(window::kDefaultFont, window::kDefaultBoldFont, error);
+  ASSERT_NE(fonts, nullptr) << error;
+  const window::Owned<SDL_Surface> target(
+      SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+  const window::Owned<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  window::TextCache cache(renderer.get(), *fonts);
+  const SDL_Color white{255, 255, 255, 255};
+  const auto width_of = [&](const std::string& text, int pixels, int max_width) {
+    return cache.get(true, text + std::to_string(max_width), text, pixels, max_width, false, white)
+        .width;
+  };
+  const int natural = width_of("Timed draws and digit walks", 40, 0);
+  ASSERT_GT(natural, 200);
+  struct Case {
+    const char* what;
+    int max_width;
+    int at_least;  // the drawn width lies within [at_least, at_most]
+    int at_most;
+  };
+  for (const Case& c : {
+           Case{"room to spare", natural + 50, natural, natural},
+           Case{"just room", natural, natural, natural},
+           Case{"a pixel short", natural - 1, natural * 9 / 10, natural - 1},
+           Case{"half the room", natural / 2, natural * 4 / 10, natural / 2},
+       }) {
+    const int drawn = width_of("Timed draws and digit walks", 40, c.max_width);
+    EXPECT_GE(drawn, c.at_least) << c.what;
+    EXPECT_LE(drawn, c.at_most) << c.what;
+  }
+  // Past a few tries it is drawn at the smallest size tried, not left out.
+  EXPECT_GT(width_of(std::string(300, 'W'), 40, 20), 0);
 }
 
 TEST(WindowRenderer, SoftwareRasterisersAreToldFromGpus) {

@@ -102,8 +102,11 @@ const Fonts::Face* Fonts::at(int pixels, bool bold) {
   if (!face.font) {
     return nullptr;  // remembered as unusable, so it is not tried again every frame
   }
-  // Light hinting keeps glyph shapes true at the odd sizes a scaled canvas asks for.
-  TTF_SetFontHinting(face.font.get(), TTF_HINTING_LIGHT);
+  // Unhinted: the canvas is scaled to the window (and on the page scaled again by the browser),
+  // so no size lands on the display's pixel grid for hinting to snap to, and the outlines drawn
+  // as they are keep every glyph's shape. It is also the cheapest to rasterise, which counts in
+  // the first frame, where every label is new.
+  TTF_SetFontHinting(face.font.get(), TTF_HINTING_NONE);
   face.ascent = TTF_FontAscent(face.font.get());
   int minx = 0;
   int maxx = 0;
@@ -143,27 +146,33 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
   if (face == nullptr || text.empty()) {
     return entry;
   }
-  // Too wide for its place: measured, not rendered, at smaller sizes until it fits. Glyph widths
-  // do not scale exactly with the size, hence a few tries rather than one division.
-  int width = 0;
-  int height = 0;
-  for (int size = pixels, tries = 0; max_width > 0 && tries < 4; ++tries) {
-    if (TTF_SizeUTF8(face->font.get(), entry.text.c_str(), &width, &height) != 0 ||
-        width <= max_width) {
-      break;
+  // Rendered at the size asked for, which is what nearly every label gets; one too wide for its
+  // place is measured, not rendered, at smaller sizes until it fits, and rendered at that size.
+  // Glyph widths do not scale exactly with the size, hence a few tries rather than one division.
+  Owned<SDL_Surface> surface(TTF_RenderUTF8_Blended(face->font.get(), entry.text.c_str(), color));
+  if (surface && max_width > 0 && surface->w > max_width) {
+    int width = surface->w;
+    int height = 0;
+    for (int size = pixels, tries = 0; tries < 4; ++tries) {
+      // In 64 bits: a size times a width in pixels can pass an int's range for a huge text.
+      size = static_cast<int>(std::max<long long>(
+          1, std::min<long long>(size - 1, static_cast<long long>(size) * max_width / width)));
+      const Fonts::Face* smaller = fonts_.at(size, bold);
+      if (smaller == nullptr) {
+        break;
+      }
+      face = smaller;
+      // The fourth smaller size is the last: it is taken without measuring.
+      if (tries == 3 ||
+          TTF_SizeUTF8(face->font.get(), entry.text.c_str(), &width, &height) != 0 ||
+          width <= max_width) {
+        break;
+      }
     }
-    // In 64 bits: a size times a width in pixels can pass an int's range for a huge text.
-    size = static_cast<int>(std::max<long long>(
-        1, std::min<long long>(size - 1, static_cast<long long>(size) * max_width / width)));
-    const Fonts::Face* smaller = fonts_.at(size, bold);
-    if (smaller == nullptr) {
-      break;
-    }
-    face = smaller;
+    surface.reset(TTF_RenderUTF8_Blended(face->font.get(), entry.text.c_str(), color));
   }
   entry.ascent = face->ascent;
   entry.cap_height = face->cap_height;
-  Owned<SDL_Surface> surface(TTF_RenderUTF8_Blended(face->font.get(), entry.text.c_str(), color));
   if (!surface) {
     return entry;
   }
