@@ -163,8 +163,7 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
       }
       face = smaller;
       // The fourth smaller size is the last: it is taken without measuring.
-      if (tries == 3 ||
-          TTF_SizeUTF8(face->font.get(), entry.text.c_str(), &width, &height) != 0 ||
+      if (tries == 3 || TTF_SizeUTF8(face->font.get(), entry.text.c_str(), &width, &height) != 0 ||
           width <= max_width) {
         break;
       }
