@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <iterator>
@@ -10,8 +11,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/duplicate_keys.hpp"
 #include "engine/echo.hpp"
@@ -923,12 +926,25 @@ void parse_side_by_side(std::vector<Entry>& entries, const Registry& registry) {
   const unsigned threads =
       std::min<unsigned>({kMostThreads, std::max(1u, std::thread::hardware_concurrency()),
                           static_cast<unsigned>(std::max<std::size_t>(entries.size(), 1))});
+  // The largest files first, so that no thread is left with a large one at the end while the
+  // others wait: a file that cannot be sized is read last, and says why when it is read.
+  std::vector<std::pair<std::uintmax_t, std::size_t>> order;
+  order.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::error_code ec;
+    const std::uintmax_t size =
+        entries[i].read ? std::filesystem::file_size(entries[i].file, ec) : 0;
+    order.emplace_back(ec ? 0 : size, i);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   std::atomic<std::size_t> next{0};
   // What a reading throws (memory running out) is carried to this thread and thrown here, as a
   // reading on this thread would throw it, instead of ending the process from a helper.
   std::vector<std::exception_ptr> thrown(entries.size());
   const auto work = [&] {
-    for (std::size_t i = next++; i < entries.size(); i = next++) {
+    for (std::size_t k = next++; k < order.size(); k = next++) {
+      const std::size_t i = order[k].second;
       try {
         read_and_parse(entries[i], registry);
       } catch (...) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <ostream>
 #include <string_view>
 
@@ -21,6 +22,14 @@ namespace {
 // on the loop waits out the rest of each period itself instead of spinning a core.
 constexpr double kUnsyncedShare = 0.25;
 constexpr int kUnsyncedFrames = 8;
+
+// Work set aside while the window opens: on a thread of its own, or on the page, which has none,
+// when it is wanted.
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kAside = std::launch::deferred;
+#else
+constexpr std::launch kAside = std::launch::async;
+#endif
 
 constexpr int kPhaseDown = 0;
 constexpr int kPhaseMove = 1;
@@ -112,23 +121,40 @@ std::unique_ptr<Window> Window::open(app::App& app, const WindowOptions& options
 std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
                                      const WindowOptions& options, std::ostream& err,
                                      const std::string& who) {
+  // The fonts are read on a thread of their own while SDL starts its video, opens the window
+  // and makes the renderer, none of which touches a font; the page, which has no threads, reads
+  // them first. A failure of theirs is still the one said, before any of the window's.
+  std::string font_error;
+  auto loading = std::async(kAside, [&options, &font_error] {
+    return Fonts::load(options.font, options.bold_font, font_error);
+  });
+  std::unique_ptr<Fonts> fonts;
+  const auto fonts_loaded = [&]() {
+    if (loading.valid()) {
+      fonts = loading.get();
+      if (!fonts) {
+        err << who << ": " << font_error
+            << "; install fonts-dejavu-core or name a font with --font FILE\n";
+      }
+    }
+    return fonts != nullptr;
+  };
   std::string error;
-  auto fonts = Fonts::load(options.font, options.bold_font, error);
-  if (!fonts) {
-    err << who << ": " << error << "; install fonts-dejavu-core or name a font with --font FILE\n";
-    return nullptr;
-  }
   auto video = std::make_unique<VideoSubsystem>(error);
   if (!video->ok()) {
-    err << who << ": cannot open a window (" << error << "); " << kNoDisplayFix << "\n";
+    if (fonts_loaded()) {
+      err << who << ": cannot open a window (" << error << "); " << kNoDisplayFix << "\n";
+    }
     return nullptr;
   }
   if (const char* driver = SDL_GetCurrentVideoDriver();
       driver != nullptr && !asked_for(driver) && no_display_driver()) {
     // With no display SDL falls back to drivers that show nothing; a player would get a window
     // nobody can see, running until killed.
-    err << who << ": there is no display to open a window on (SDL found only its " << driver
-        << " video driver); " << kNoDisplayFix << "\n";
+    if (fonts_loaded()) {
+      err << who << ": there is no display to open a window on (SDL found only its " << driver
+          << " video driver); " << kNoDisplayFix << "\n";
+    }
     return nullptr;
   }
   int width = options.width;
@@ -149,7 +175,10 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
       SDL_CreateWindow("Lotto Draw", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!window) {
-    err << who << ": cannot open a window (" << SDL_GetError() << "); " << kNoDisplayFix << "\n";
+    const std::string why = SDL_GetError();
+    if (fonts_loaded()) {
+      err << who << ": cannot open a window (" << why << "); " << kNoDisplayFix << "\n";
+    }
     return nullptr;
   }
 #ifdef LOTTO_WINDOW_ICON
@@ -160,9 +189,14 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
 #endif
   Owned<SDL_Renderer> renderer = create_renderer(window.get(), options.renderer, error);
   if (!renderer) {
-    err << who << ": cannot draw in the window (" << error << "); "
-        << (options.renderer == Renderer::Gpu ? "try --renderer software, or " : "")
-        << kNoDisplayFix << "\n";
+    if (fonts_loaded()) {
+      err << who << ": cannot draw in the window (" << error << "); "
+          << (options.renderer == Renderer::Gpu ? "try --renderer software, or " : "")
+          << kNoDisplayFix << "\n";
+    }
+    return nullptr;
+  }
+  if (!fonts_loaded()) {
     return nullptr;
   }
   app::App* app = ready();
