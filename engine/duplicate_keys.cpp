@@ -12,19 +12,36 @@ namespace {
 using nlohmann::json;
 
 // Walks the text as events, keeping the path to where it is and the keys of each open object.
-class KeyWalker final : public nlohmann::json_sax<json> {
+// Given a tree builder, it hands every event on to it as well, so that one reading of the text
+// both checks its keys and builds its tree: the reading (nlohmann's lexer) is most of the cost.
+class KeyWalker final {
  public:
-  explicit KeyWalker(FileProblems& problems) : problems_(problems) {}
+  using Tree = nlohmann::detail::json_sax_dom_parser<json>;
+  using number_integer_t = json::number_integer_t;
+  using number_unsigned_t = json::number_unsigned_t;
+  using number_float_t = json::number_float_t;
+  using string_t = json::string_t;
+  using binary_t = json::binary_t;
 
-  bool null() override { return value(); }
-  bool boolean(bool) override { return value(); }
-  bool number_integer(number_integer_t) override { return value(); }
-  bool number_unsigned(number_unsigned_t) override { return value(); }
-  bool number_float(number_float_t, const string_t&) override { return value(); }
-  bool string(string_t&) override { return value(); }
-  bool binary(binary_t&) override { return value(); }
-  bool start_object(std::size_t) override { return open(true); }
-  bool key(string_t& name) override {
+  KeyWalker(FileProblems& problems, Tree* tree) : problems_(problems), tree_(tree) {}
+
+  bool null() { return value() && (tree_ == nullptr || tree_->null()); }
+  bool boolean(bool b) { return value() && (tree_ == nullptr || tree_->boolean(b)); }
+  bool number_integer(number_integer_t n) {
+    return value() && (tree_ == nullptr || tree_->number_integer(n));
+  }
+  bool number_unsigned(number_unsigned_t n) {
+    return value() && (tree_ == nullptr || tree_->number_unsigned(n));
+  }
+  bool number_float(number_float_t n, const string_t& text) {
+    return value() && (tree_ == nullptr || tree_->number_float(n, text));
+  }
+  bool string(string_t& text) { return value() && (tree_ == nullptr || tree_->string(text)); }
+  bool binary(binary_t& bytes) { return value() && (tree_ == nullptr || tree_->binary(bytes)); }
+  bool start_object(std::size_t n) {
+    return open(true) && (tree_ == nullptr || tree_->start_object(n));
+  }
+  bool key(string_t& name) {
     Level& level = levels_.back();
     level.key = name;
     const auto [it, fresh] = level.keys.insert(name);
@@ -32,13 +49,17 @@ class KeyWalker final : public nlohmann::json_sax<json> {
       problems_.add(path(levels_.size() - 1),
                     "duplicate key " + in_quotes(name) + "; each key may appear once in an object");
     }
-    return true;
+    return tree_ == nullptr || tree_->key(name);
   }
-  bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(false); }
-  bool end_array() override { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    return false;
+  bool end_object() { return close() && (tree_ == nullptr || tree_->end_object()); }
+  bool start_array(std::size_t n) {
+    return open(false) && (tree_ == nullptr || tree_->start_array(n));
+  }
+  bool end_array() { return close() && (tree_ == nullptr || tree_->end_array()); }
+  // The tree builder throws the parser's error, as a plain parse does; alone the walk just stops.
+  template <class Exception>
+  bool parse_error(std::size_t byte, const std::string& token, const Exception& e) {
+    return tree_ != nullptr && tree_->parse_error(byte, token, e);
   }
 
   [[nodiscard]] bool too_deep() const { return too_deep_; }
@@ -92,6 +113,7 @@ class KeyWalker final : public nlohmann::json_sax<json> {
   }
 
   FileProblems& problems_;
+  Tree* tree_;
   std::vector<Level> levels_;
   bool too_deep_ = false;
 };
@@ -136,7 +158,7 @@ std::string key_path(const std::string& path, std::string_view key) {
 }
 
 bool find_duplicate_keys(std::string_view text, FileProblems& problems) {
-  KeyWalker walker(problems);
+  KeyWalker walker(problems, nullptr);
   json::sax_parse(text.begin(), text.end(), &walker);
   return !walker.too_deep();
 }
@@ -145,9 +167,23 @@ std::optional<json> read_json(std::string_view text, FileProblems& problems) {
   // The duplicate keys wait until the text is known to be JSON, so that a broken file gets the
   // one message that says where it breaks.
   Problems keys;
+  json root;
   {
     FileProblems key_problems(problems.file(), keys);
-    if (!find_duplicate_keys(text, key_problems)) {
+    KeyWalker::Tree tree(root);
+    KeyWalker walker(key_problems, &tree);
+    try {
+      json::sax_parse(text.begin(), text.end(), &walker);
+    } catch (const json::parse_error& e) {
+      problems.add(where(text, e.byte), "invalid JSON: " + reason(e.what()));
+      return std::nullopt;
+    } catch (const json::exception& e) {
+      // A number too large for any type is refused by the parser without a position.
+      problems.add("", "invalid JSON: " + reason(e.what()));
+      return std::nullopt;
+    }
+    if (walker.too_deep()) {
+      // The walk stopped where the nesting passed the limit, before the tree went deeper.
       key_problems.close();
       for (auto& p : keys) {
         if (p.message.find("nested more than") != std::string::npos) {
@@ -156,17 +192,6 @@ std::optional<json> read_json(std::string_view text, FileProblems& problems) {
       }
       return std::nullopt;
     }
-  }
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    problems.add(where(text, e.byte), "invalid JSON: " + reason(e.what()));
-    return std::nullopt;
-  } catch (const json::exception& e) {
-    // A number too large for any type is refused by the parser without a position.
-    problems.add("", "invalid JSON: " + reason(e.what()));
-    return std::nullopt;
   }
   for (auto& p : keys) {
     if (p.count == 1) {

@@ -244,6 +244,33 @@ TEST(ScreenData, EachDuplicateKeyIsReportedOnceWhereItIs) {
   }
 }
 
+// One reading both checks the keys and builds the tree: the tree is the plain parse's, last value
+// of a doubled key included, and a text that breaks gets the one message saying where, not its
+// duplicate keys too.
+TEST(ScreenData, ReadingJsonBuildsThePlainTreeAndABrokenTextGetsOneMessage) {
+  const std::string good = R"({"a": [1, -2, 3.5, true, null, "x"], "b": {"c": {}}, "a": 7})";
+  engine::Problems problems;
+  std::optional<nlohmann::json> read;
+  {
+    engine::FileProblems file(std::string("f.json"), problems);
+    read = engine::read_json(good, file);
+  }
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(*read, nlohmann::json::parse(good));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].message.find("duplicate key \"a\""), std::string::npos);
+
+  problems.clear();
+  {
+    engine::FileProblems file(std::string("f.json"), problems);
+    read = engine::read_json("{\"a\": 1, \"a\": 2,\n ]", file);
+  }
+  EXPECT_FALSE(read.has_value());
+  ASSERT_EQ(problems.size(), 1u) << problems[0].str();
+  EXPECT_EQ(problems[0].place, "line 2, column 2");
+  EXPECT_NE(problems[0].message.find("invalid JSON"), std::string::npos);
+}
+
 // Texts are bounded in characters, as the schema counts them: "\u00e9" is two bytes of UTF-8, so a
 // text at its limit has twice as many bytes as characters and still passes.
 TEST(ScreenData, TextLimitsCountCharactersNotBytes) {
