@@ -227,6 +227,9 @@ SDL_Texture* Painter::face(std::span<const Layer> layers, std::uint32_t key, int
 }
 
 void Painter::disc(Point canvas_center, float radius, SDL_Color color) {
+  if (foreseeing_ != nullptr) {
+    return;
+  }
   const Point c = viewport_.to_output(canvas_center);
   const int quarter_pixels = pixel(std::min(radius * viewport_.scale, kMaxDiscRadius) * 4.0f);
   if (quarter_pixels < 2) {
@@ -247,6 +250,9 @@ void Painter::disc(Point canvas_center, float radius, SDL_Color color) {
 }
 
 void Painter::rounded(Box canvas, float radius, SDL_Color color) {
+  if (foreseeing_ != nullptr) {
+    return;
+  }
   // On whole output pixels: straight edges then need no smoothing, and the inside is three
   // plain rectangle fills, which every renderer does fastest. Only the corners are round.
   const Point tl = viewport_.to_output({canvas.x, canvas.y});
@@ -291,6 +297,9 @@ Box Painter::text(bool own, std::string_view slot, const Item& item, Point cente
 }
 
 void Painter::line(Point from, Point to, float width, SDL_Color color) {
+  if (foreseeing_ != nullptr) {
+    return;
+  }
   const Point a = viewport_.to_output(from);
   const Point b = viewport_.to_output(to);
   const float dx = b.x - a.x;
@@ -383,7 +392,7 @@ Box Painter::ball(const Item& item, std::string_view slot) {
   const Point o = viewport_.to_output(c);
   const int quarter_pixels = pixel(std::min(r * viewport_.scale, kMaxDiscRadius) * 4.0f);
   int face_size = 0;
-  if (quarter_pixels >= 2) {
+  if (quarter_pixels >= 2 && foreseeing_ == nullptr) {
     if (SDL_Texture* made = face(layers, key, quarter_pixels, face_size)) {
       // On whole pixels, so the face is copied texel for pixel.
       const SDL_Rect dst{pixel(o.x - static_cast<float>(face_size) / 2.0f),
@@ -416,6 +425,13 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
   const float room =
       max_width > 0.0f ? std::min(max_width, engine::kCanvasWidth) : engine::kCanvasWidth;
   const int fit = std::max(1, pixel(std::floor(room * viewport_.scale)));
+  if (foreseeing_ != nullptr) {
+    if (text_.needs(own, slot, item.text, pixels, fit, bold, color)) {
+      foreseeing_->push_back(
+          TextRequest{own, std::string(slot), std::string(item.text), pixels, fit, bold, color});
+    }
+    return {};
+  }
   const TextCache::Entry& entry = text_.get(own, slot, item.text, pixels, fit, bold, color);
   if (!entry.texture) {
     return {};
@@ -437,7 +453,7 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
 
 void Painter::code(const Item& item) {
 #ifdef LOTTO_QR_CODE
-  if (item.code.w <= 0.0f) {
+  if (item.code.w <= 0.0f || foreseeing_ != nullptr) {
     return;
   }
   const QrCode* qr = codes_.get(item.text2);
@@ -481,6 +497,9 @@ void Painter::code(const Item& item) {
 }
 
 void Painter::fill(Box canvas, SDL_Color color) {
+  if (foreseeing_ != nullptr) {
+    return;
+  }
   const Point tl = viewport_.to_output({canvas.x, canvas.y});
   const SDL_FRect r{clamped(tl.x), clamped(tl.y), clamped(canvas.w * viewport_.scale),
                     clamped(canvas.h * viewport_.scale)};
@@ -567,6 +586,21 @@ const std::vector<Box>& merged(std::span<const Box> dirty, std::vector<Box>& out
 
 }  // namespace
 
+namespace {
+
+// The faces (a size of a weight) the texts are drawn in.
+std::size_t faces_among(const std::vector<TextRequest>& texts) {
+  std::vector<std::pair<int, bool>> faces;
+  for (const TextRequest& t : texts) {
+    if (std::find(faces.begin(), faces.end(), std::make_pair(t.pixels, t.bold)) == faces.end()) {
+      faces.emplace_back(t.pixels, t.bold);
+    }
+  }
+  return faces.size();
+}
+
+}  // namespace
+
 void Painter::paint(const Layout& layout, const PressTracker& presses, std::span<const Box> dirty) {
   int width = 0;
   int height = 0;
@@ -630,9 +664,41 @@ void Painter::paint(const Layout& layout, const PressTracker& presses, std::span
     SDL_RenderClear(renderer_);
   }
   SDL_RenderSetClipRect(renderer_, &clip);
+  std::optional<TextsAhead> ahead;
+  // However this frame ends, a throw included, the cache takes nothing more from the threads
+  // and the next pass draws: this goes before the threads are waited for and let go.
+  struct Done {
+    Painter& p;
+    ~Done() {
+      p.text_.take_from(nullptr);
+      p.foreseeing_ = nullptr;
+    }
+  } const done{*this};
+#ifndef __EMSCRIPTEN__
+  if (!painted_) {
+    // The first frame makes every text it shows, which is most of its work: they are made side
+    // by side, a thread to each face, while this thread draws the backdrop and the shapes and
+    // waits for each text only where it draws it. A pass over the items that draws nothing says
+    // which texts those are; for a single face a thread is not worth starting.
+    std::vector<TextRequest> foreseen;
+    foreseeing_ = &foreseen;
+    items(layout, presses);
+    foreseeing_ = nullptr;
+    drawn_.clear();
+    if (faces_among(foreseen) >= 2) {
+      ahead.emplace(fonts_, std::move(foreseen));
+      text_.take_from(&*ahead);
+    }
+  }
+#endif
+  painted_ = true;
   backdrop(clip);
   items(layout, presses);
   SDL_RenderSetClipRect(renderer_, nullptr);
+  text_.take_from(nullptr);
+  if (ahead) {
+    ahead->finish();
+  }
   text_.sweep();
 }
 
@@ -766,8 +832,10 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
                                     {{o.x + s * 0.3f, o.y + s * 0.42f}, kText, {0.0f, 0.0f}},
                                     {{o.x, o.y + s * 0.16f}, kText, {0.0f, 0.0f}}};
         const int quad[6] = {0, 1, 2, 0, 2, 3};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, nullptr, cone, 4, quad, 6);
+        if (foreseeing_ == nullptr) {
+          SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+          SDL_RenderGeometry(renderer_, nullptr, cone, 4, quad, 6);
+        }
         if (item.muted) {
           line({c.x - r * 0.55f, c.y - r * 0.55f}, {c.x + r * 0.55f, c.y + r * 0.55f}, r * 0.14f,
                kMuted);

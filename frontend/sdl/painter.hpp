@@ -97,6 +97,9 @@ class Painter {
   long face_pixels_ = 0;     // held by faces_
   std::vector<Box> merged_;  // the dirty boxes of a partial frame, merged
   std::optional<Box> pass_;  // the canvas box a partial pass draws again, if any
+  bool painted_ = false;     // a frame was drawn before
+  // While set, a pass over the items draws nothing and lists here the texts it would make.
+  std::vector<TextRequest>* foreseeing_ = nullptr;
 };
 
 }  // namespace window

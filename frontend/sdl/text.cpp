@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <cstring>
+#include <system_error>
 
 #include "engine/files.hpp"
 
@@ -120,6 +121,157 @@ const Fonts::Face* Fonts::at(int pixels, bool bold) {
   return &face;
 }
 
+RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int max_width,
+                         bool bold, SDL_Color color) {
+  const Fonts::Face* face = fonts.at(pixels, bold);
+  RasterisedText made;
+  if (face == nullptr || text.empty()) {
+    return made;
+  }
+  // Rendered at the size asked for, which is what nearly every label gets; one too wide for its
+  // place is measured, not rendered, at smaller sizes until it fits, and rendered at that size.
+  // Glyph widths do not scale exactly with the size, hence a few tries rather than one division.
+  made.surface.reset(TTF_RenderUTF8_Blended(face->font.get(), text.c_str(), color));
+  if (made.surface && max_width > 0 && made.surface->w > max_width) {
+    int width = made.surface->w;
+    int height = 0;
+    for (int size = pixels, tries = 0; tries < 4; ++tries) {
+      // In 64 bits: a size times a width in pixels can pass an int's range for a huge text.
+      size = static_cast<int>(std::max<long long>(
+          1, std::min<long long>(size - 1, static_cast<long long>(size) * max_width / width)));
+      const Fonts::Face* smaller = fonts.at(size, bold);
+      if (smaller == nullptr) {
+        break;
+      }
+      face = smaller;
+      // The fourth smaller size is the last: it is taken without measuring.
+      if (tries == 3 || TTF_SizeUTF8(face->font.get(), text.c_str(), &width, &height) != 0 ||
+          width <= max_width) {
+        break;
+      }
+    }
+    made.surface.reset(TTF_RenderUTF8_Blended(face->font.get(), text.c_str(), color));
+  }
+  made.measured = true;
+  made.ascent = face->ascent;
+  made.cap_height = face->cap_height;
+  return made;
+}
+
+TextsAhead::TextsAhead(Fonts& fonts, std::vector<TextRequest> requests)
+    : fonts_(fonts),
+      requests_(std::move(requests)),
+      made_(requests_.size()),
+      state_(requests_.size(), State::Waiting),
+      taken_(requests_.size(), false) {
+  std::map<std::pair<int, bool>, std::vector<std::size_t>> faces;
+  for (std::size_t i = 0; i < requests_.size(); ++i) {
+    faces[{requests_[i].pixels, requests_[i].bold}].push_back(i);
+  }
+  for (auto& [key, mine] : faces) {
+    const Fonts::Face* face = fonts_.at(key.first, key.second);
+    if (face == nullptr) {
+      leave(mine, 0);  // the caller finds it cannot be drawn, as it would alone
+      continue;
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ++running_;
+    }
+    try {
+      threads_.emplace_back(&TextsAhead::run, this, face, mine);
+    } catch (const std::system_error&) {
+      // No thread to be had: the caller makes these texts itself.
+      const std::lock_guard<std::mutex> lock(mutex_);
+      --running_;
+      for (const std::size_t i : mine) {
+        state_[i] = State::Left;
+      }
+      changed_.notify_all();
+    }
+  }
+}
+
+void TextsAhead::leave(const std::vector<std::size_t>& requests, std::size_t from) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  for (std::size_t k = from; k < requests.size(); ++k) {
+    state_[requests[k]] = State::Left;
+  }
+  changed_.notify_all();
+}
+
+void TextsAhead::run(const Fonts::Face* face, std::vector<std::size_t> mine) {
+  std::size_t k = 0;
+  try {
+    for (; k < mine.size(); ++k) {
+      const TextRequest& r = requests_[mine[k]];
+      RasterisedText made;
+      made.surface.reset(TTF_RenderUTF8_Blended(face->font.get(), r.text.c_str(), r.color));
+      // One too wide is made smaller by the caller, on faces this thread does not hold.
+      const bool fits = r.max_width <= 0 || !made.surface || made.surface->w <= r.max_width;
+      made.measured = true;
+      made.ascent = face->ascent;
+      made.cap_height = face->cap_height;
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (fits) {
+        made_[mine[k]] = std::move(made);
+      }
+      state_[mine[k]] = fits ? State::Made : State::Left;
+      changed_.notify_all();
+    }
+  } catch (...) {
+    // Memory running out: the rest is the caller's, whose own rasterising then fails where a
+    // frame drawn on one thread would.
+  }
+  const std::lock_guard<std::mutex> lock(mutex_);
+  for (; k < mine.size(); ++k) {
+    state_[mine[k]] = state_[mine[k]] == State::Waiting ? State::Left : state_[mine[k]];
+  }
+  --running_;
+  changed_.notify_all();
+}
+
+std::optional<RasterisedText> TextsAhead::take(bool own, std::string_view slot,
+                                               std::string_view text, int pixels, int max_width,
+                                               bool bold, SDL_Color color) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (std::size_t i = 0; i < requests_.size(); ++i) {
+    if (!taken_[i] && requests_[i].is(own, slot, text, pixels, max_width, bold, color)) {
+      changed_.wait(lock, [&] { return state_[i] != State::Waiting; });
+      if (state_[i] == State::Made) {
+        taken_[i] = true;
+        return std::move(made_[i]);
+      }
+      break;
+    }
+  }
+  changed_.wait(lock, [&] { return running_ == 0; });
+  return std::nullopt;
+}
+
+void TextsAhead::finish() {
+  for (std::thread& thread : threads_) {
+    if (thread.joinable()) {
+      thread.join();
+    }
+  }
+  threads_.clear();
+  made_.clear();
+}
+
+bool TextCache::needs(bool own, std::string_view slot, std::string_view text, int pixels,
+                      int max_width, bool bold, SDL_Color color) const {
+  const Slots& slots = own ? own_ : labels_;
+  const auto it = slots.find(slot);
+  if (it == slots.end()) {
+    return true;
+  }
+  const Entry& e = it->second;
+  return !(e.pixels == pixels && e.max_width == max_width && e.bold == bold &&
+           e.color.r == color.r && e.color.g == color.g && e.color.b == color.b &&
+           e.color.a == color.a && e.text == text);
+}
+
 const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::string_view text,
                                        int pixels, int max_width, bool bold, SDL_Color color) {
   Slots& slots = own ? own_ : labels_;
@@ -142,36 +294,19 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
   entry.max_width = max_width;
   entry.bold = bold;
   release(entry);
-  const Fonts::Face* face = fonts_.at(pixels, bold);
-  if (face == nullptr || text.empty()) {
+  std::optional<RasterisedText> made;
+  if (ahead_ != nullptr) {
+    made = ahead_->take(own, slot, text, pixels, max_width, bold, color);
+  }
+  if (!made) {
+    made = rasterise(fonts_, entry.text, pixels, max_width, bold, color);
+  }
+  if (!made->measured) {
     return entry;
   }
-  // Rendered at the size asked for, which is what nearly every label gets; one too wide for its
-  // place is measured, not rendered, at smaller sizes until it fits, and rendered at that size.
-  // Glyph widths do not scale exactly with the size, hence a few tries rather than one division.
-  Owned<SDL_Surface> surface(TTF_RenderUTF8_Blended(face->font.get(), entry.text.c_str(), color));
-  if (surface && max_width > 0 && surface->w > max_width) {
-    int width = surface->w;
-    int height = 0;
-    for (int size = pixels, tries = 0; tries < 4; ++tries) {
-      // In 64 bits: a size times a width in pixels can pass an int's range for a huge text.
-      size = static_cast<int>(std::max<long long>(
-          1, std::min<long long>(size - 1, static_cast<long long>(size) * max_width / width)));
-      const Fonts::Face* smaller = fonts_.at(size, bold);
-      if (smaller == nullptr) {
-        break;
-      }
-      face = smaller;
-      // The fourth smaller size is the last: it is taken without measuring.
-      if (tries == 3 || TTF_SizeUTF8(face->font.get(), entry.text.c_str(), &width, &height) != 0 ||
-          width <= max_width) {
-        break;
-      }
-    }
-    surface.reset(TTF_RenderUTF8_Blended(face->font.get(), entry.text.c_str(), color));
-  }
-  entry.ascent = face->ascent;
-  entry.cap_height = face->cap_height;
+  entry.ascent = made->ascent;
+  entry.cap_height = made->cap_height;
+  const Owned<SDL_Surface> surface = std::move(made->surface);
   if (!surface) {
     return entry;
   }

@@ -4,11 +4,15 @@
 // per label slot, rasterised at the output scale so text stays crisp at any window size and
 // pixel density, and made again only when the slot's text or pixel size changes.
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -56,9 +60,78 @@ class Fonts {
   std::map<std::pair<int, bool>, Face> faces_;  // declared last: closed before the files go
 };
 
+// One text as the cache is asked for it.
+struct TextRequest {
+  bool own = false;
+  std::string slot;
+  std::string text;
+  int pixels = 0;
+  int max_width = 0;
+  bool bold = false;
+  SDL_Color color{0, 0, 0, 0};
+  [[nodiscard]] bool is(bool o, std::string_view s, std::string_view t, int p, int w, bool b,
+                        SDL_Color c) const {
+    return own == o && slot == s && text == t && pixels == p && max_width == w && bold == b &&
+           color.r == c.r && color.g == c.g && color.b == c.b && color.a == c.a;
+  }
+};
+
+// A text rasterised into a surface, with the metrics of the face that drew it; not `measured`
+// where no face of that size opens or the text is empty.
+struct RasterisedText {
+  bool measured = false;
+  int ascent = 0;
+  int cap_height = 0;
+  Owned<SDL_Surface> surface;
+};
+
+// The one way a text is rasterised, on whichever thread: at `pixels`, or smaller where it is
+// wider than `max_width` (0: any width).
+RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int max_width,
+                         bool bold, SDL_Color color);
+
+// Texts rasterised ahead, while the caller draws everything else: a frame in which every label is
+// new (the first) spends most of its time in them. The texts of each face (a size of a weight)
+// are made in turn on a thread of that face's, the faces side by side; the faces are opened here,
+// first, since opening one is not safe beside another. The caller takes each text where it draws
+// it, waiting for that one only.
+class TextsAhead {
+ public:
+  TextsAhead(Fonts& fonts, std::vector<TextRequest> requests);
+  ~TextsAhead() { finish(); }
+  TextsAhead(const TextsAhead&) = delete;
+  TextsAhead& operator=(const TextsAhead&) = delete;
+  // The text asked for, once made. Nothing for one not foreseen or not made ahead (one that must
+  // be made smaller to fit, say), and then only once every thread has ended, so that the caller
+  // may rasterise it on a face a thread was using.
+  std::optional<RasterisedText> take(bool own, std::string_view slot, std::string_view text,
+                                     int pixels, int max_width, bool bold, SDL_Color color);
+  // Waits for the threads to end; what nobody took is let go.
+  void finish();
+
+ private:
+  enum class State { Waiting, Made, Left };
+  Fonts& fonts_;
+  std::vector<TextRequest> requests_;
+  std::vector<RasterisedText> made_;
+  std::vector<State> state_;
+  std::vector<bool> taken_;
+  std::size_t running_ = 0;  // threads not yet ended
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::thread> threads_;
+  void run(const Fonts::Face* face, std::vector<std::size_t> mine);
+  void leave(const std::vector<std::size_t>& requests, std::size_t from);
+};
+
 class TextCache {
  public:
   explicit TextCache(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
+  // Whether get with these would rasterise: the slot last showed something else.
+  [[nodiscard]] bool needs(bool own, std::string_view slot, std::string_view text, int pixels,
+                           int max_width, bool bold, SDL_Color color) const;
+  // Texts that get takes from `ahead` where it foresaw them, until set back to none.
+  void take_from(TextsAhead* ahead) { ahead_ = ahead; }
 
   struct Entry {
     std::string text;
@@ -88,6 +161,7 @@ class TextCache {
   using Slots = std::map<std::string, Entry, std::less<>>;
   SDL_Renderer* renderer_;
   Fonts& fonts_;
+  TextsAhead* ahead_ = nullptr;
   Slots labels_;
   Slots own_;
   std::uint64_t generation_ = 1;
