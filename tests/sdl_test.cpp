@@ -20,6 +20,7 @@
 #include "cli_run.hpp"
 #include "digitwalk/controller.hpp"
 #include "frontend/sdl/commands.hpp"
+#include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/renderer.hpp"
 #include "frontend/sdl/text.hpp"
 #include "frontend/sdl/window.hpp"
@@ -496,6 +497,43 @@ TEST(WindowText, ALabelTooWideForItsPlaceIsDrawnSmallerUntilItFits) {
   }
   // Past a few tries it is drawn at the smallest size tried, not left out.
   EXPECT_GT(width_of(std::string(300, 'W'), 40, 20), 0);
+}
+
+// The first frame makes its texts on threads, a later one on the drawing thread: every screen,
+// and a label too wide for its place (made smaller by the drawing thread after all), comes out
+// the same to the pixel either way.
+TEST(WindowText, TheFirstFrameDrawsItsTextsOnThreadsAsALaterFrameDoesAlone) {
+  auto s = open_window(720, 1280);
+  std::string error;
+  auto fonts = window::Fonts::load(window::kDefaultFont, window::kDefaultBoldFont, error);
+  ASSERT_NE(fonts, nullptr) << error;
+  const auto pixels_of = [&](const window::Layout& layout, bool first) {
+    const window::Owned<SDL_Surface> target(
+        SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888));
+    const window::Owned<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
+    EXPECT_NE(renderer, nullptr) << SDL_GetError();
+    window::Painter painter(renderer.get(), *fonts);
+    if (!first) {
+      painter.paint(window::Layout{}, window::PressTracker{});  // a frame before, with no text
+    }
+    painter.paint(layout, window::PressTracker{});
+    SDL_RenderFlush(renderer.get());
+    const auto* bytes = static_cast<const std::uint8_t*>(target->pixels);
+    return std::vector<std::uint8_t>(bytes, bytes + target->pitch * target->h);
+  };
+  window::Stage stage;
+  stage.output_width = 720;
+  stage.output_height = 1280;
+  for (std::size_t i = 0; i < s.engine().build().size(); ++i) {
+    ASSERT_TRUE(s.engine().open(i));
+    if (i == 0) {
+      s.engine().screen()->find("Title")->label->set_text(std::string(60, 'W'));
+    }
+    window::Layout layout;
+    window::build_layout(s.engine(), s.app->ads(), layout, stage);
+    EXPECT_TRUE(pixels_of(layout, true) == pixels_of(layout, false))
+        << "screen " << i << " differs on its first frame";
+  }
 }
 
 TEST(WindowRenderer, SoftwareRasterisersAreToldFromGpus) {

@@ -169,17 +169,12 @@ TextsAhead::TextsAhead(Fonts& fonts, std::vector<TextRequest> requests)
     faces[{requests_[i].pixels, requests_[i].bold}].push_back(i);
   }
   for (auto& [key, mine] : faces) {
-    const Fonts::Face* face = fonts_.at(key.first, key.second);
-    if (face == nullptr) {
-      leave(mine, 0);  // the caller finds it cannot be drawn, as it would alone
-      continue;
-    }
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       ++running_;
     }
     try {
-      threads_.emplace_back(&TextsAhead::run, this, face, mine);
+      threads_.emplace_back(&TextsAhead::run, this, key.first, key.second, mine);
     } catch (const std::system_error&) {
       // No thread to be had: the caller makes these texts itself.
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -192,18 +187,19 @@ TextsAhead::TextsAhead(Fonts& fonts, std::vector<TextRequest> requests)
   }
 }
 
-void TextsAhead::leave(const std::vector<std::size_t>& requests, std::size_t from) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  for (std::size_t k = from; k < requests.size(); ++k) {
-    state_[requests[k]] = State::Left;
-  }
-  changed_.notify_all();
-}
-
-void TextsAhead::run(const Fonts::Face* face, std::vector<std::size_t> mine) {
+void TextsAhead::run(int pixels, bool bold, std::vector<std::size_t> mine) {
   std::size_t k = 0;
   try {
-    for (; k < mine.size(); ++k) {
+    const Fonts::Face* face = nullptr;
+    {
+      // Each thread opens its own face, one thread at a time: opening a face is not safe beside
+      // another opening, though it is beside drawing with a face already open.
+      const std::lock_guard<std::mutex> lock(opening_);
+      face = fonts_.at(pixels, bold);
+    }
+    // Without it the texts are left to the caller, who finds that they cannot be drawn, as it
+    // would alone.
+    for (; face != nullptr && k < mine.size(); ++k) {
       const TextRequest& r = requests_[mine[k]];
       RasterisedText made;
       made.surface.reset(TTF_RenderUTF8_Blended(face->font.get(), r.text.c_str(), r.color));

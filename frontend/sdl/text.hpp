@@ -92,9 +92,8 @@ RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int 
 
 // Texts rasterised ahead, while the caller draws everything else: a frame in which every label is
 // new (the first) spends most of its time in them. The texts of each face (a size of a weight)
-// are made in turn on a thread of that face's, the faces side by side; the faces are opened here,
-// first, since opening one is not safe beside another. The caller takes each text where it draws
-// it, waiting for that one only.
+// are made in turn on a thread of that face's, which opens it, the faces side by side. The caller
+// takes each text where it draws it, waiting for that one only, and opens no face meanwhile.
 class TextsAhead {
  public:
   TextsAhead(Fonts& fonts, std::vector<TextRequest> requests);
@@ -119,9 +118,9 @@ class TextsAhead {
   std::size_t running_ = 0;  // threads not yet ended
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::mutex opening_;  // held while a thread opens its face
   std::vector<std::thread> threads_;
-  void run(const Fonts::Face* face, std::vector<std::size_t> mine);
-  void leave(const std::vector<std::size_t>& requests, std::size_t from);
+  void run(int pixels, bool bold, std::vector<std::size_t> mine);
 };
 
 class TextCache {
