@@ -69,13 +69,23 @@ std::unique_ptr<Fonts> Fonts::load(const std::string& regular, const std::string
   }
   fonts->started_ = true;
   for (int i = 0; i < 2; ++i) {
-    // Opened once to see that it is a font, then closed: the sizes the screens ask for are
-    // opened when first drawn, and a face of a size nobody draws costs start-up for nothing.
-    const Owned<TTF_Font> probe(fonts->open(16, i == 1));
-    if (!probe) {
+    Owned<TTF_Font>& font = fonts->weights_[i];
+    font.reset(fonts->open(16, i == 1));
+    if (!font) {
       error = "\"" + *paths[i] + "\" is not a font SDL_ttf can open: " + TTF_GetError();
       return nullptr;
     }
+    fonts->set_to_[i] = 16;
+    // Unhinted: the canvas is scaled to the window (and on the page scaled again by the
+    // browser), so no size lands on the display's pixel grid for hinting to snap to, and the
+    // outlines drawn as they are keep every glyph's shape. It is also the cheapest to rasterise,
+    // which counts in the first frame, where every label is new.
+    TTF_SetFontHinting(font.get(), TTF_HINTING_NONE);
+    // Shaped once here, where the window is still being opened: the first shaping of a font
+    // makes its shaping tables, which would otherwise fall to the first frame.
+    int width = 0;
+    int height = 0;
+    TTF_SizeUTF8(font.get(), "Lotto 0123456789", &width, &height);
   }
   return fonts;
 }
@@ -87,38 +97,59 @@ TTF_Font* Fonts::open(int pixels, bool bold) const {
 }
 
 Fonts::~Fonts() {
-  faces_.clear();
+  weights_[0].reset();
+  weights_[1].reset();
   if (started_) {
     TTF_Quit();
   }
 }
 
+bool Fonts::set_size(bool bold, int pixels) {
+  const int weight = bold ? 1 : 0;
+  if (set_to_[weight] == pixels) {
+    return true;
+  }
+  // Its glyphs and metrics are made again for the size, exactly as a font opened at it makes
+  // them.
+  const bool set = TTF_SetFontSize(weights_[weight].get(), pixels) == 0;
+  set_to_[weight] = set ? pixels : 0;
+  return set;
+}
+
 const Fonts::Face* Fonts::at(int pixels, bool bold) {
+  const std::lock_guard<std::mutex> lock(sizes_mutex_);
   const auto key = std::make_pair(pixels, bold);
   if (const auto it = faces_.find(key); it != faces_.end()) {
-    return it->second.font ? &it->second : nullptr;
+    return it->second.usable ? &it->second : nullptr;
   }
+  // Remembered either way, so that a size the font refuses is not tried again every frame.
   Face& face = faces_[key];
-  face.font.reset(open(pixels, bold));
-  if (!face.font) {
-    return nullptr;  // remembered as unusable, so it is not tried again every frame
+  face.pixels = pixels;
+  face.bold = bold;
+  if (!set_size(bold, pixels)) {
+    return nullptr;
   }
-  // Unhinted: the canvas is scaled to the window (and on the page scaled again by the browser),
-  // so no size lands on the display's pixel grid for hinting to snap to, and the outlines drawn
-  // as they are keep every glyph's shape. It is also the cheapest to rasterise, which counts in
-  // the first frame, where every label is new.
-  TTF_SetFontHinting(face.font.get(), TTF_HINTING_NONE);
-  face.ascent = TTF_FontAscent(face.font.get());
+  TTF_Font* font = weights_[bold ? 1 : 0].get();
+  face.usable = true;
+  face.ascent = TTF_FontAscent(font);
   int minx = 0;
   int maxx = 0;
   int miny = 0;
   int maxy = 0;
   int advance = 0;
-  face.cap_height =
-      TTF_GlyphMetrics32(face.font.get(), 'H', &minx, &maxx, &miny, &maxy, &advance) == 0
-          ? maxy
-          : face.ascent * 3 / 4;
+  face.cap_height = TTF_GlyphMetrics32(font, 'H', &minx, &maxx, &miny, &maxy, &advance) == 0
+                        ? maxy
+                        : face.ascent * 3 / 4;
   return &face;
+}
+
+TTF_Font* Fonts::font(const Face& face) {
+  return set_size(face.bold, face.pixels) ? weights_[face.bold ? 1 : 0].get() : nullptr;
+}
+
+void Fonts::forget_sizes() {
+  const std::lock_guard<std::mutex> lock(sizes_mutex_);
+  faces_.clear();
 }
 
 RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int max_width,
@@ -131,7 +162,11 @@ RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int 
   // Rendered at the size asked for, which is what nearly every label gets; one too wide for its
   // place is measured, not rendered, at smaller sizes until it fits, and rendered at that size.
   // Glyph widths do not scale exactly with the size, hence a few tries rather than one division.
-  made.surface.reset(TTF_RenderUTF8_Blended(face->font.get(), text.c_str(), color));
+  const auto render = [&](const Fonts::Face& at) {
+    TTF_Font* font = fonts.font(at);
+    return font != nullptr ? TTF_RenderUTF8_Blended(font, text.c_str(), color) : nullptr;
+  };
+  made.surface.reset(render(*face));
   if (made.surface && max_width > 0 && made.surface->w > max_width) {
     int width = made.surface->w;
     int height = 0;
@@ -145,12 +180,13 @@ RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int 
       }
       face = smaller;
       // The fourth smaller size is the last: it is taken without measuring.
-      if (tries == 3 || TTF_SizeUTF8(face->font.get(), text.c_str(), &width, &height) != 0 ||
+      TTF_Font* font = tries == 3 ? nullptr : fonts.font(*face);
+      if (font == nullptr || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0 ||
           width <= max_width) {
         break;
       }
     }
-    made.surface.reset(TTF_RenderUTF8_Blended(face->font.get(), text.c_str(), color));
+    made.surface.reset(render(*face));
   }
   made.measured = true;
   made.ascent = face->ascent;
@@ -164,17 +200,26 @@ TextsAhead::TextsAhead(Fonts& fonts, std::vector<TextRequest> requests)
       made_(requests_.size()),
       state_(requests_.size(), State::Waiting),
       taken_(requests_.size(), false) {
-  std::map<std::pair<int, bool>, std::vector<std::size_t>> faces;
+  // A thread to each weight, started in the order the texts are first drawn.
+  std::vector<std::size_t> weights[2];
+  bool first_bold = false;
   for (std::size_t i = 0; i < requests_.size(); ++i) {
-    faces[{requests_[i].pixels, requests_[i].bold}].push_back(i);
+    if (i == 0) {
+      first_bold = requests_[i].bold;
+    }
+    weights[requests_[i].bold ? 1 : 0].push_back(i);
   }
-  for (auto& [key, mine] : faces) {
+  for (const bool bold : {first_bold, !first_bold}) {
+    std::vector<std::size_t>& mine = weights[bold ? 1 : 0];
+    if (mine.empty()) {
+      continue;
+    }
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       ++running_;
     }
     try {
-      threads_.emplace_back(&TextsAhead::run, this, key.first, key.second, mine);
+      threads_.emplace_back(&TextsAhead::run, this, mine);
     } catch (const std::system_error&) {
       // No thread to be had: the caller makes these texts itself.
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -187,32 +232,15 @@ TextsAhead::TextsAhead(Fonts& fonts, std::vector<TextRequest> requests)
   }
 }
 
-void TextsAhead::run(int pixels, bool bold, std::vector<std::size_t> mine) {
+void TextsAhead::run(std::vector<std::size_t> mine) {
   std::size_t k = 0;
   try {
-    const Fonts::Face* face = nullptr;
-    {
-      // Each thread opens its own face, one thread at a time: opening a face is not safe beside
-      // another opening, though it is beside drawing with a face already open.
-      const std::lock_guard<std::mutex> lock(opening_);
-      face = fonts_.at(pixels, bold);
-    }
-    // Without it the texts are left to the caller, who finds that they cannot be drawn, as it
-    // would alone.
-    for (; face != nullptr && k < mine.size(); ++k) {
+    for (; k < mine.size(); ++k) {
       const TextRequest& r = requests_[mine[k]];
-      RasterisedText made;
-      made.surface.reset(TTF_RenderUTF8_Blended(face->font.get(), r.text.c_str(), r.color));
-      // One too wide is made smaller by the caller, on faces this thread does not hold.
-      const bool fits = r.max_width <= 0 || !made.surface || made.surface->w <= r.max_width;
-      made.measured = true;
-      made.ascent = face->ascent;
-      made.cap_height = face->cap_height;
+      RasterisedText made = rasterise(fonts_, r.text, r.pixels, r.max_width, r.bold, r.color);
       const std::lock_guard<std::mutex> lock(mutex_);
-      if (fits) {
-        made_[mine[k]] = std::move(made);
-      }
-      state_[mine[k]] = fits ? State::Made : State::Left;
+      made_[mine[k]] = std::move(made);
+      state_[mine[k]] = State::Made;
       changed_.notify_all();
     }
   } catch (...) {
@@ -221,7 +249,7 @@ void TextsAhead::run(int pixels, bool bold, std::vector<std::size_t> mine) {
   }
   const std::lock_guard<std::mutex> lock(mutex_);
   for (; k < mine.size(); ++k) {
-    state_[mine[k]] = state_[mine[k]] == State::Waiting ? State::Left : state_[mine[k]];
+    state_[mine[k]] = State::Left;
   }
   --running_;
   changed_.notify_all();

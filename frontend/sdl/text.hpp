@@ -31,15 +31,21 @@ class Fonts {
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;
 
+  // A size of a weight: its metrics, found when it is first asked for.
   struct Face {
-    Owned<TTF_Font> font;
-    int ascent = 0;      // pixels from the top of a rendered line to its baseline
-    int cap_height = 0;  // pixels from the baseline to the top of a capital
+    int pixels = 0;
+    bool bold = false;
+    bool usable = false;  // the font takes this size
+    int ascent = 0;       // pixels from the top of a rendered line to its baseline
+    int cap_height = 0;   // pixels from the baseline to the top of a capital
   };
-  // The font at a pixel size, opened on first use; nothing if it cannot be opened.
+  // A size of a weight; nothing if the font cannot be set to it. Safe beside the other weight's
+  // thread.
   const Face* at(int pixels, bool bold);
-  // Closes every size: after the output scale changes, the old sizes are not asked for again.
-  void forget_sizes() { faces_.clear(); }
+  // The weight's one font, set to the face's size. A weight is drawn by one thread at a time.
+  TTF_Font* font(const Face& face);
+  // Forgets every size: after the output scale changes, the old sizes are not asked for again.
+  void forget_sizes();
 
   // A font file mapped read-only for as long as its faces read from it.
   struct Mapped {
@@ -54,10 +60,17 @@ class Fonts {
  private:
   Fonts() = default;
   TTF_Font* open(int pixels, bool bold) const;
+  bool set_size(bool bold, int pixels);
 
-  Mapped files_[2];                             // regular, bold (none when one file serves both)
-  bool started_ = false;                        // TTF_Init succeeded
-  std::map<std::pair<int, bool>, Face> faces_;  // declared last: closed before the files go
+  Mapped files_[2];       // regular, bold (none when one file serves both)
+  bool started_ = false;  // TTF_Init succeeded
+  // One font for each weight, set to each size as it is drawn: a face opened for every size would
+  // read the font's tables and make its shaping data again each time, most of what drawing the
+  // first text of a size costs. Declared after the files, so closed before they go.
+  Owned<TTF_Font> weights_[2];
+  int set_to_[2] = {0, 0};  // the size each weight's font is set to
+  std::mutex sizes_mutex_;  // for faces_, which both weights' threads may ask
+  std::map<std::pair<int, bool>, Face> faces_;
 };
 
 // One text as the cache is asked for it.
@@ -91,18 +104,19 @@ RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int 
                          bool bold, SDL_Color color);
 
 // Texts rasterised ahead, while the caller draws everything else: a frame in which every label is
-// new (the first) spends most of its time in them. The texts of each face (a size of a weight)
-// are made in turn on a thread of that face's, which opens it, the faces side by side. The caller
-// takes each text where it draws it, waiting for that one only, and opens no face meanwhile.
+// new (the first) spends most of its time in them. The texts of each weight are made in turn on
+// a thread of that weight's, the weights side by side, each as the caller alone would make it.
+// The caller takes each text where it draws it, waiting for that one only, and draws no text
+// itself meanwhile.
 class TextsAhead {
  public:
   TextsAhead(Fonts& fonts, std::vector<TextRequest> requests);
   ~TextsAhead() { finish(); }
   TextsAhead(const TextsAhead&) = delete;
   TextsAhead& operator=(const TextsAhead&) = delete;
-  // The text asked for, once made. Nothing for one not foreseen or not made ahead (one that must
-  // be made smaller to fit, say), and then only once every thread has ended, so that the caller
-  // may rasterise it on a face a thread was using.
+  // The text asked for, once made. Nothing for one not foreseen or not made ahead, and then only
+  // once every thread has ended, so that the caller may rasterise it with a font a thread was
+  // using.
   std::optional<RasterisedText> take(bool own, std::string_view slot, std::string_view text,
                                      int pixels, int max_width, bool bold, SDL_Color color);
   // Waits for the threads to end; what nobody took is let go.
@@ -118,9 +132,8 @@ class TextsAhead {
   std::size_t running_ = 0;  // threads not yet ended
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::mutex opening_;  // held while a thread opens its face
   std::vector<std::thread> threads_;
-  void run(int pixels, bool bold, std::vector<std::size_t> mine);
+  void run(std::vector<std::size_t> mine);
 };
 
 class TextCache {
