@@ -586,21 +586,6 @@ const std::vector<Box>& merged(std::span<const Box> dirty, std::vector<Box>& out
 
 }  // namespace
 
-namespace {
-
-// The faces (a size of a weight) the texts are drawn in.
-std::size_t faces_among(const std::vector<TextRequest>& texts) {
-  std::vector<std::pair<int, bool>> faces;
-  for (const TextRequest& t : texts) {
-    if (std::find(faces.begin(), faces.end(), std::make_pair(t.pixels, t.bold)) == faces.end()) {
-      faces.emplace_back(t.pixels, t.bold);
-    }
-  }
-  return faces.size();
-}
-
-}  // namespace
-
 void Painter::paint(const Layout& layout, const PressTracker& presses, std::span<const Box> dirty) {
   int width = 0;
   int height = 0;
@@ -677,15 +662,15 @@ void Painter::paint(const Layout& layout, const PressTracker& presses, std::span
 #ifndef __EMSCRIPTEN__
   if (!painted_) {
     // The first frame makes every text it shows, which is most of its work: they are made side
-    // by side, a thread to each face, while this thread draws the backdrop and the shapes and
+    // by side, a thread to each weight, while this thread draws the backdrop and the shapes and
     // waits for each text only where it draws it. A pass over the items that draws nothing says
-    // which texts those are; for a single face a thread is not worth starting.
+    // which texts those are; for a single text a thread is not worth starting.
     std::vector<TextRequest> foreseen;
     foreseeing_ = &foreseen;
     items(layout, presses);
     foreseeing_ = nullptr;
     drawn_.clear();
-    if (faces_among(foreseen) >= 2) {
+    if (foreseen.size() >= 2) {
       ahead.emplace(fonts_, std::move(foreseen));
       text_.take_from(&*ahead);
     }
