@@ -247,6 +247,9 @@ void TextsAhead::run(std::vector<std::size_t> mine) {
     // Memory running out: the rest is the caller's, whose own rasterising then fails where a
     // frame drawn on one thread would.
   }
+  // What SDL keeps for this thread (the text of an error it set) goes with it: SDL lets go of it
+  // by itself only for the threads it made.
+  SDL_TLSCleanup();
   const std::lock_guard<std::mutex> lock(mutex_);
   for (; k < mine.size(); ++k) {
     state_[mine[k]] = State::Left;

@@ -126,7 +126,13 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   // them first. A failure of theirs is still the one said, before any of the window's.
   std::string font_error;
   auto loading = std::async(kAside, [&options, &font_error] {
-    return Fonts::load(options.font, options.bold_font, font_error);
+    auto fonts = Fonts::load(options.font, options.bold_font, font_error);
+    if constexpr (kAside == std::launch::async) {
+      // What SDL keeps for this thread (the text of an error it set) goes with it: SDL lets go
+      // of it by itself only for the threads it made.
+      SDL_TLSCleanup();
+    }
+    return fonts;
   });
   std::unique_ptr<Fonts> fonts;
   const auto fonts_loaded = [&]() {
