@@ -73,26 +73,27 @@ window::Sink sink(std::ostream& stream) {
           }};
 }
 
+// A command of the module's, its output going through the command's own streams.
+template <class Entry, class Options>
+int call(const char* name, const char* command, const Options& options, std::ostream& out,
+         std::ostream& err) {
+  const auto run = entry<Entry>(name, command, err);
+  if (run == nullptr) {
+    return script::kRuntimeError;
+  }
+  const window::Sink to_out = sink(out);
+  const window::Sink to_err = sink(err);
+  return run(&options, &to_out, &to_err);
+}
+
 }  // namespace
 
 int module_play(const window::PlayOptions& options, std::ostream& out, std::ostream& err) {
-  const auto play = entry<window::PlayEntry>(window::kPlayEntry, "play", err);
-  if (play == nullptr) {
-    return script::kRuntimeError;
-  }
-  const window::Sink to_out = sink(out);
-  const window::Sink to_err = sink(err);
-  return play(&options, &to_out, &to_err);
+  return call<window::PlayEntry>(window::kPlayEntry, "play", options, out, err);
 }
 
 int module_shot(const window::ShotOptions& options, std::ostream& out, std::ostream& err) {
-  const auto shot = entry<window::ShotEntry>(window::kShotEntry, "shot", err);
-  if (shot == nullptr) {
-    return script::kRuntimeError;
-  }
-  const window::Sink to_out = sink(out);
-  const window::Sink to_err = sink(err);
-  return shot(&options, &to_out, &to_err);
+  return call<window::ShotEntry>(window::kShotEntry, "shot", options, out, err);
 }
 
 }  // namespace cli

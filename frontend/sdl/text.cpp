@@ -293,10 +293,7 @@ bool TextCache::needs(bool own, std::string_view slot, std::string_view text, in
   if (it == slots.end()) {
     return true;
   }
-  const Entry& e = it->second;
-  return !(e.pixels == pixels && e.max_width == max_width && e.bold == bold &&
-           e.color.r == color.r && e.color.g == color.g && e.color.b == color.b &&
-           e.color.a == color.a && e.text == text);
+  return !it->second.shows(text, pixels, max_width, bold, color);
 }
 
 const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::string_view text,
@@ -309,10 +306,7 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
   }
   Entry& entry = it->second;
   entry.used = generation_;
-  const bool same_color = entry.color.r == color.r && entry.color.g == color.g &&
-                          entry.color.b == color.b && entry.color.a == color.a;
-  if (entry.pixels == pixels && entry.max_width == max_width && entry.bold == bold && same_color &&
-      entry.text == text) {
+  if (entry.shows(text, pixels, max_width, bold, color)) {
     return entry;
   }
   entry.color = color;

@@ -73,6 +73,10 @@ class Fonts {
   std::map<std::pair<int, bool>, Face> faces_;
 };
 
+inline bool same_color(SDL_Color a, SDL_Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 // One text as the cache is asked for it.
 struct TextRequest {
   bool own = false;
@@ -85,7 +89,7 @@ struct TextRequest {
   [[nodiscard]] bool is(bool o, std::string_view s, std::string_view t, int p, int w, bool b,
                         SDL_Color c) const {
     return own == o && slot == s && text == t && pixels == p && max_width == w && bold == b &&
-           color.r == c.r && color.g == c.g && color.b == c.b && color.a == c.a;
+           same_color(color, c);
   }
 };
 
@@ -157,6 +161,10 @@ class TextCache {
     int ascent = 0;
     int cap_height = 0;
     std::uint64_t used = 0;
+    // Already rasterised as asked: nothing to make again.
+    [[nodiscard]] bool shows(std::string_view t, int p, int w, bool b, SDL_Color c) const {
+      return pixels == p && max_width == w && bold == b && same_color(color, c) && text == t;
+    }
   };
   // The texture showing `text` at `pixels` in `color` for a slot (a label's object name, or one
   // of the window's own texts when `own` is set), made smaller where needed to be at most

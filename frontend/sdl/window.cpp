@@ -145,23 +145,24 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
     }
     return fonts != nullptr;
   };
+  // A failure of the window's own, said only once the fonts are known to be there.
+  const auto refuse = [&](const std::string& why) -> std::unique_ptr<Window> {
+    if (fonts_loaded()) {
+      err << who << ": " << why << "\n";
+    }
+    return nullptr;
+  };
   std::string error;
   auto video = std::make_unique<VideoSubsystem>(error);
   if (!video->ok()) {
-    if (fonts_loaded()) {
-      err << who << ": cannot open a window (" << error << "); " << kNoDisplayFix << "\n";
-    }
-    return nullptr;
+    return refuse("cannot open a window (" + error + "); " + kNoDisplayFix);
   }
   if (const char* driver = SDL_GetCurrentVideoDriver();
       driver != nullptr && !asked_for(driver) && no_display_driver()) {
     // With no display SDL falls back to drivers that show nothing; a player would get a window
     // nobody can see, running until killed.
-    if (fonts_loaded()) {
-      err << who << ": there is no display to open a window on (SDL found only its " << driver
-          << " video driver); " << kNoDisplayFix << "\n";
-    }
-    return nullptr;
+    return refuse(std::string("there is no display to open a window on (SDL found only its ") +
+                  driver + " video driver); " + kNoDisplayFix);
   }
   int width = options.width;
   int height = options.height;
@@ -181,11 +182,7 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
       SDL_CreateWindow("Lotto Draw", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!window) {
-    const std::string why = SDL_GetError();
-    if (fonts_loaded()) {
-      err << who << ": cannot open a window (" << why << "); " << kNoDisplayFix << "\n";
-    }
-    return nullptr;
+    return refuse(std::string("cannot open a window (") + SDL_GetError() + "); " + kNoDisplayFix);
   }
 #ifdef LOTTO_WINDOW_ICON
   // Where no desktop shows the window, nobody sees its icon: it is not decoded for nothing.
@@ -195,12 +192,9 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
 #endif
   Owned<SDL_Renderer> renderer = create_renderer(window.get(), options.renderer, error);
   if (!renderer) {
-    if (fonts_loaded()) {
-      err << who << ": cannot draw in the window (" << error << "); "
-          << (options.renderer == Renderer::Gpu ? "try --renderer software, or " : "")
-          << kNoDisplayFix << "\n";
-    }
-    return nullptr;
+    return refuse("cannot draw in the window (" + error + "); " +
+                  (options.renderer == Renderer::Gpu ? "try --renderer software, or " : "") +
+                  kNoDisplayFix);
   }
   if (!fonts_loaded()) {
     return nullptr;
