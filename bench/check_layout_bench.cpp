@@ -32,14 +32,14 @@ std::unique_ptr<app::App> revealed(const char* game, bool link) {
 
 void Layout(benchmark::State& state, const char* game, bool link) {
   const auto a = revealed(game, link);
-  window::Stage stage;
+  view::Stage stage;
   stage.output_width = 540;
   stage.output_height = 960;
   stage.fairness = &a->fairness();
   stage.qr_code = true;
-  window::Layout layout;
+  view::Layout layout;
   for (auto _ : state) {
-    window::build_layout(a->engine(), a->ads(), layout, stage);
+    view::build_layout(a->engine(), a->ads(), layout, stage);
     benchmark::DoNotOptimize(layout.items.data());
   }
 }

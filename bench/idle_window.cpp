@@ -22,10 +22,10 @@ int main(int argc, char** argv) {
   if (!app || !app->engine().open(std::string(argv[1]))) {
     return 3;
   }
-  window::WindowOptions options;
+  view::WindowOptions options;
   options.width = 720;
   options.height = 1280;
-  options.renderer = window::Renderer::Software;
+  options.renderer = view::Renderer::Software;
   auto window = window::Window::open(*app, options, std::cerr, "idle_window");
   if (!window) {
     return 1;

@@ -60,12 +60,12 @@ Bench open_bench(benchmark::State& state, const char* screen = kScreen, int widt
     std::abort();
   }
   b.app->engine().open(screen);
-  window::WindowOptions options;
+  view::WindowOptions options;
   options.width = width;
   options.height = height;
   if (const char* renderer = std::getenv("LOTTO_BENCH_RENDERER")) {
     options.renderer =
-        std::string_view(renderer) == "gpu" ? window::Renderer::Gpu : window::Renderer::Software;
+        std::string_view(renderer) == "gpu" ? view::Renderer::Gpu : view::Renderer::Software;
   }
   b.window = window::Window::open(*b.app, options, std::cerr, "window_bench");
   if (!b.window) {
@@ -132,7 +132,7 @@ void BM_BareRollingItems(benchmark::State& state) {
   auto b = open_bench(state, "PlayScreenOZlotto");
   b.app->engine().press("DrawButton");
   b.window->step();
-  const window::Layout& layout = b.window->layout();
+  const view::Layout& layout = b.window->layout();
   struct Drawn {
     SDL_Rect box;
     int size;
@@ -145,9 +145,9 @@ void BM_BareRollingItems(benchmark::State& state) {
     const SDL_Rect box{static_cast<int>(item.box.x), static_cast<int>(item.box.y),
                        static_cast<int>(item.box.w), static_cast<int>(item.box.h)};
     const int size = static_cast<int>(item.text_size > 0.0f ? item.text_size : 24.0f);
-    items.push_back({box, size, std::string(item.text), item.kind == window::Item::Kind::Ball});
+    items.push_back({box, size, std::string(item.text), item.kind == view::Item::Kind::Ball});
     if (fonts.count(size) == 0) {
-      fonts[size] = TTF_OpenFont(window::kDefaultFont, size);
+      fonts[size] = TTF_OpenFont(view::kDefaultFont, size);
       if (fonts[size] == nullptr) {
         state.SkipWithError("no font");
         return;

@@ -87,7 +87,7 @@ void ads_config_option(CLI::App& c, std::string& ads_config) {
   c.add_option("--ads-config", ads_config, "the advertising settings file")->type_name("FILE");
 }
 
-void window_options(CLI::App& c, window::WindowOptions& w) {
+void window_options(CLI::App& c, view::WindowOptions& w) {
   c.add_option_function<std::string>(
        "--font",
        [&w](const std::string& v) {
@@ -214,7 +214,7 @@ struct Command {
 };
 
 Run define_play(CLI::App& c) {
-  auto play = std::make_shared<window::PlayOptions>();
+  auto play = std::make_shared<view::PlayOptions>();
   play->setup.screens.clear();
   play->setup.ads_config.clear();
   seed_option(c, play->setup.seed);
@@ -242,7 +242,7 @@ Run define_play(CLI::App& c) {
   c.add_flag("--mute", play->window.mute, "play without sound");
   auto no_history = std::make_shared<bool>(false);
   c.add_flag("--no-history", *no_history, "keep this session's draws out of the history");
-  c.footer(window::keys_help() + "\n" + kExitCodes);
+  c.footer(view::keys_help() + "\n" + kExitCodes);
   return [play, no_history](const Call& call) -> int {
     if (!call.arguments.empty()) {
       return usage_error(call.err, call.name, "play takes no arguments, only options");
@@ -264,7 +264,7 @@ Run define_play(CLI::App& c) {
 }
 
 Run define_shot(CLI::App& c) {
-  auto shot = std::make_shared<window::ShotOptions>();
+  auto shot = std::make_shared<view::ShotOptions>();
   shot->setup.screens.clear();
   shot->setup.ads_config.clear();
   c.add_option("SCREEN", shot->screen, "the screen, by name or build index")->type_name("");

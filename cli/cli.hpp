@@ -15,10 +15,10 @@ namespace cli {
 // The window frontend's commands, when this build has them. The command line itself does not
 // link the window, so the headless commands and their tests need no display libraries.
 struct Frontends {
-  int (*play)(const window::PlayOptions&, std::ostream& out, std::ostream& err) = nullptr;
-  int (*shot)(const window::ShotOptions&, std::ostream& out, std::ostream& err) = nullptr;
+  int (*play)(const view::PlayOptions&, std::ostream& out, std::ostream& err) = nullptr;
+  int (*shot)(const view::ShotOptions&, std::ostream& out, std::ostream& err) = nullptr;
   // The process's own main gives this: a play session may then leave what it holds to the
-  // process's exit (window::PlayOptions::left_for_exit), which main must then end at once.
+  // process's exit (view::PlayOptions::left_for_exit), which main must then end at once.
   bool* left_for_exit = nullptr;
 };
 

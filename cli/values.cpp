@@ -107,12 +107,12 @@ void read_size(const std::string& text, int& width, int& height) {
   height = h;
 }
 
-window::Renderer read_renderer(const std::string& text) {
+view::Renderer read_renderer(const std::string& text) {
   if (text == "software") {
-    return window::Renderer::Software;
+    return view::Renderer::Software;
   }
   if (text == "gpu") {
-    return window::Renderer::Gpu;
+    return view::Renderer::Gpu;
   }
   throw BadValue("--renderer \"" + text + "\": expected software or gpu");
 }

@@ -22,7 +22,7 @@ std::vector<std::int32_t> read_random_values(const std::string& argument);
 // "--size": WIDTHxHEIGHT in pixels, at most 8K (engine::limits::kWindowLong and kWindowShort).
 void read_size(const std::string& text, int& width, int& height);
 // "--renderer": software or gpu.
-window::Renderer read_renderer(const std::string& text);
+view::Renderer read_renderer(const std::string& text);
 // "--frames": a whole number, at least 1.
 std::uint64_t read_frames(const std::string& text);
 // "--fps": presents a second, a whole number from 1 to 1000.

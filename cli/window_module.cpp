@@ -88,11 +88,11 @@ int call(const char* name, const char* command, const Options& options, std::ost
 
 }  // namespace
 
-int module_play(const window::PlayOptions& options, std::ostream& out, std::ostream& err) {
+int module_play(const view::PlayOptions& options, std::ostream& out, std::ostream& err) {
   return call<window::PlayEntry>(window::kPlayEntry, "play", options, out, err);
 }
 
-int module_shot(const window::ShotOptions& options, std::ostream& out, std::ostream& err) {
+int module_shot(const view::ShotOptions& options, std::ostream& out, std::ostream& err) {
   return call<window::ShotEntry>(window::kShotEntry, "shot", options, out, err);
 }
 

@@ -9,7 +9,7 @@
 
 namespace cli {
 
-int module_play(const window::PlayOptions& options, std::ostream& out, std::ostream& err);
-int module_shot(const window::ShotOptions& options, std::ostream& out, std::ostream& err);
+int module_play(const view::PlayOptions& options, std::ostream& out, std::ostream& err);
+int module_shot(const view::ShotOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

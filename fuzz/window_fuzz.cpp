@@ -32,7 +32,7 @@ const Shared& shared() {
   static const Shared loaded = [] {
     Shared s;
     std::string error;
-    s.fonts = window::Fonts::load(window::kDefaultFont, window::kDefaultBoldFont, error);
+    s.fonts = window::Fonts::load(view::kDefaultFont, view::kDefaultBoldFont, error);
     engine::Problems problems;
     auto config = app::load_ads_config(LOTTO_ADS_CONFIG, problems);
     if (!s.fonts || !config) {
@@ -48,9 +48,9 @@ const Shared& shared() {
 constexpr int kSizes[][2] = {{360, 640}, {640, 360}, {9, 16}, {3, 700}, {1024, 768}};
 
 void paint(app::App& app, window::Fonts& fonts) {
-  window::Layout layout;
-  window::build_layout(app.engine(), app.ads(), layout);
-  std::vector<window::Box> boxes;
+  view::Layout layout;
+  view::build_layout(app.engine(), app.ads(), layout);
+  std::vector<view::Box> boxes;
   for (const auto& item : layout.items) {
     boxes.push_back(item.box);
   }
@@ -63,15 +63,15 @@ void paint(app::App& app, window::Fonts& fonts) {
       __builtin_trap();
     }
     window::Painter painter(renderer.get(), fonts);
-    painter.paint(layout, window::PressTracker{});
+    painter.paint(layout, view::PressTracker{});
     // And a partial frame over the one just drawn, clipped to every item's box.
-    painter.paint(layout, window::PressTracker{}, boxes);
+    painter.paint(layout, view::PressTracker{}, boxes);
     SDL_RenderFlush(renderer.get());
   }
   // Hit-testing reads the same layout.
   for (float x = -10.0f; x < 740.0f; x += 90.0f) {
     for (float y = -10.0f; y < 1300.0f; y += 160.0f) {
-      (void)window::hit(layout, {x, y});
+      (void)view::hit(layout, {x, y});
     }
   }
 }

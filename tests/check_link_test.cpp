@@ -210,13 +210,13 @@ TEST(CheckLink, TheHistoryGivesEachDrawsLink) {
   EXPECT_EQ(j["draws"][0]["link"], link);
 }
 
-bool overlap(const window::Box& a, const window::Box& b) {
+bool overlap(const view::Box& a, const view::Box& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 // The stage a window with a QR code shows a game's draw on, at an output size.
-window::Stage stage_at(app::App& a, int width, int height) {
-  window::Stage stage;
+view::Stage stage_at(app::App& a, int width, int height) {
+  view::Stage stage;
   stage.output_width = width;
   stage.output_height = height;
   stage.fairness = &a.fairness();
@@ -238,20 +238,20 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
     ASSERT_TRUE(a);
     reveal(*a, game);
     // One layout kept from size to size, as a window keeps its own, places as a fresh one does.
-    window::Layout kept;
+    view::Layout kept;
     for (const auto& size : sizes) {
       SCOPED_TRACE(std::string(game) + " at " + std::to_string(size.width) + "x" +
                    std::to_string(size.height));
-      const window::Stage stage = stage_at(*a, size.width, size.height);
-      window::Layout layout;
-      window::build_layout(a->engine(), a->ads(), layout, stage);
+      const view::Stage stage = stage_at(*a, size.width, size.height);
+      view::Layout layout;
+      view::build_layout(a->engine(), a->ads(), layout, stage);
       const auto check = std::find_if(layout.items.begin(), layout.items.end(), [](const auto& i) {
-        return i.kind == window::Item::Kind::Check;
+        return i.kind == view::Item::Kind::Check;
       });
       ASSERT_NE(check, layout.items.end());
       EXPECT_EQ(check->text2, a->fairness().current()->link);
       for (int again = 0; again < 2; ++again) {
-        window::build_layout(a->engine(), a->ads(), kept, stage);
+        view::build_layout(a->engine(), a->ads(), kept, stage);
         EXPECT_EQ(kept.items, layout.items) << "a kept layout, time " << again;
       }
       const float px = std::min(static_cast<float>(size.width) / layout.width,
@@ -260,9 +260,9 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
       // A small phone has room for one only where a walk's board gives way.
       EXPECT_TRUE(!size.code || check->code.w > 0.0f);
       if (check->code.w > 0.0f) {
-        EXPECT_GE(check->code.w * px, 3.0f * window::kCodeModules - 0.01f);
+        EXPECT_GE(check->code.w * px, 3.0f * view::kCodeModules - 0.01f);
         EXPECT_LE(check->code.w,
-                  std::max(0.4f * short_side, 3.0f * window::kCodeModules / px) + 0.01f);
+                  std::max(0.4f * short_side, 3.0f * view::kCodeModules / px) + 0.01f);
         EXPECT_EQ(check->code.w, check->code.h);
       }
       for (const auto& item : layout.items) {
@@ -277,19 +277,19 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
         }
       }
       // What gave way is a finished draw's control or a walk's board, nothing else.
-      window::Stage plain = stage;
+      view::Stage plain = stage;
       plain.qr_code = false;
-      window::Layout without;
-      window::build_layout(a->engine(), a->ads(), without, plain);
+      view::Layout without;
+      view::build_layout(a->engine(), a->ads(), without, plain);
       for (const auto& item : without.items) {
-        const bool kept = item.kind == window::Item::Kind::Check ||
+        const bool kept = item.kind == view::Item::Kind::Check ||
                           std::any_of(layout.items.begin(), layout.items.end(), [&](const auto& i) {
                             return i.kind == item.kind && i.object == item.object;
                           });
-        const bool done = (item.kind == window::Item::Kind::Button && item.draws &&
-                           item.state == window::Item::State::Spent) ||
-                          item.kind == window::Item::Kind::Point ||
-                          item.kind == window::Item::Kind::Token;
+        const bool done = (item.kind == view::Item::Kind::Button && item.draws &&
+                           item.state == view::Item::State::Spent) ||
+                          item.kind == view::Item::Kind::Point ||
+                          item.kind == view::Item::Kind::Token;
         EXPECT_TRUE(kept || done) << "gone: " << static_cast<int>(item.kind) << " " << item.text;
       }
     }
@@ -328,24 +328,24 @@ TEST(CheckLayout, TheDrawsLinesStayAboveTheBannerAndCoverNothing) {
       for (const auto& size : sizes) {
         SCOPED_TRACE(std::string(game) + (revealed ? " revealed" : " unrevealed") + " at " +
                      std::to_string(size.width) + "x" + std::to_string(size.height));
-        window::Layout layout;
-        window::build_layout(a->engine(), a->ads(), layout, stage_at(*a, size.width, size.height));
+        view::Layout layout;
+        view::build_layout(a->engine(), a->ads(), layout, stage_at(*a, size.width, size.height));
         float banner = adservice::Service::kBannerHeight;
         for (const auto& item : layout.items) {
-          if (item.kind == window::Item::Kind::Banner) {
+          if (item.kind == view::Item::Kind::Banner) {
             banner = std::max(banner, item.box.h);
           }
         }
         int notes = 0;
         for (const auto& note : layout.items) {
-          if (note.kind != window::Item::Kind::Note) {
+          if (note.kind != view::Item::Kind::Note) {
             continue;
           }
           ++notes;
           EXPECT_LE(note.box.y + note.box.h, layout.height - banner + 0.01f)
               << "under the banner: " << note.text;
           for (const auto& item : layout.items) {
-            if (&item != &note && item.kind != window::Item::Kind::Banner) {
+            if (&item != &note && item.kind != view::Item::Kind::Banner) {
               EXPECT_FALSE(overlap(item.box, note.box))
                   << note.text << " covers " << static_cast<int>(item.kind) << " " << item.text;
             }

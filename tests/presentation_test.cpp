@@ -41,7 +41,7 @@ std::unique_ptr<app::App> make_app() {
   return app;
 }
 
-const window::Item* item_of(const window::Layout& layout, const std::string& object) {
+const view::Item* item_of(const view::Layout& layout, const std::string& object) {
   for (const auto& item : layout.items) {
     if (item.object != nullptr && item.object->name() == object) {
       return &item;
@@ -76,8 +76,8 @@ TEST(Sound, CuesAreShortBoundedAndMixWithinRange) {
 
 TEST(Keys, TheTableNamesRealKeysOnceEachAndTheHelpListsThem) {
   std::set<SDL_Keycode> seen;
-  const std::string help = window::keys_help();
-  for (const auto& k : window::kKeys) {
+  const std::string help = view::keys_help();
+  for (const auto& k : view::kKeys) {
     const SDL_Keycode code = SDL_GetKeyFromName(std::string(k.sdl_name).c_str());
     EXPECT_NE(code, SDLK_UNKNOWN) << k.sdl_name;
     EXPECT_TRUE(seen.insert(code).second) << k.sdl_name << " is bound twice";
@@ -89,7 +89,7 @@ struct Windowed {
   std::unique_ptr<app::App> app = make_app();
   std::unique_ptr<window::Window> window;
   explicit Windowed(int w = 720, int h = 1280, bool mute = false) {
-    window::WindowOptions options;
+    view::WindowOptions options;
     options.width = w;
     options.height = h;
     options.mute = mute;
@@ -192,9 +192,9 @@ TEST(Keys, TabWalksAFocusRingInLayoutOrderAndEnterPressesIt) {
     // The ring shows: gold just outside the button's top edge.
     const auto image = w.window->capture();
     ASSERT_TRUE(image);
-    const window::Item* draw = item_of(w.window->layout(), "DrawButton");
+    const view::Item* draw = item_of(w.window->layout(), "DrawButton");
     const auto at = w.window->painter().viewport().to_output(
-        {draw->box.center().x, draw->box.y - window::kShadowDrop * 0.5f});
+        {draw->box.center().x, draw->box.y - view::kShadowDrop * 0.5f});
     Uint8 r = 0;
     Uint8 g = 0;
     Uint8 b = 0;
@@ -209,7 +209,7 @@ TEST(Keys, TabWalksAFocusRingInLayoutOrderAndEnterPressesIt) {
   // The draw done, Space presses the next step, the focused DRAW being spent: Play again, a
   // fresh opening of the screen.
   const auto loads = w.app->engine().screen_loads();
-  const window::Item* again = item_of(w.window->layout(), "ReplayButton");
+  const view::Item* again = item_of(w.window->layout(), "ReplayButton");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->text, "Play again");
   EXPECT_TRUE(again->primary);
@@ -250,7 +250,7 @@ TEST(Keys, OneRoundOfTabRingsEveryTargetOnceDownTheScreen) {
       w.frames(2);
       std::set<std::string> all;
       for (const auto& item : w.window->layout().items) {
-        if (window::pressable(item)) {
+        if (view::pressable(item)) {
           all.insert(item.object != nullptr ? item.object->name() : "(sound)");
         }
       }
@@ -259,7 +259,7 @@ TEST(Keys, OneRoundOfTabRingsEveryTargetOnceDownTheScreen) {
       for (std::size_t i = 0; i < all.size(); ++i) {
         w.key(SDLK_TAB);
         w.frames(1);
-        const window::Item* ring = nullptr;
+        const view::Item* ring = nullptr;
         for (const auto& item : w.window->layout().items) {
           if (item.focused) {
             ring = &item;
@@ -347,7 +347,7 @@ TEST(Presses, APressJustAfterAScreenChangeIsIgnored) {
         return w.window->painter().viewport().to_output(item.box.center());
       }
     }
-    return window::Point{};
+    return view::Point{};
   }();
   const auto click = [&] {
     for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
@@ -367,7 +367,7 @@ TEST(Presses, APressJustAfterAScreenChangeIsIgnored) {
   w.frames(1);
   EXPECT_NE(w.label("Main1"), "??");
   // The sound control is a press like any other.
-  const auto mute = w.window->painter().viewport().to_output(window::kMuteBox.center());
+  const auto mute = w.window->painter().viewport().to_output(view::kMuteBox.center());
   for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
     SDL_Event e{};
     e.type = type;
@@ -409,62 +409,60 @@ TEST(Spacing, EveryShippedScreenAtPhoneAndDesktopSizesLeavesRoomToTap) {
                                 viewport.offset_y / static_cast<float>(size.y)});
         EXPECT_LE(viewport.offset_x, 0.02f * static_cast<float>(size.x)) << where;
         EXPECT_LE(viewport.offset_y, 0.02f * static_cast<float>(size.y)) << where;
-        std::vector<const window::Item*> targets;
-        std::optional<window::Box> banner;
+        std::vector<const view::Item*> targets;
+        std::optional<view::Box> banner;
         bool quit = false;
         for (const auto& item : layout.items) {
-          if (item.kind == window::Item::Kind::Banner) {
+          if (item.kind == view::Item::Kind::Banner) {
             banner = item.box;
           }
-          if (!window::pressable(item) ||
-              (layout.interstitial && item.kind != window::Item::Kind::Close)) {
+          if (!view::pressable(item) ||
+              (layout.interstitial && item.kind != view::Item::Kind::Close)) {
             continue;
           }
           targets.push_back(&item);
           quit = quit || item.role == engine::ButtonRole::Quit;
-          const window::Box seen = w.window->canvas_to_window(item.box);
+          const view::Box seen = w.window->canvas_to_window(item.box);
           smallest = std::min({smallest, seen.w, seen.h});
-          EXPECT_GE(seen.w, 44.0f - 0.01f) << where << ": " << window::focus_of(item).object;
-          EXPECT_GE(seen.h, 44.0f - 0.01f) << where << ": " << window::focus_of(item).object;
-          window::Box b = item.box;
-          if (item.kind == window::Item::Kind::Button) {
-            b.h += window::kShadowDrop;
+          EXPECT_GE(seen.w, 44.0f - 0.01f) << where << ": " << view::focus_of(item).object;
+          EXPECT_GE(seen.h, 44.0f - 0.01f) << where << ": " << view::focus_of(item).object;
+          view::Box b = item.box;
+          if (item.kind == view::Item::Kind::Button) {
+            b.h += view::kShadowDrop;
           }
           EXPECT_TRUE(b.x >= 0.0f && b.y >= 0.0f && b.x + b.w <= layout.width + 0.01f &&
                       b.y + b.h <= layout.height + 0.01f)
-              << where << ": " << window::focus_of(item).object;
-          EXPECT_EQ(window::hit(layout, item.box.center()), &item)
-              << where << ": a click at the centre of " << window::focus_of(item).object;
+              << where << ": " << view::focus_of(item).object;
+          EXPECT_EQ(view::hit(layout, item.box.center()), &item)
+              << where << ": a click at the centre of " << view::focus_of(item).object;
         }
         EXPECT_EQ(quit, index == 0 && !interstitial) << where << ": Quit on home only";
-        const auto gap = [](window::Box a, const window::Item& ia, window::Box b,
-                            const window::Item& ib) {
-          if (ia.kind == window::Item::Kind::Button) a.h += window::kShadowDrop;
-          if (ib.kind == window::Item::Kind::Button) b.h += window::kShadowDrop;
+        const auto gap = [](view::Box a, const view::Item& ia, view::Box b, const view::Item& ib) {
+          if (ia.kind == view::Item::Kind::Button) a.h += view::kShadowDrop;
+          if (ib.kind == view::Item::Kind::Button) b.h += view::kShadowDrop;
           return std::max(
               {b.x - (a.x + a.w), a.x - (b.x + b.w), b.y - (a.y + a.h), a.y - (b.y + b.h)});
         };
         for (std::size_t i = 0; i < targets.size(); ++i) {
-          const window::Item& a = *targets[i];
+          const view::Item& a = *targets[i];
           for (std::size_t j = i + 1; j < targets.size(); ++j) {
-            const window::Item& b = *targets[j];
-            EXPECT_GE(gap(a.box, a, b.box, b), window::kButtonSpacing - 0.01f)
-                << where << ": " << window::focus_of(a).object << " and "
-                << window::focus_of(b).object;
+            const view::Item& b = *targets[j];
+            EXPECT_GE(gap(a.box, a, b.box, b), view::kButtonSpacing - 0.01f)
+                << where << ": " << view::focus_of(a).object << " and " << view::focus_of(b).object;
             const bool quit_home =
                 (a.role == engine::ButtonRole::Quit && b.role == engine::ButtonRole::Home) ||
                 (b.role == engine::ButtonRole::Quit && a.role == engine::ButtonRole::Home);
             EXPECT_FALSE(quit_home) << where << ": Quit beside Home";
           }
           if (banner && a.role != engine::ButtonRole::BannerClose &&
-              a.kind == window::Item::Kind::Button && !layout.interstitial) {
-            EXPECT_GE(gap(a.box, a, *banner, a), window::kButtonSpacing - 0.01f)
-                << where << ": " << window::focus_of(a).object << " and the banner";
+              a.kind == view::Item::Kind::Button && !layout.interstitial) {
+            EXPECT_GE(gap(a.box, a, *banner, a), view::kButtonSpacing - 0.01f)
+                << where << ": " << view::focus_of(a).object << " and the banner";
           }
         }
         ASSERT_TRUE(w.window->capture());  // a whole frame drawn, every title with it
         for (const auto& d : w.window->painter().drawn()) {
-          if (d.kind == window::Item::Kind::Button && d.text.w > 0.0f) {
+          if (d.kind == view::Item::Kind::Button && d.text.w > 0.0f) {
             EXPECT_GE(d.text.x, d.shape.x - 0.5f) << where << ": " << d.object->name();
             EXPECT_LE(d.text.x + d.text.w, d.shape.x + d.shape.w + 0.5f)
                 << where << ": " << d.object->name();
@@ -498,18 +496,18 @@ TEST(TicketGrid, APickedNumberShowsMarkedOnItsPage) {
       }
     }
     ADD_FAILURE() << object << " is not shown";
-    return window::Item::State::Fresh;
+    return view::Item::State::Fresh;
   };
   EXPECT_EQ(w.label("Cell3"), "03");
-  EXPECT_EQ(state("Cell3"), window::Item::State::Spent);
-  EXPECT_EQ(state("Cell4"), window::Item::State::Fresh);
+  EXPECT_EQ(state("Cell3"), view::Item::State::Spent);
+  EXPECT_EQ(state("Cell4"), view::Item::State::Fresh);
   w.app->engine().press("NextButton");
   w.frames(1);
   EXPECT_EQ(w.label("Cell3"), "11");
-  EXPECT_EQ(state("Cell3"), window::Item::State::Fresh);
+  EXPECT_EQ(state("Cell3"), view::Item::State::Fresh);
   w.app->engine().press("PrevButton");
   w.frames(1);
-  EXPECT_EQ(state("Cell3"), window::Item::State::Spent);
+  EXPECT_EQ(state("Cell3"), view::Item::State::Spent);
 }
 
 // A keyboard player picks a number with Enter and takes it back with Enter, as a tap does.
@@ -519,7 +517,7 @@ TEST(Keys, EnterOnAPickedNumberTakesItBack) {
   ASSERT_EQ(w.app->engine().press("TicketButton"), engine::Engine::Route::Called);
   w.frames(20);
   ASSERT_EQ(w.app->engine().screen()->name(), "Ticket");
-  const auto cell3 = [&]() -> const window::Item* { return item_of(w.window->layout(), "Cell3"); };
+  const auto cell3 = [&]() -> const view::Item* { return item_of(w.window->layout(), "Cell3"); };
   for (int tabs = 0; tabs < 60; ++tabs) {
     w.key(SDLK_TAB);
     w.frames(1);
@@ -530,10 +528,10 @@ TEST(Keys, EnterOnAPickedNumberTakesItBack) {
   ASSERT_TRUE(cell3() != nullptr && cell3()->focused) << "Tab never reached Cell3";
   w.key(SDLK_RETURN);
   w.frames(1);
-  EXPECT_EQ(cell3()->state, window::Item::State::Spent) << "picked";
+  EXPECT_EQ(cell3()->state, view::Item::State::Spent) << "picked";
   w.key(SDLK_RETURN);
   w.frames(1);
-  EXPECT_EQ(cell3()->state, window::Item::State::Fresh) << "taken back";
+  EXPECT_EQ(cell3()->state, view::Item::State::Fresh) << "taken back";
 }
 
 }  // namespace

@@ -520,14 +520,14 @@ TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
         screens[static_cast<std::size_t>(a->engine().find_screen("PlayScreenOZlotto"))], ticket,
         why));
     ASSERT_TRUE(a->engine().open("PlayScreenOZlotto"));
-    window::Stage stage;
+    view::Stage stage;
     stage.fairness = &a->fairness();
-    window::Layout layout;
-    window::build_layout(a->engine(), a->ads(), layout, stage);
+    view::Layout layout;
+    view::build_layout(a->engine(), a->ads(), layout, stage);
     const auto notes = [&] {
       std::vector<std::string> out;
       for (const auto& item : layout.items) {
-        if (item.kind == window::Item::Kind::Note) {
+        if (item.kind == view::Item::Kind::Note) {
           out.emplace_back(item.text);
         }
       }
@@ -540,13 +540,13 @@ TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
       a->engine().frame(host::kFixedFrame);
     }
     a->fairness().report();
-    window::build_layout(a->engine(), a->ads(), layout, stage);
+    view::build_layout(a->engine(), a->ads(), layout, stage);
     const auto& d = *a->fairness().current();
     ASSERT_TRUE(d.result && d.matches);
     int main_marks = 0;
     int bonus_marks = 0;
     for (const auto& item : layout.items) {
-      if (item.kind != window::Item::Kind::Ball) {
+      if (item.kind != view::Item::Kind::Ball) {
         continue;
       }
       const auto& picked = item.ball == engine::BallKind::Bonus ? ticket.bonus : ticket.main;

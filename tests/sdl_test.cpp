@@ -81,7 +81,7 @@ Session open_window(int width, int height) {
   s.app = app::App::create(setup, err, "test");
   EXPECT_TRUE(s.app) << err.str();
   s.app->engine().open(0);
-  window::WindowOptions options;
+  view::WindowOptions options;
   options.width = width;
   options.height = height;
   s.window = window::Window::open(*s.app, options, err, "test");
@@ -112,11 +112,11 @@ SDL_FPoint window_point(int width, int height, float canvas_x, float canvas_y) {
 
 // The middle of an object as a window of that size lays it out, in canvas pixels.
 SDL_FPoint rect_center(Session& s, int width, int height, const char* object) {
-  window::Layout layout;
-  window::Stage stage;
+  view::Layout layout;
+  view::Stage stage;
   stage.output_width = width;
   stage.output_height = height;
-  window::build_layout(s.engine(), s.app->ads(), layout, stage);
+  view::build_layout(s.engine(), s.app->ads(), layout, stage);
   for (const auto& item : layout.items) {
     if (item.object != nullptr && item.object->name() == object) {
       return {item.box.center().x, item.box.center().y};
@@ -169,7 +169,7 @@ Uint32 pixel(const SDL_Surface& s, int x, int y) {
   return static_cast<const Uint32*>(s.pixels)[y * (s.pitch / 4) + x];
 }
 
-bool inside_canvas(const window::Box& b, float width = 720.0f, float height = 1280.0f) {
+bool inside_canvas(const view::Box& b, float width = 720.0f, float height = 1280.0f) {
   constexpr float slack = 1.0f;  // text boxes sit on whole output pixels
   return b.x >= -slack && b.y >= -slack && b.x + b.w <= width + slack &&
          b.y + b.h <= height + slack;
@@ -245,14 +245,14 @@ TEST(WindowDrawing, TheBoardPointsAndTheTokenAreDiscsAtTheirCameraPositions) {
   int points = 0;
   int tokens = 0;
   for (const auto& d : s.window->painter().drawn()) {
-    if (d.kind != window::Item::Kind::Point && d.kind != window::Item::Kind::Token) {
+    if (d.kind != view::Item::Kind::Point && d.kind != view::Item::Kind::Token) {
       continue;
     }
     const auto expected = world_to_canvas(d.object->world_position());
     EXPECT_NEAR(d.shape.x + d.shape.w / 2.0f, expected.x, 0.01f) << d.object->name();
     EXPECT_NEAR(d.shape.y + d.shape.h / 2.0f, expected.y, 0.01f) << d.object->name();
-    (d.kind == window::Item::Kind::Token ? tokens : points) += 1;
-    if (d.kind == window::Item::Kind::Token) {
+    (d.kind == view::Item::Kind::Token ? tokens : points) += 1;
+    if (d.kind == view::Item::Kind::Token) {
       EXPECT_EQ(d.object->name(), "Token");
     }
   }
@@ -266,7 +266,7 @@ TEST(WindowDrawing, TheBoardPointsAndTheTokenAreDiscsAtTheirCameraPositions) {
   }
   const auto* token = s.engine().screen()->find("Token");
   for (const auto& d : s.window->painter().drawn()) {
-    if (d.kind == window::Item::Kind::Token) {
+    if (d.kind == view::Item::Kind::Token) {
       EXPECT_NEAR(d.shape.x + d.shape.w / 2.0f, world_to_canvas(token->world_position()).x, 0.01f);
       EXPECT_NE(token->world_position(), (host::Vec3{4.5f, 6.25f, 0.0f}));
     }
@@ -390,9 +390,9 @@ TEST(WindowInput, AShownInterstitialTakesEveryPressAndItsCloseControlClosesIt) {
   EXPECT_EQ(s.label("Main1"), "??") << "the draw button under the advert was pressed";
   EXPECT_TRUE(s.app->ads().shown_interstitial());
 
-  window::Box close;
+  view::Box close;
   for (const auto& d : s.window->painter().drawn()) {
-    if (d.kind == window::Item::Kind::Close) {
+    if (d.kind == view::Item::Kind::Close) {
       close = d.shape;
     }
   }
@@ -465,7 +465,7 @@ TEST(WindowText, ALabelIsRasterisedOnlyWhenItsTextChanges) {
 
 TEST(WindowText, ALabelTooWideForItsPlaceIsDrawnSmallerUntilItFits) {
   std::string error;
-  auto fonts = window::Fonts::load(window::kDefaultFont, window::kDefaultBoldFont, error);
+  auto fonts = window::Fonts::load(view::kDefaultFont, view::kDefaultBoldFont, error);
   ASSERT_NE(fonts, nullptr) << error;
   const window::Owned<SDL_Surface> target(
       SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -505,23 +505,23 @@ TEST(WindowText, ALabelTooWideForItsPlaceIsDrawnSmallerUntilItFits) {
 TEST(WindowText, TheFirstFrameDrawsItsTextsOnThreadsAsALaterFrameDoesAlone) {
   auto s = open_window(720, 1280);
   std::string error;
-  auto fonts = window::Fonts::load(window::kDefaultFont, window::kDefaultBoldFont, error);
+  auto fonts = window::Fonts::load(view::kDefaultFont, view::kDefaultBoldFont, error);
   ASSERT_NE(fonts, nullptr) << error;
-  const auto pixels_of = [&](const window::Layout& layout, bool first) {
+  const auto pixels_of = [&](const view::Layout& layout, bool first) {
     const window::Owned<SDL_Surface> target(
         SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888));
     const window::Owned<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
     EXPECT_NE(renderer, nullptr) << SDL_GetError();
     window::Painter painter(renderer.get(), *fonts);
     if (!first) {
-      painter.paint(window::Layout{}, window::PressTracker{});  // a frame before, with no text
+      painter.paint(view::Layout{}, view::PressTracker{});  // a frame before, with no text
     }
-    painter.paint(layout, window::PressTracker{});
+    painter.paint(layout, view::PressTracker{});
     SDL_RenderFlush(renderer.get());
     const auto* bytes = static_cast<const std::uint8_t*>(target->pixels);
     return std::vector<std::uint8_t>(bytes, bytes + target->pitch * target->h);
   };
-  window::Stage stage;
+  view::Stage stage;
   stage.output_width = 720;
   stage.output_height = 1280;
   for (std::size_t i = 0; i < s.engine().build().size(); ++i) {
@@ -529,8 +529,8 @@ TEST(WindowText, TheFirstFrameDrawsItsTextsOnThreadsAsALaterFrameDoesAlone) {
     if (i == 0) {
       s.engine().screen()->find("Title")->label->set_text(std::string(60, 'W'));
     }
-    window::Layout layout;
-    window::build_layout(s.engine(), s.app->ads(), layout, stage);
+    view::Layout layout;
+    view::build_layout(s.engine(), s.app->ads(), layout, stage);
     EXPECT_TRUE(pixels_of(layout, true) == pixels_of(layout, false))
         << "screen " << i << " differs on its first frame";
   }
@@ -555,8 +555,8 @@ TEST(WindowRenderer, SoftwareRasterisersAreToldFromGpus) {
 TEST(WindowRenderer, NoDisplayOrTheSoftwareChoiceDrawsWithTheSoftwareRenderer) {
   const bool offscreen = std::getenv("LOTTO_TEST_VIDEODRIVER") == nullptr;
   setenv("SDL_RENDER_DRIVER", "opengl", 1);
-  for (const auto choice : {window::Renderer::Automatic, window::Renderer::Software}) {
-    if (choice == window::Renderer::Automatic && !offscreen) {
+  for (const auto choice : {view::Renderer::Automatic, view::Renderer::Software}) {
+    if (choice == view::Renderer::Automatic && !offscreen) {
       continue;  // a real display may have a real GPU
     }
     app::Setup setup;
@@ -564,7 +564,7 @@ TEST(WindowRenderer, NoDisplayOrTheSoftwareChoiceDrawsWithTheSoftwareRenderer) {
     const auto app = app::App::create(setup, err, "test");
     ASSERT_TRUE(app) << err.str();
     app->engine().open(0);
-    window::WindowOptions options;
+    view::WindowOptions options;
     options.width = 360;
     options.height = 640;
     options.renderer = choice;

@@ -37,7 +37,7 @@ void run(app::App& app, const std::string& screen, const std::string& script) {
   ASSERT_EQ(script::run_on(app, in, "test", out, err), script::kOk) << err.str();
 }
 
-const window::Item* item_of(const window::Layout& layout, const std::string& object) {
+const view::Item* item_of(const view::Layout& layout, const std::string& object) {
   for (const auto& item : layout.items) {
     if (item.object != nullptr && item.object->name() == object) {
       return &item;
@@ -52,13 +52,13 @@ TEST(Balls, EachLabelKindIsLaidOutAsWhatItShows) {
     const char* object;  // a ball, or a label drawn on one
     const char* text;
     const char* text2;  // the paired label's text, if any
-    window::Item::Kind kind;
+    view::Item::Kind kind;
     engine::BallKind ball;
     bool blank;
     bool missing;
     int number;
   };
-  using K = window::Item::Kind;
+  using K = view::Item::Kind;
   using B = engine::BallKind;
   const Case cases[] = {
       {"PlayScreenOZlotto", "Main1", "??", nullptr, K::Ball, B::Main, true, false, -1},
@@ -74,7 +74,7 @@ TEST(Balls, EachLabelKindIsLaidOutAsWhatItShows) {
       {"PlayScreen9dayso", "Bonus3", "--", nullptr, K::Ball, B::Bonus, false, true, -1},
   };
   auto app = make_app();
-  window::Layout layout;
+  view::Layout layout;
   for (const auto& c : cases) {
     ASSERT_TRUE(app->engine().open(c.screen));
     const auto* screen = app->engine().screen();
@@ -84,7 +84,7 @@ TEST(Balls, EachLabelKindIsLaidOutAsWhatItShows) {
     if (c.text2 != nullptr) {
       screen->find(od.label->pair)->label->set_text(c.text2);
     }
-    window::build_layout(app->engine(), app->ads(), layout);
+    view::build_layout(app->engine(), app->ads(), layout);
     const auto* item = item_of(layout, c.object);
     ASSERT_NE(item, nullptr) << c.object << " " << c.text;
     EXPECT_EQ(item->kind, c.kind) << c.object << " " << c.text;
@@ -102,7 +102,7 @@ TEST(Balls, EachLabelKindIsLaidOutAsWhatItShows) {
 }
 
 TEST(ButtonStates, ReflectTheStateOfTheComponentTheButtonCalls) {
-  using S = window::Item::State;
+  using S = view::Item::State;
   struct Case {
     const char* screen;
     const char* script;
@@ -138,8 +138,8 @@ TEST(ButtonStates, ReflectTheStateOfTheComponentTheButtonCalls) {
   for (const auto& c : cases) {
     auto app = make_app();
     run(*app, c.screen, c.script);
-    window::Layout layout;
-    window::build_layout(app->engine(), app->ads(), layout);
+    view::Layout layout;
+    view::build_layout(app->engine(), app->ads(), layout);
     for (const auto& [object, state] : c.expected) {
       const auto* item = item_of(layout, object);
       ASSERT_NE(item, nullptr) << object;
@@ -162,7 +162,7 @@ TEST(TickRate, AtMostOneTickPerIntervalHoweverFastTheEventsCome) {
   };
   const Case cases[] = {{60.0, 1.0, 12, 11}, {240.0, 2.0, 24, 23}, {5.0, 2.0, 10, 10}};
   for (const auto& c : cases) {
-    window::RateLimiter limiter(1.0 / window::Show::kTicksPerSecond);
+    view::RateLimiter limiter(1.0 / view::Show::kTicksPerSecond);
     int ticks = 0;
     const int events = static_cast<int>(c.events_per_second * c.seconds);
     for (int i = 0; i < events; ++i) {
@@ -175,13 +175,13 @@ TEST(TickRate, AtMostOneTickPerIntervalHoweverFastTheEventsCome) {
 
 // A show fed by hand: texts per frame for two balls.
 struct Fed {
-  window::Show show;
+  view::Show show;
   std::string a = "??";
   std::string b = "??";
   const engine::SceneObject* first = reinterpret_cast<const engine::SceneObject*>(0x10);
   const engine::SceneObject* second = reinterpret_cast<const engine::SceneObject*>(0x20);
-  window::ShowEvents frame() {
-    const window::Show::Ball balls[] = {{first, a, {}}, {second, b, {}}};
+  view::ShowEvents frame() {
+    const view::Show::Ball balls[] = {{first, a, {}}, {second, b, {}}};
     return show.observe(1, balls, 2, 1.0 / 60.0);
   }
 };
@@ -230,19 +230,19 @@ TEST(Show, ARollTicksSettlesOnceAndAWalkWriteGlows) {
 // Three balls fed by hand: two main ones, the right one first in screen order, and a bonus one
 // at the far left.
 struct Reveal {
-  window::Show show;
+  view::Show show;
   std::string texts[3] = {"??", "??", "??"};
   const engine::SceneObject* right = reinterpret_cast<const engine::SceneObject*>(0x10);
   const engine::SceneObject* left = reinterpret_cast<const engine::SceneObject*>(0x20);
   const engine::SceneObject* bonus = reinterpret_cast<const engine::SceneObject*>(0x30);
-  window::ShowEvents frame(bool busy = false, double seconds = 1.0 / 60.0) {
-    const window::Show::Ball balls[] = {{right, texts[0], {}, false, 300.0f},
-                                        {left, texts[1], {}, false, 100.0f},
-                                        {bonus, texts[2], {}, true, 10.0f}};
+  view::ShowEvents frame(bool busy = false, double seconds = 1.0 / 60.0) {
+    const view::Show::Ball balls[] = {{right, texts[0], {}, false, 300.0f},
+                                      {left, texts[1], {}, false, 100.0f},
+                                      {bonus, texts[2], {}, true, 10.0f}};
     return show.observe(1, balls, 3, seconds, busy);
   }
   // Five seconds of rolling, then the reveal's texts, all on the frame the draw writes them.
-  window::ShowEvents roll_then_reveal() {
+  view::ShowEvents roll_then_reveal() {
     frame();
     for (int i = 0; i < 300; ++i) {
       for (int b = 0; b < 3; ++b) {
@@ -396,22 +396,22 @@ TEST(DeclaredTraits, ANewWalkerIsTheTokenAndANewAdvertWaitsForItsFill) {
   adservice::Service ads({.fill_seconds = 1.0, .fill_rate = 1.0f, .seed = 3});
   engine.set_ads(ads, {});
   ASSERT_TRUE(engine.open(0));
-  window::Layout layout;
-  window::build_layout(engine, ads, layout);
+  view::Layout layout;
+  view::build_layout(engine, ads, layout);
 
   const engine::Camera& camera = engine.screen()->data().camera;
-  const window::Item* runner = item_of(layout, "Runner");
+  const view::Item* runner = item_of(layout, "Runner");
   ASSERT_NE(runner, nullptr);
-  EXPECT_EQ(runner->kind, window::Item::Kind::Token);
+  EXPECT_EQ(runner->kind, view::Item::Kind::Token);
   EXPECT_TRUE(runner->disc);
-  const window::Point at = window::world_to_canvas(camera, {1.0f, 2.0f, 0.0f});
+  const view::Point at = view::world_to_canvas(camera, {1.0f, 2.0f, 0.0f});
   EXPECT_EQ(runner->box.center().x, at.x);
   EXPECT_EQ(runner->box.center().y, at.y);
-  EXPECT_EQ(runner->box.w, 2.0f * window::kTokenRadius);
+  EXPECT_EQ(runner->box.w, 2.0f * view::kTokenRadius);
   EXPECT_EQ(&layout.items.front(), runner) << "a token is drawn first, a halo round a point";
-  const window::Item* named = item_of(layout, "Token");
+  const view::Item* named = item_of(layout, "Token");
   ASSERT_NE(named, nullptr);
-  EXPECT_EQ(named->kind, window::Item::Kind::Point) << "a name makes no token";
+  EXPECT_EQ(named->kind, view::Item::Kind::Point) << "a name makes no token";
 
   // The advert's button waits for its fill, unseen until then (nothing is shown that cannot do
   // anything); the other operation of the same component never does.
@@ -420,11 +420,11 @@ TEST(DeclaredTraits, ANewWalkerIsTheTokenAndANewAdvertWaitsForItsFill) {
   EXPECT_TRUE(item_of(layout, "WaveButton")->ready);
   ads.fill_pending();
   engine.frame(1.0f / 60.0f);  // the walker steps once
-  window::build_layout(engine, ads, layout);
+  view::build_layout(engine, ads, layout);
   ASSERT_NE(item_of(layout, "TeaseButton"), nullptr);
   EXPECT_TRUE(item_of(layout, "TeaseButton")->ready);
   EXPECT_TRUE(item_of(layout, "WaveButton")->ready);
-  const window::Point moved = window::world_to_canvas(camera, {1.5f, 2.0f, 0.0f});
+  const view::Point moved = view::world_to_canvas(camera, {1.5f, 2.0f, 0.0f});
   EXPECT_EQ(item_of(layout, "Runner")->box.center().x, moved.x);
 }
 
@@ -444,11 +444,11 @@ TEST(DeclaredTraits, TheShippedWalkersAndAdvertDeclareThem) {
   }
   EXPECT_EQ(showing, 1) << "only the interstitial's show waits for its fill";
   auto app = make_app();
-  window::Layout layout;
+  view::Layout layout;
   ASSERT_TRUE(app->engine().open("PlayScreen9dayso"));
-  window::build_layout(app->engine(), app->ads(), layout);
+  view::build_layout(app->engine(), app->ads(), layout);
   ASSERT_NE(item_of(layout, "Token"), nullptr);
-  EXPECT_EQ(item_of(layout, "Token")->kind, window::Item::Kind::Token);
+  EXPECT_EQ(item_of(layout, "Token")->kind, view::Item::Kind::Token);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ struct Played {
     app = app::App::create(setup, err, "test");
     EXPECT_TRUE(app) << err.str();
     app->engine().open(0);
-    window::WindowOptions options;
+    view::WindowOptions options;
     options.width = kW;
     options.height = kH;
     window = window::Window::open(*app, options, err, "test");

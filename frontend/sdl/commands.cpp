@@ -51,9 +51,7 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const Show& sh
     stage.sound_control = true;
     stage.show = &show;
     stage.fairness = &app.fairness();
-#ifdef LOTTO_QR_CODE
     stage.qr_code = true;
-#endif
     build_layout(app.engine(), app.ads(), layout, stage);
     painter.paint(layout, PressTracker{});
     SDL_RenderFlush(renderer.get());

@@ -5,7 +5,7 @@
 
 #include <iosfwd>
 
-#include "frontend/view/options.hpp"
+#include "frontend/sdl/view_names.hpp"
 
 namespace window {
 

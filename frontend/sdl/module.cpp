@@ -60,13 +60,13 @@ int run(const char* name, const Options* options, const window::Sink* out_sink,
 
 extern "C" {
 
-[[gnu::visibility("default")]] int lotto_window_play(const window::PlayOptions* options,
+[[gnu::visibility("default")]] int lotto_window_play(const view::PlayOptions* options,
                                                      const window::Sink* out,
                                                      const window::Sink* err) {
   return run("play", options, out, err, &window::play);
 }
 
-[[gnu::visibility("default")]] int lotto_window_shot(const window::ShotOptions* options,
+[[gnu::visibility("default")]] int lotto_window_shot(const view::ShotOptions* options,
                                                      const window::Sink* out,
                                                      const window::Sink* err) {
   return run("shot", options, out, err, &window::shot);

@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "frontend/view/options.hpp"
+#include "frontend/sdl/view_names.hpp"
 
 namespace window {
 

@@ -452,7 +452,6 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
 }
 
 void Painter::code(const Item& item) {
-#ifdef LOTTO_QR_CODE
   if (item.code.w <= 0.0f || foreseeing_ != nullptr) {
     return;
   }
@@ -491,9 +490,6 @@ void Painter::code(const Item& item) {
       x = end;
     }
   }
-#else
-  (void)item;
-#endif
 }
 
 void Painter::fill(Box canvas, SDL_Color color) {

@@ -11,11 +11,7 @@
 #include <vector>
 
 #include "frontend/sdl/text.hpp"
-#ifdef LOTTO_QR_CODE
-#include "frontend/sdl/qr_code.hpp"
-#endif
-#include "frontend/view/layout.hpp"
-#include "frontend/view/press.hpp"
+#include "frontend/sdl/view_names.hpp"
 
 namespace window {
 
@@ -81,9 +77,7 @@ class Painter {
 
   // A check's QR code in its box: whole output pixels a module, on a light quiet zone.
   void code(const Item& item);
-#ifdef LOTTO_QR_CODE
   QrCache codes_;
-#endif
 
   SDL_Renderer* renderer_;
   bool software_ = false;  // SDL's own renderer, with its own fast and slow paths

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "frontend/sdl/sdl_ptr.hpp"
-#include "frontend/view/options.hpp"
+#include "frontend/sdl/view_names.hpp"
 
 namespace window {
 

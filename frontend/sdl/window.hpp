@@ -18,11 +18,7 @@
 #include "frontend/sdl/sdl_ptr.hpp"
 #include "frontend/sdl/sound.hpp"
 #include "frontend/sdl/text.hpp"
-#include "frontend/view/layout.hpp"
-#include "frontend/view/options.hpp"
-#include "frontend/view/picture.hpp"
-#include "frontend/view/press.hpp"
-#include "frontend/view/show.hpp"
+#include "frontend/sdl/view_names.hpp"
 
 namespace window {
 

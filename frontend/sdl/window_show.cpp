@@ -4,7 +4,7 @@
 #include "frontend/sdl/window.hpp"
 
 #include <algorithm>
-#include "frontend/view/keys.hpp"
+#include "frontend/sdl/view_names.hpp"
 
 namespace window {
 
@@ -13,9 +13,7 @@ Stage Window::stage() const {
   SDL_GetRendererOutputSize(renderer_.get(), &stage.output_width, &stage.output_height);
   stage.show = &show_;
   stage.fairness = &app_.fairness();
-#ifdef LOTTO_QR_CODE
   stage.qr_code = true;
-#endif
   stage.sound_control = true;
   stage.muted = sound_->muted() || !sound_->audible();
   stage.quit_control = quit_control_;

@@ -1,6 +1,6 @@
 #include "frontend/view/advert_ready.hpp"
 
-namespace window {
+namespace view {
 
 bool shows_advert(const engine::Button& button) {
   return button.operation != nullptr && button.operation->shows_interstitial != nullptr &&
@@ -14,4 +14,4 @@ bool has_advert_to_show(const engine::Button& button, const adservice::Service& 
   return ads.interstitial_loaded(button.operation->shows_interstitial(*button.component));
 }
 
-}  // namespace window
+}  // namespace view

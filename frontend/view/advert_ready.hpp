@@ -8,7 +8,7 @@
 #include "adservice/service.hpp"
 #include "engine/scene.hpp"
 
-namespace window {
+namespace view {
 
 // False for a button bound to an operation that shows an interstitial while the client reports
 // that interstitial not loaded; true for every other button.
@@ -17,4 +17,4 @@ bool has_advert_to_show(const engine::Button& button, const adservice::Service& 
 // Whether the button is bound to the interstitial's show, loaded or not.
 bool shows_advert(const engine::Button& button);
 
-}  // namespace window
+}  // namespace view

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace window {
+namespace view {
 
 enum class KeyAction {
   Press,  // the focused button, else the screen's next step: DRAW, the next walk, Play again
@@ -78,4 +78,4 @@ inline std::string keys_help() {
   return out;
 }
 
-}  // namespace window
+}  // namespace view

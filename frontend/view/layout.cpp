@@ -6,7 +6,7 @@
 
 #include "frontend/view/advert_ready.hpp"
 
-namespace window {
+namespace view {
 
 Viewport Viewport::fit(int output_width, int output_height, float canvas_width,
                        float canvas_height) {
@@ -1113,4 +1113,4 @@ const Item* hit(const Layout& layout, Point canvas) {
   return nullptr;
 }
 
-}  // namespace window
+}  // namespace view

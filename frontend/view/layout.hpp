@@ -14,7 +14,7 @@
 #include "engine/screen_data.hpp"
 #include "frontend/view/show.hpp"
 
-namespace window {
+namespace view {
 
 struct Point {
   float x = 0.0f;
@@ -250,4 +250,4 @@ Focus focus_of(const Item& item);
 // Whether the object carries a component whose type declares its carrier the moving token.
 bool is_token(const engine::LiveScreen& screen, const engine::SceneObject& object);
 
-}  // namespace window
+}  // namespace view

@@ -9,7 +9,7 @@
 
 #include "app/app.hpp"
 
-namespace window {
+namespace view {
 
 // The fonts the window uses unless --font names one for everything: DejaVu Sans for labels,
 // whose rects are laid out for it, and its bold face for buttons, board points and adverts.
@@ -57,4 +57,4 @@ struct ShotOptions {
   std::string script;                        // the commands of `lotto run`, or none
 };
 
-}  // namespace window
+}  // namespace view

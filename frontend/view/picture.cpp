@@ -1,6 +1,6 @@
 #include "frontend/view/picture.hpp"
 
-namespace window {
+namespace view {
 
 bool Picture::differs(const Layout& layout, const PressTracker& presses, int output_width,
                       int output_height) const {
@@ -59,4 +59,4 @@ void Picture::presented(const Layout& layout, const PressTracker& presses, int o
   }
 }
 
-}  // namespace window
+}  // namespace view

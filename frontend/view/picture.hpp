@@ -10,7 +10,7 @@
 #include "frontend/view/layout.hpp"
 #include "frontend/view/press.hpp"
 
-namespace window {
+namespace view {
 
 class Picture {
  public:
@@ -42,4 +42,4 @@ class Picture {
   std::vector<bool> pressed_;
 };
 
-}  // namespace window
+}  // namespace view

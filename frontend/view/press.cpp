@@ -1,6 +1,6 @@
 #include "frontend/view/press.hpp"
 
-namespace window {
+namespace view {
 
 bool PressTracker::same(const PressTarget& target, const Item* item) {
   if (item == nullptr || item->kind != target.kind) {
@@ -52,4 +52,4 @@ bool PressTracker::shows_pressed(const Item& item) const {
   return held_ && held_->over && same(held_->target, &item);
 }
 
-}  // namespace window
+}  // namespace view

@@ -11,7 +11,7 @@
 
 #include "frontend/view/layout.hpp"
 
-namespace window {
+namespace view {
 
 struct PressTarget {
   Item::Kind kind = Item::Kind::Button;  // Button or Close
@@ -46,4 +46,4 @@ class PressTracker {
   std::optional<Held> held_;
 };
 
-}  // namespace window
+}  // namespace view

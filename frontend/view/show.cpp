@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace window {
+namespace view {
 
 bool RateLimiter::allow(double now) {
   // A hair of slack, so that frames summed in floating point still tick on every fifth frame
@@ -227,4 +227,4 @@ bool Show::animating() const {
   });
 }
 
-}  // namespace window
+}  // namespace view

@@ -14,7 +14,7 @@ namespace engine {
 class SceneObject;
 }
 
-namespace window {
+namespace view {
 
 // Lets an event through at most once per interval of the clock it is given: a tick per rolling
 // frame would buzz at the frame rate, and a buzz is not a tick.
@@ -121,4 +121,4 @@ class Show {
 // Whether a ball text is a whole number (digits only, at least one).
 bool is_number(std::string_view text);
 
-}  // namespace window
+}  // namespace view

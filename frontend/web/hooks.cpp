@@ -6,10 +6,10 @@ namespace web {
 
 std::string buttons_json(const window::Window& window) {
   nlohmann::json out = nlohmann::json::array();
-  for (const window::Item& item : window.layout().items) {
-    const bool close = item.kind == window::Item::Kind::Close;
-    const bool mute = item.kind == window::Item::Kind::Mute;
-    if (item.kind != window::Item::Kind::Button && !close && !mute) {
+  for (const view::Item& item : window.layout().items) {
+    const bool close = item.kind == view::Item::Kind::Close;
+    const bool mute = item.kind == view::Item::Kind::Mute;
+    if (item.kind != view::Item::Kind::Button && !close && !mute) {
       continue;
     }
     std::string name = close ? "Close" : mute ? "Sound" : item.object->name();
@@ -19,7 +19,7 @@ std::string buttons_json(const window::Window& window) {
     if (caption.empty()) {
       caption = name;
     }
-    const window::Box box = window.canvas_to_window(item.box);
+    const view::Box box = window.canvas_to_window(item.box);
     out.push_back({{"name", std::move(name)},
                    {"caption", std::move(caption)},
                    {"box", {box.x, box.y, box.w, box.h}}});
@@ -28,10 +28,10 @@ std::string buttons_json(const window::Window& window) {
 }
 
 std::string view_json(const window::Window& window) {
-  const window::Layout& layout = window.layout();
+  const view::Layout& layout = window.layout();
   nlohmann::json balls = nlohmann::json::array();
-  for (const window::Item& item : layout.items) {
-    if (item.kind != window::Item::Kind::Ball) {
+  for (const view::Item& item : layout.items) {
+    if (item.kind != view::Item::Kind::Ball) {
       continue;
     }
     std::string shown(item.text);
@@ -45,20 +45,20 @@ std::string view_json(const window::Window& window) {
   // A revealed draw's link, where its line is drawn (CSS pixels from the canvas's top left), for
   // the page's own link over it; and whether the keyboard's focus is on the last pressable thing,
   // so that the next Tab goes on to the link.
-  for (const window::Item& item : layout.items) {
-    if (item.kind == window::Item::Kind::Check && !layout.interstitial) {
-      const window::Box box = window.canvas_to_window(item.box);
-      std::vector<const window::Item*> order;
-      window::focus_order(layout, order);
+  for (const view::Item& item : layout.items) {
+    if (item.kind == view::Item::Kind::Check && !layout.interstitial) {
+      const view::Box box = window.canvas_to_window(item.box);
+      std::vector<const view::Item*> order;
+      view::focus_order(layout, order);
       const auto focus = window.focus();
       out["check"] = {
           {"href", std::string(item.text2)},
           {"text", std::string(item.text)},
           {"box", {box.x, box.y, box.w, box.h}},
-          {"after_last", !order.empty() && focus && window::focus_of(*order.back()) == *focus}};
+          {"after_last", !order.empty() && focus && view::focus_of(*order.back()) == *focus}};
       // And its QR code's box, when the layout found room for one.
       if (item.code.w > 0.0f) {
-        const window::Box code = window.canvas_to_window(item.code);
+        const view::Box code = window.canvas_to_window(item.code);
         out["check"]["code"] = {code.x, code.y, code.w, code.h};
       }
     }

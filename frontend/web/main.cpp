@@ -175,18 +175,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
   // page's shape. Window points are the page's CSS pixels.
   const window::Window& shown = *session->window;
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  for (const window::Item& item : shown.layout().items) {
-    if (!window::pressable(item) ||
-        (shown.layout().interstitial && item.kind != window::Item::Kind::Close)) {
+  for (const view::Item& item : shown.layout().items) {
+    if (!view::pressable(item) ||
+        (shown.layout().interstitial && item.kind != view::Item::Kind::Close)) {
       continue;
     }
-    const window::Box box = shown.canvas_to_window(item.box);
+    const view::Box box = shown.canvas_to_window(item.box);
     std::string name;
     std::string caption;
-    if (item.kind == window::Item::Kind::Close) {
+    if (item.kind == view::Item::Kind::Close) {
       name = "Close";
       caption = "Close the advert";
-    } else if (item.kind == window::Item::Kind::Mute) {
+    } else if (item.kind == view::Item::Kind::Mute) {
       name = "Sound";
       caption = item.muted ? "Sound on" : "Sound off";
     } else {
@@ -231,7 +231,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_canvas() {
     return "null";
   }
   const window::Window& shown = *session->window;
-  const window::Box box =
+  const view::Box box =
       shown.canvas_to_window({0.0f, 0.0f, shown.layout().width, shown.layout().height});
   session->reply = nlohmann::json::array({box.x, box.y, box.w, box.h}).dump();
   return session->reply.c_str();
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
       std::cerr << "lotto: " << message << '\n';
     }
   });
-  window::WindowOptions options;
+  view::WindowOptions options;
   options.font = kFont;
   options.bold_font = kBoldFont;
   // The window is the page's viewport; the canvas follows it when the phone turns.

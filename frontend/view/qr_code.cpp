@@ -1,10 +1,10 @@
-#include "frontend/sdl/qr_code.hpp"
+#include "frontend/view/qr_code.hpp"
 
 #include <qrencode.h>
 
 #include <memory>
 
-namespace window {
+namespace view {
 
 std::optional<QrCode> qr_code(std::string_view text) {
   if (text.empty()) {
@@ -36,4 +36,4 @@ const QrCode* QrCache::get(std::string_view text) {
   return code_ ? &*code_ : nullptr;
 }
 
-}  // namespace window
+}  // namespace view

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace window {
+namespace view {
 
 struct QrCode {
   int size = 0;                    // modules on a side, without the quiet zone
@@ -39,4 +39,4 @@ class QrCache {
   bool made_ = false;
 };
 
-}  // namespace window
+}  // namespace view
