@@ -75,17 +75,6 @@ std::unique_ptr<engine::RandomSource> seeded(const fair::Secret& secret, std::st
 
 }  // namespace
 
-namespace {
-
-// A digest short enough for one line of a phone's screen: its head and its tail. The whole of
-// it is in the history and the proof.
-std::string short_hex(const fair::Digest& d) {
-  const std::string hex = fair::to_hex(d);
-  return hex.substr(0, 16) + "\xE2\x80\xA6" + hex.substr(hex.size() - 8);
-}
-
-}  // namespace
-
 fair::TicketShape ticket_shape(const Game& game) {
   const host::DrawTrait& t = *game.trait;
   fair::TicketShape shape;
@@ -133,7 +122,7 @@ void Fairness::queue_secret(const fair::Secret& secret) {
   it->second.secret = take_secret(it->second.how);
   it->second.looked_at.reset();
   if (current_ && current_->game == it->first) {
-    current_->next_line = next_line(it->first, it->second.secret);
+    current_->next_commitment = fair::commitment(it->second.secret, it->first, version());
   }
 }
 
@@ -187,10 +176,6 @@ fair::Digest Fairness::commitment_for(std::string_view game) {
   return fair::commitment(p->secret, game, version());
 }
 
-std::string Fairness::next_line(std::string_view game, const fair::Secret& secret) {
-  return "Next draw: commitment " + short_hex(fair::commitment(secret, game, version()));
-}
-
 void Fairness::commit_next(Draw& d) {
   auto it = pending_.find(d.game);
   if (it != pending_.end() && it->second.looked_at &&
@@ -211,7 +196,7 @@ void Fairness::commit_next(Draw& d) {
     p.shown_at = clock_();
     it = pending_.emplace(d.game, p).first;
   }
-  d.next_line = next_line(d.game, it->second.secret);
+  d.next_commitment = fair::commitment(it->second.secret, d.game, version());
 }
 
 std::optional<std::uint64_t> Fairness::confirm_value(const Pending& pending) {
@@ -288,10 +273,6 @@ std::unique_ptr<engine::RandomSource> Fairness::opening(const engine::ScreenData
     // and plays from the next commitment shown, at this draw's reveal or on the ticket screen.
     d.ticket_unplayed = kept.has_value();
   }
-  d.commitment_line = "Commitment " + short_hex(d.commitment) +
-                      (d.ticket ? "  ticket " + fair::show_numbers(d.ticket->main, d.ticket->bonus)
-                       : d.ticket_unplayed ? std::string("  ticket kept: confirm it on Ticket")
-                                           : std::string("  no ticket"));
   auto source =
       seeded(d.secret, fair::input_text(fair::Input{d.ticket, d.confirm}), d.game, version());
   current_ = std::move(d);
@@ -410,13 +391,9 @@ void Fairness::report() {
   }
   if (unreported_ && current_) {
     Draw& d = *current_;
-    if (d.ticket && d.matches) {
-      d.matches_line = "Your ticket: " + fair::matches_line(*d.ticket, *d.matches);
-    }
-    d.secret_line = "Secret " + short_hex(d.secret) + "  (lotto history, lotto verify)";
+    d.reported = true;
     if (!link_base_.empty()) {
       d.link = fair::verify_link(link_base_, d.proof());
-      d.link_line = "Check it: " + fair::shown_link(d.link, 30);
     }
     if (on_finished_) {
       on_finished_(d);

@@ -60,16 +60,15 @@ struct Draw {
   bool ticket_unplayed = false;
   std::optional<host::DrawResult> result;  // once every number is revealed
   std::optional<fair::Matches> matches;    // with a ticket, once revealed
-  // What the screen shows of it: the commitment from the opening on; what the ticket matched, the
-  // secret and the next draw's commitment once revealed.
-  std::string commitment_line;
-  std::string matches_line;
-  std::string secret_line;
-  // Once revealed, the link to the page's check of it, whole (the QR code carries it), and as
-  // the screen's line shows it.
+  // Set between frames once its reveal has been reported (on_finished has had it): from then on
+  // a screen shows what the ticket matched, the secret, the link and the next commitment.
+  bool reported = false;
+  // Once reported, the link to the page's check of it (the QR code carries it); empty when the
+  // session makes no links.
   std::string link;
-  std::string link_line;
-  std::string next_line;
+  // Once revealed, the commitment of the game's next draw, made between frames before the press
+  // that can open it.
+  std::optional<fair::Digest> next_commitment;
   [[nodiscard]] fair::Proof proof() const;
 };
 
@@ -137,10 +136,9 @@ class Fairness final : public host::Player {
   struct Pending;
   // Takes the game's pending secret out, if it is still the one its next draw is to take.
   std::optional<Pending> take_pending(std::string_view game);
-  // At a reveal: the game's next secret, committed to now, and the line that shows it.
+  // At a reveal: the game's next secret, committed to now.
   void commit_next(Draw& draw);
   std::optional<std::uint64_t> confirm_value(const Pending& pending);
-  static std::string next_line(std::string_view game, const fair::Secret& secret);
 
   Secrets how_;
   std::uint32_t session_seed_;

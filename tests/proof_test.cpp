@@ -17,6 +17,7 @@
 #include "engine/screen_data.hpp"
 #include "fair/proof.hpp"
 #include "frontend/view/layout.hpp"
+#include "frontend/view/words.hpp"
 #include "host/frame.hpp"
 
 namespace {
@@ -434,16 +435,15 @@ TEST(ConfirmingInput, AKeptTicketPlaysOnlyUnderACommitmentShownBeforeThePress) {
   EXPECT_FALSE(one.ticket);
   EXPECT_TRUE(one.ticket_unplayed);
   EXPECT_EQ(first.proof.input, "none");
-  EXPECT_NE(one.commitment_line.find("ticket kept: confirm it on Ticket"), std::string::npos)
-      << one.commitment_line;
+  EXPECT_EQ(view::commitment_note(one), "Commitment " + view::short_digest(one.commitment) +
+                                            "  ticket kept: confirm it on Ticket");
   EXPECT_EQ(a->fairness().ticket(game), ticket) << "the ticket stays kept";
 
   // The reveal commits to the next draw before any press, and shows it.
   a->fairness().report();
   const std::string next = fair::to_hex(a->fairness().commitment_for(game));
-  EXPECT_EQ(a->fairness().current()->next_line.rfind("Next draw: commitment " + next.substr(0, 16)),
-            0u)
-      << a->fairness().current()->next_line;
+  ASSERT_TRUE(a->fairness().current()->next_commitment);
+  EXPECT_EQ(fair::to_hex(*a->fairness().current()->next_commitment), next);
 
   now += 1834;  // the player reads the reveal, then presses Play again
   const Played second = play(*a, game);

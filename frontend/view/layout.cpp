@@ -685,13 +685,14 @@ Box notes(const app::Draw& draw, Box at, Layout& layout) {
   // Before the reveal the commitment keeps a row's distance from the buttons; after it the
   // lines close up (a draw without a ticket has no matches line).
   float first = 0.0f;
+  const DrawNotes& words = layout.draw_notes;
   if (!draw.result) {
-    want(draw.commitment_line, "commitment", 24.0f);
+    want(words.commitment, "commitment", 24.0f);
     first = kNoteSpacing;
   } else {
-    want(draw.matches_line, "matches", 30.0f);
-    want(draw.secret_line, "secret", 24.0f);
-    want(draw.next_line, "next", 24.0f);
+    want(words.matches, "matches", 30.0f);
+    want(words.secret, "secret", 24.0f);
+    want(words.next, "next", 24.0f);
   }
   if (count == 0) {
     return at;
@@ -745,7 +746,7 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
   };
   Item item;
   item.kind = Item::Kind::Check;
-  item.text = draw.link_line;
+  item.text = layout.draw_notes.check;
   item.text2 = draw.link;
   item.slot = "check";
   item.text_size = kCheckLine;
@@ -1076,6 +1077,7 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
     if (bottom == 0.0f) {
       at = kNoteBox;
     }
+    layout.draw_notes.update(*stage.fairness->current());
     at = notes(*stage.fairness->current(), at, layout);
     check(*stage.fairness->current(), stage, at, layout);
     if (!layout.columns.empty()) {

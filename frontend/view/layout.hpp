@@ -13,6 +13,7 @@
 #include "engine/engine.hpp"
 #include "engine/screen_data.hpp"
 #include "frontend/view/show.hpp"
+#include "frontend/view/words.hpp"
 
 namespace view {
 
@@ -172,8 +173,9 @@ struct Stage {
   std::optional<Focus> focus;
 };
 
-// Everything to draw, back to front. Items point into the live screen, so a layout is good until
-// the next engine frame or label write; it is rebuilt for every frame and every pointer event.
+// Everything to draw, back to front. Items point into the live screen and into the layout's own
+// draw_notes, so a layout is good, where it is, until the next engine frame or label write; it is
+// rebuilt for every frame and every pointer event.
 struct Layout {
   std::vector<Item> items;
   bool interstitial = false;           // a shown interstitial takes every press
@@ -214,6 +216,8 @@ struct Layout {
     bool over = false;  // placed over a finished draw's controls, which then give way
   };
   CheckPlace check_place;
+  // The lines of the open game's draw, which the notes' and the check's items show.
+  DrawNotes draw_notes;
 };
 
 // Rebuilds `layout` in place (its storage is kept, so a running window allocates nothing here).

@@ -1,0 +1,69 @@
+#include "frontend/view/words.hpp"
+
+namespace view {
+
+std::string short_digest(const fair::Digest& digest) {
+  const std::string hex = fair::to_hex(digest);
+  return hex.substr(0, 16) + "\xE2\x80\xA6" + hex.substr(hex.size() - 8);
+}
+
+std::string commitment_note(const app::Draw& draw) {
+  return "Commitment " + short_digest(draw.commitment) +
+         (draw.ticket ? "  ticket " + fair::show_numbers(draw.ticket->main, draw.ticket->bonus)
+          : draw.ticket_unplayed ? std::string("  ticket kept: confirm it on Ticket")
+                                 : std::string("  no ticket"));
+}
+
+std::string matches_note(const app::Draw& draw) {
+  if (!draw.reported || !draw.ticket || !draw.matches) {
+    return {};
+  }
+  return "Your ticket: " + fair::matches_line(*draw.ticket, *draw.matches);
+}
+
+std::string secret_note(const app::Draw& draw) {
+  if (!draw.reported) {
+    return {};
+  }
+  return "Secret " + short_digest(draw.secret) + "  (lotto history, lotto verify)";
+}
+
+std::string next_note(const app::Draw& draw) {
+  if (!draw.next_commitment) {
+    return {};
+  }
+  return "Next draw: commitment " + short_digest(*draw.next_commitment);
+}
+
+std::string check_note(const app::Draw& draw) {
+  if (draw.link.empty()) {
+    return {};
+  }
+  // As much of the link as the line holds; the QR code carries all of it.
+  constexpr std::size_t kShown = 30;
+  return "Check it: " + fair::shown_link(draw.link, kShown);
+}
+
+void DrawNotes::update(const app::Draw& draw) {
+  const auto same = [&](const Facts& f) {
+    return f.commitment == draw.commitment && f.ticket == draw.ticket &&
+           f.ticket_unplayed == draw.ticket_unplayed && f.reported == draw.reported &&
+           f.matches.has_value() == draw.matches.has_value() &&
+           (!f.matches ||
+            (f.matches->main == draw.matches->main && f.matches->bonus == draw.matches->bonus)) &&
+           f.next == draw.next_commitment && f.link == draw.link;
+  };
+  if (made_ && same(*made_)) {
+    return;
+  }
+  made_ =
+      Facts{draw.commitment,      draw.ticket, draw.ticket_unplayed, draw.reported, draw.matches,
+            draw.next_commitment, draw.link};
+  commitment = commitment_note(draw);
+  matches = matches_note(draw);
+  secret = secret_note(draw);
+  next = next_note(draw);
+  check = check_note(draw);
+}
+
+}  // namespace view

@@ -1,0 +1,54 @@
+#pragma once
+
+// The texts the player reads that the view makes itself, each from one function here, so that a
+// catalogue of translations has one place to reach them. The lower layers hand over facts (a
+// draw's digests, its ticket, what it matched); the sentences around them are made here.
+
+#include <optional>
+#include <string>
+
+#include "app/fairness.hpp"
+#include "fair/proof.hpp"
+
+namespace view {
+
+// A digest short enough for one line of a phone's screen: its head and its tail. The whole of
+// it is in the history and the proof.
+std::string short_digest(const fair::Digest& digest);
+
+// The lines under the open game's draw.
+// Before and after the reveal: the commitment and the ticket the draw plays.
+std::string commitment_note(const app::Draw& draw);
+// Once reported: what the ticket matched (empty without a ticket), the secret, the next draw's
+// commitment (empty before it is made), and the link's line (empty without a link).
+std::string matches_note(const app::Draw& draw);
+std::string secret_note(const app::Draw& draw);
+std::string next_note(const app::Draw& draw);
+std::string check_note(const app::Draw& draw);
+
+// A draw's lines, made again only when the facts they come from change, so that a window that
+// lays a screen out every frame makes them once a draw.
+class DrawNotes {
+ public:
+  void update(const app::Draw& draw);
+
+  std::string commitment;
+  std::string matches;
+  std::string secret;
+  std::string next;
+  std::string check;
+
+ private:
+  struct Facts {
+    fair::Digest commitment{};
+    std::optional<fair::Ticket> ticket;
+    bool ticket_unplayed = false;
+    bool reported = false;
+    std::optional<fair::Matches> matches;
+    std::optional<fair::Digest> next;
+    std::string link;
+  };
+  std::optional<Facts> made_;
+};
+
+}  // namespace view

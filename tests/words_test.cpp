@@ -1,0 +1,128 @@
+// The view's own words for a draw: each line made from the draw's facts, exactly as the player
+// reads it, and made again whenever a fact it comes from changes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/fairness.hpp"
+#include "fair/proof.hpp"
+#include "frontend/view/words.hpp"
+
+namespace {
+
+fair::Digest counting(std::uint8_t from) {
+  fair::Digest d{};
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    d[i] = static_cast<std::uint8_t>(from + i);
+  }
+  return d;
+}
+
+// A draw of a 7-number game with two bonus numbers, its commitment 00 01 02 ... 1f and its
+// secret a0 a1 ... bf.
+app::Draw opened() {
+  app::Draw d;
+  d.game = "PlayScreenOZlotto";
+  d.commitment = counting(0x00);
+  d.secret = counting(0xa0);
+  return d;
+}
+
+const char* const kCommitment = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+TEST(DrawWords, AShortDigestKeepsItsHeadAndItsTail) {
+  EXPECT_EQ(fair::to_hex(counting(0)), kCommitment);
+  EXPECT_EQ(view::short_digest(counting(0)), "0001020304050607" + kEllipsis + "1c1d1e1f");
+}
+
+TEST(DrawWords, EachLineSaysWhatTheDrawsFactsAre) {
+  struct Case {
+    const char* name;
+    void (*set)(app::Draw&);
+    std::string commitment, matches, secret, next, check;
+  };
+  const std::string commitment = "Commitment 0001020304050607" + kEllipsis + "1c1d1e1f";
+  const std::string secret =
+      "Secret a0a1a2a3a4a5a6a7" + kEllipsis + "bcbdbebf  (lotto history, lotto verify)";
+  const std::string next = "Next draw: commitment 4041424344454647" + kEllipsis + "5c5d5e5f";
+  const auto reveal = [](app::Draw& d) {
+    d.result = host::DrawResult{};
+    d.reported = true;
+    d.next_commitment = counting(0x40);
+  };
+  const std::vector<Case> cases = {
+      {"no ticket", [](app::Draw&) {}, commitment + "  no ticket", "", "", "", ""},
+      {"a ticket",
+       [](app::Draw& d) {
+         d.ticket = fair::Ticket{{1, 5, 9, 13, 17, 21, 25}, {2, 8}};
+       },
+       commitment + "  ticket 01 05 09 13 17 21 25 + 02 08", "", "", "", ""},
+      {"a ticket kept for a later draw", [](app::Draw& d) { d.ticket_unplayed = true; },
+       commitment + "  ticket kept: confirm it on Ticket", "", "", "", ""},
+      {"revealed but not yet reported",
+       [](app::Draw& d) {
+         d.ticket = fair::Ticket{{1, 2, 3, 4, 5, 6, 7}, {1, 2}};
+         d.result = host::DrawResult{};
+         d.matches = fair::Matches{3, 1};
+       },
+       commitment + "  ticket 01 02 03 04 05 06 07 + 01 02", "", "", "", ""},
+      {"reported with a ticket and a link",
+       [](app::Draw& d) {
+         d.ticket = fair::Ticket{{1, 2, 3, 4, 5, 6, 7}, {1, 2}};
+         d.matches = fair::Matches{3, 1};
+         d.result = host::DrawResult{};
+         d.reported = true;
+         d.next_commitment = counting(0x40);
+         d.link = "https://draws.invalid/check?verify=abcdefghijklmnopqrstuvwxyz0123456789";
+       },
+       commitment + "  ticket 01 02 03 04 05 06 07 + 01 02", "Your ticket: 3 of 7 + 1 bonus",
+       secret, next, "Check it: draws.invalid/check?" + kEllipsis + "123456789"},
+      {"reported without a ticket or a link", reveal, commitment + "  no ticket", "", secret, next,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::Draw d = opened();
+    c.set(d);
+    EXPECT_EQ(view::commitment_note(d), c.commitment);
+    EXPECT_EQ(view::matches_note(d), c.matches);
+    EXPECT_EQ(view::secret_note(d), c.secret);
+    EXPECT_EQ(view::next_note(d), c.next);
+    EXPECT_EQ(view::check_note(d), c.check);
+    view::DrawNotes notes;
+    notes.update(d);
+    EXPECT_EQ(notes.commitment, c.commitment);
+    EXPECT_EQ(notes.matches, c.matches);
+    EXPECT_EQ(notes.secret, c.secret);
+    EXPECT_EQ(notes.next, c.next);
+    EXPECT_EQ(notes.check, c.check);
+  }
+}
+
+// One set of notes is kept by a window from frame to frame: each change of a draw's facts, the
+// reveal's report, a record's secret standing in for the next draw's, the next opening, shows.
+TEST(DrawWords, KeptNotesFollowEveryChangeOfTheFacts) {
+  app::Draw d = opened();
+  view::DrawNotes notes;
+  notes.update(d);
+  EXPECT_EQ(notes.secret, "");
+  d.reported = true;
+  d.next_commitment = counting(0x40);
+  notes.update(d);
+  EXPECT_EQ(notes.secret, view::secret_note(d));
+  EXPECT_EQ(notes.next, view::next_note(d));
+  d.next_commitment = counting(0x60);
+  notes.update(d);
+  EXPECT_EQ(notes.next, "Next draw: commitment 6061626364656667" + kEllipsis + "7c7d7e7f");
+  app::Draw again = opened();
+  again.commitment = counting(0x80);
+  notes.update(again);
+  EXPECT_EQ(notes.commitment, view::commitment_note(again));
+  EXPECT_EQ(notes.secret, "");
+  EXPECT_EQ(notes.next, "");
+}
+
+}  // namespace
