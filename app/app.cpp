@@ -20,11 +20,12 @@ namespace app {
 
 std::optional<AdsConfig> load_ads_config(const std::string& file, engine::Problems& problems) {
   const auto text = engine::read_file(file);
-  if (!text.bytes) {
-    problems.push_back({file, "", text.error + "; expected the advertising settings"});
+  if (!text) {
+    problems.push_back(
+        engine::Problem(text.problem()).with("then", "expected the advertising settings"));
     return std::nullopt;
   }
-  return parse_ads_config(*text.bytes, file, problems);
+  return parse_ads_config(*text, file, problems);
 }
 
 std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::string& file,

@@ -199,18 +199,19 @@ History::Loaded History::load() const {
                        "\" and a new history begins";
     }
   };
-  if (!text.bytes) {
-    if (S_ISREG(info.st_mode) && text.error.find("larger than") != std::string::npos) {
-      move_aside(text.error);
+  if (!text) {
+    if (S_ISREG(info.st_mode) && text.problem().code == engine::Code::FileTooLarge) {
+      move_aside(text.problem().text());
     } else {
       loaded.readable = false;
-      loaded.message = "the history \"" + file_ + "\" " + text.error + "; nothing is saved over it";
+      loaded.message =
+          "the history \"" + file_ + "\" " + text.problem().text() + "; nothing is saved over it";
     }
     return loaded;
   }
   nlohmann::json root;
   try {
-    root = nlohmann::json::parse(*text.bytes);
+    root = nlohmann::json::parse(*text);
   } catch (const nlohmann::json::exception&) {
     move_aside("is not JSON (cut short or damaged)");
     return loaded;
@@ -259,9 +260,9 @@ bool History::append(const HistoryEntry& entry, std::string& message) const {
   for (std::size_t i = drop; i < loaded.entries.size(); ++i) {
     root["draws"].push_back(to_json(loaded.entries[i]));
   }
-  if (const auto failed = engine::write_file(file_, root.dump(1) + "\n")) {
+  if (const auto written = engine::write_file(file_, root.dump(1) + "\n"); !written) {
     message = (message.empty() ? "" : message + "; ") + "cannot save the draw to \"" + file_ +
-              "\": " + *failed + "; the draws saved before are kept";
+              "\": " + written.problem().text() + "; the draws saved before are kept";
     return false;
   }
   return true;

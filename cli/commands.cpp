@@ -72,12 +72,12 @@ int run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
     return script::run(options.run, in, unnamed ? "<stdin>" : options.script, out, err);
   }
   auto text = engine::read_file(options.script);
-  if (!text.bytes) {
+  if (!text) {
     err << "lotto run: cannot read the script " << engine::path_in_quotes(options.script)
-        << ", which " << text.error << "\n";
+        << ", which " << text.problem().text() << "\n";
     return script::kBadCommand;
   }
-  std::istringstream file(std::move(*text.bytes));
+  std::istringstream file(std::move(*text));
   return script::run(options.run, file, options.script, out, err);
 }
 

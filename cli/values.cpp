@@ -34,11 +34,12 @@ std::vector<std::int32_t> read_random_values(const std::string& argument) {
   std::string source = "--random-values";
   if (!argument.empty() && argument[0] == '@') {
     auto file = engine::read_input(argument.substr(1));
-    if (!file.bytes) {
+    if (!file) {
       throw BadValue("--random-values: cannot read the file " +
-                     engine::path_in_quotes(argument.substr(1)) + ", which " + file.error);
+                     engine::path_in_quotes(argument.substr(1)) + ", which " +
+                     file.problem().text());
     }
-    text = std::move(*file.bytes);
+    text = std::move(*file);
     source = argument.substr(1);
   }
   // Values are separated by commas, or by white space (a file may hold one a line); two commas

@@ -46,8 +46,7 @@ class KeyWalker final {
     level.key = name;
     const auto [it, fresh] = level.keys.insert(name);
     if (!fresh && level.reported.insert(name).second) {
-      problems_.add(path(levels_.size() - 1),
-                    "duplicate key " + in_quotes(name) + "; each key may appear once in an object");
+      problems_.add(path(levels_.size() - 1), Problem::of(Code::DuplicateKey).with("key", name));
     }
     return tree_ == nullptr || tree_->key(name);
   }
@@ -98,8 +97,7 @@ class KeyWalker final {
       // Said once, where it happens, and the walk stops: nothing deeper is read or built.
       too_deep_ = true;
       problems_.add(path(levels_.size()),
-                    "objects and lists are nested more than " + std::to_string(limits::kJsonDepth) +
-                        " levels deep; expected at most " + std::to_string(limits::kJsonDepth));
+                    Problem::of(Code::TooDeep).with("depth", std::to_string(limits::kJsonDepth)));
       return false;
     }
     Level level;
@@ -175,19 +173,20 @@ std::optional<json> read_json(std::string_view text, FileProblems& problems) {
     try {
       json::sax_parse(text.begin(), text.end(), &walker);
     } catch (const json::parse_error& e) {
-      problems.add(where(text, e.byte), "invalid JSON: " + reason(e.what()));
+      problems.add(where(text, e.byte),
+                   Problem::of(Code::InvalidJson).with("reason", reason(e.what())));
       return std::nullopt;
     } catch (const json::exception& e) {
       // A number too large for any type is refused by the parser without a position.
-      problems.add("", "invalid JSON: " + reason(e.what()));
+      problems.add("", Problem::of(Code::InvalidJson).with("reason", reason(e.what())));
       return std::nullopt;
     }
     if (walker.too_deep()) {
       // The walk stopped where the nesting passed the limit, before the tree went deeper.
       key_problems.close();
       for (auto& p : keys) {
-        if (p.message.find("nested more than") != std::string::npos) {
-          problems.add(std::move(p.place), std::move(p.message));
+        if (p.code == Code::TooDeep) {
+          problems.add_problem(std::move(p));
         }
       }
       return std::nullopt;
@@ -195,7 +194,7 @@ std::optional<json> read_json(std::string_view text, FileProblems& problems) {
   }
   for (auto& p : keys) {
     if (p.count == 1) {
-      problems.add(std::move(p.place), std::move(p.message));
+      problems.add_problem(std::move(p));
     } else {
       problems.add_unlisted(p.count);
     }

@@ -15,18 +15,27 @@ namespace engine {
 
 namespace {
 
-std::string reason(int error) {
+Problem problem(Code code, const std::string& path) { return Problem{code, path, "", {}}; }
+
+// Why a file could not be read, from the error of the call that tried.
+Problem unreadable(const std::string& path, int error) {
   switch (error) {
     case ENOENT:
-      return "cannot be read: no such file";
+      return problem(Code::FileMissing, path);
     case EISDIR:
-      return "is a directory";
+      return problem(Code::FileIsFolder, path);
     default:
-      return "cannot be read: " + system_error(error);
+      return problem(Code::FileUnreadable, path).with("errno", std::to_string(error));
   }
 }
 
-std::string mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+Problem too_large(const std::string& path, std::size_t cap) {
+  return problem(Code::FileTooLarge, path).with("cap", std::to_string(cap));
+}
+
+Problem unwritable(const std::string& path, int error) {
+  return problem(Code::FileUnwritable, path).with("errno", std::to_string(error));
+}
 
 // Closes a descriptor on every path out.
 struct Descriptor {
@@ -82,66 +91,54 @@ std::string system_error(int error) {
   }
 }
 
-std::string cannot_create(const std::string& path, int error) {
+Problem cannot_create(const std::string& path, int error) {
   if (error != ENOENT && error != ENOTDIR) {
-    return system_error(error);
+    return unwritable(path, error);
   }
   const std::filesystem::path target(path);
   const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
   struct stat place {};
-  if (::stat(folder.c_str(), &place) != 0) {
-    return "the folder " + path_in_quotes(folder) + " does not exist";
-  }
-  if (!S_ISDIR(place.st_mode)) {
-    return path_in_quotes(folder) + " is not a folder";
-  }
-  return "no file can be made in the folder " + path_in_quotes(folder);
+  const Code code = ::stat(folder.c_str(), &place) != 0 ? Code::FolderMissing
+                    : !S_ISDIR(place.st_mode)           ? Code::FolderIsFile
+                                                        : Code::FolderRefuses;
+  return problem(code, path).with("folder", folder);
 }
 
-OpenedFile open_regular(const std::string& path, std::size_t cap) {
-  OpenedFile result;
+Result<OpenedFile> open_regular(const std::string& path, std::size_t cap) {
   // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for
   // one; the type check below then refuses it.
   Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
   if (file.fd < 0) {
-    result.error = reason(errno);
-    return result;
+    return unreadable(path, errno);
   }
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) {
-    result.error = reason(errno);
-    return result;
+    return unreadable(path, errno);
   }
   if (S_ISDIR(info.st_mode)) {
-    result.error = "is a directory";
-    return result;
+    return problem(Code::FileIsFolder, path);
   }
   if (!S_ISREG(info.st_mode)) {
-    result.error = "is not a regular file";
-    return result;
+    return problem(Code::FileNotRegular, path);
   }
   if (static_cast<std::uintmax_t>(info.st_size) > cap) {
-    result.error = "is larger than " + mebibytes(cap);
-    return result;
+    return too_large(path, cap);
   }
-  result.size = static_cast<std::size_t>(info.st_size);
-  result.fd = std::exchange(file.fd, -1);
-  return result;
+  return OpenedFile{std::exchange(file.fd, -1), static_cast<std::size_t>(info.st_size)};
 }
 
 namespace {
 
 // Reads `fd` to its end, never past `cap`; `size` is what it is expected to hold.
-ReadResult read_to_end(int fd, std::size_t size, std::size_t cap) {
-  ReadResult result;
+Result<std::string> read_to_end(const std::string& path, int fd, std::size_t size,
+                                std::size_t cap) {
   std::string bytes(size, '\0');
   std::size_t have = 0;
   // The file may change while it is read: read to its end, but never past the cap.
   for (;;) {
     if (have == bytes.size()) {
       if (bytes.size() > cap) {
-        result.error = "is larger than " + mebibytes(cap);
-        return result;
+        return too_large(path, cap);
       }
       bytes.resize(std::min(cap + 1, std::max<std::size_t>(bytes.size() * 2, 4096)));
     }
@@ -150,8 +147,7 @@ ReadResult read_to_end(int fd, std::size_t size, std::size_t cap) {
       if (errno == EINTR) {
         continue;
       }
-      result.error = reason(errno);
-      return result;
+      return unreadable(path, errno);
     }
     if (n == 0) {
       break;
@@ -159,8 +155,7 @@ ReadResult read_to_end(int fd, std::size_t size, std::size_t cap) {
     have += static_cast<std::size_t>(n);
   }
   bytes.resize(have);
-  result.bytes = std::move(bytes);
-  return result;
+  return bytes;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -169,15 +164,13 @@ bool same_file(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-ReadResult read_file(const std::string& path, std::size_t cap) {
+Result<std::string> read_file(const std::string& path, std::size_t cap) {
   auto opened = open_regular(path, cap);
-  if (opened.fd < 0) {
-    ReadResult result;
-    result.error = std::move(opened.error);
-    return result;
+  if (!opened) {
+    return std::move(opened).problem();
   }
-  Descriptor file{opened.fd};
-  return read_to_end(file.fd, opened.size, cap);
+  Descriptor file{opened->fd};
+  return read_to_end(path, file.fd, opened->size, cap);
 }
 
 bool names_standard_input(const std::string& path) {
@@ -193,36 +186,32 @@ bool names_standard_input(const std::string& path) {
   return ::stat(path.c_str(), &named) == 0 && same_file(named, input);
 }
 
-ReadResult read_input(const std::string& path, std::size_t cap) {
+Result<std::string> read_input(const std::string& path, std::size_t cap) {
   if (!names_standard_input(path)) {
     return read_file(path, cap);
   }
   struct stat input {};
   if (::fstat(STDIN_FILENO, &input) != 0) {
-    ReadResult result;
-    result.error = reason(errno);
-    return result;
+    return unreadable(path, errno);
   }
   if (S_ISDIR(input.st_mode)) {
-    ReadResult result;
-    result.error = "is a directory";
-    return result;
+    return problem(Code::FileIsFolder, path);
   }
   // What stands at standard input is read as it comes, a regular file from where it stands.
-  return read_to_end(STDIN_FILENO, 0, cap);
+  return read_to_end(path, STDIN_FILENO, 0, cap);
 }
 
-std::optional<std::string> write_file(const std::string& path, std::string_view bytes) {
+Result<void> write_file(const std::string& path, std::string_view bytes) {
   namespace fs = std::filesystem;
-  const auto failed = [](int error) { return system_error(error); };
+  const auto failed = [&](int error) { return unwritable(path, error); };
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
-      return std::string("is a directory");
+      return problem(Code::FileIsFolder, path);
     }
     if (!S_ISREG(info.st_mode)) {
       // A device or a FIFO is not replaced by a file, nor written to as if it were one.
-      return std::string("is not a regular file");
+      return problem(Code::FileNotRegular, path);
     }
   }
   const fs::path target(path);
@@ -269,7 +258,7 @@ std::optional<std::string> write_file(const std::string& path, std::string_view 
     ::unlink(temp.c_str());
     return failed(error);
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace engine

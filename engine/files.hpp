@@ -8,9 +8,10 @@
 // failed write never leaves a truncated file under the target's name.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/problem.hpp"
 
 namespace engine {
 
@@ -23,29 +24,23 @@ inline constexpr std::size_t kFontFileCap = std::size_t{64} << 20;
 std::string system_error(int error);
 
 // Why no file could be made at `path`, given the error of the call that tried: a folder that is
-// not there, or is no folder, is named ("the folder \"/no/dir\" does not exist"); else
-// system_error(error).
-std::string cannot_create(const std::string& path, int error);
-
-struct ReadResult {
-  std::optional<std::string> bytes;  // the whole file, or nothing on failure
-  // Why it failed, to follow the file's name: "is a directory", "is not a regular file",
-  // "cannot be read: permission denied", "cannot be read: no such file",
-  // "is larger than 16 MiB".
-  std::string error;
-};
+// not there (Code::FolderMissing), or is no folder (FolderIsFile), or that takes no file
+// (FolderRefuses); else Code::FileUnwritable with the error.
+Problem cannot_create(const std::string& path, int error);
 
 // A regular file of at most `cap` bytes opened for reading, without blocking on a FIFO or a
-// device: its descriptor (the caller's to close) and size, or a descriptor of -1 and why.
+// device: its descriptor (the caller's to close) and size.
 struct OpenedFile {
   int fd = -1;
   std::size_t size = 0;
-  std::string error;  // as ReadResult's
 };
-OpenedFile open_regular(const std::string& path, std::size_t cap);
+// Fails with Code::FileMissing, FileIsFolder, FileNotRegular, FileTooLarge or FileUnreadable,
+// the problem's file being `path`.
+Result<OpenedFile> open_regular(const std::string& path, std::size_t cap);
 
-// Reads a whole regular file of at most `cap` bytes. Never blocks on a FIFO or a device.
-ReadResult read_file(const std::string& path, std::size_t cap = kTextFileCap);
+// Reads a whole regular file of at most `cap` bytes, failing as open_regular does. Never blocks
+// on a FIFO or a device.
+Result<std::string> read_file(const std::string& path, std::size_t cap = kTextFileCap);
 
 // Whether `path` stands for this process's standard input: "-", or a path that opens the very
 // pipe, FIFO, socket or terminal that standard input is (/dev/stdin, /proc/self/fd/0, the
@@ -55,11 +50,13 @@ bool names_standard_input(const std::string& path);
 // As read_file, except that standard input (as names_standard_input tells it) is read to its
 // end whatever kind of file it is, with the same cap while it is read. For what may come on
 // standard input: scripts and --random-values lists.
-ReadResult read_input(const std::string& path, std::size_t cap = kTextFileCap);
+Result<std::string> read_input(const std::string& path, std::size_t cap = kTextFileCap);
 
 // Writes `bytes` to `path` through a temporary file in the same folder, renamed over the target
 // only when everything was written, flushed and closed. A target that exists and is not a
-// regular file is refused. On failure returns why (the temporary file is removed), else nothing.
-std::optional<std::string> write_file(const std::string& path, std::string_view bytes);
+// regular file is refused (Code::FileIsFolder, FileNotRegular); a file that cannot be made fails
+// as cannot_create says; a write, flush, close or rename that fails gives Code::FileUnwritable
+// with its error. The temporary file is removed on every failure.
+Result<void> write_file(const std::string& path, std::string_view bytes);
 
 }  // namespace engine

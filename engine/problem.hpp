@@ -1,29 +1,110 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/echo.hpp"
 
 namespace engine {
 
-// One thing wrong with an input file: the file, the place in it (a JSON path such as
-// objects[2].components[0].values.max, or "line 3, column 7"), and what is wrong and expected.
+// What is wrong, as a value a caller or a test can compare; the words for it are made only where
+// a problem is shown (Problem::text). A code names the kind of fault, the facts of one problem
+// (the found value, the bound, the expected form) ride beside it.
+enum class Code : std::uint8_t {
+  // Words that came whole with the problem (fact "text"): a component type's own rule, a
+  // settings check, a fault that no other code names.
+  Said,
+
+  // Reading and writing files. The problem's file is the file's path.
+  FileMissing,     // no such file
+  FileIsFolder,    // a folder where a file was expected
+  FileNotRegular,  // a FIFO, a device or a socket
+  FileTooLarge,    // fact "cap": the cap in bytes
+  FileUnreadable,  // fact "errno"
+  FolderMissing,   // fact "folder": the folder a file was to be made in is not there
+  FolderIsFile,    // fact "folder": it is there but is no folder
+  FolderRefuses,   // fact "folder": it is there and no file can be made in it
+  FileUnwritable,  // fact "errno"
+
+  // JSON text.
+  InvalidJson,   // fact "reason"
+  DuplicateKey,  // fact "key"
+  TooDeep,       // fact "depth"
+
+  // Screen data and settings.
+  UnknownKey,        // fact "expected": the keys allowed there
+  Missing,           // a key that must be there; fact "expected"
+  WrongType,         // facts "expected", "found"
+  OutOfRange,        // facts "expected", "low", "high", "found"
+  UnknownType,       // facts "type", "expected"
+  UnknownField,      // facts "type", "field"
+  UnknownOperation,  // facts "type", "operation", "expected"
+  NoSuchObject,      // facts "object", "expected"
+  NoLabel,           // facts "object", "expected"
+  DuplicateName,     // facts "object", "first"
+  ComponentRule,     // a component type's rule on its authored values; fact "text"
+  TooManyProblems,   // the line that closes a file's list; fact "listed"
+};
+
+// One fact of a problem: its name (a literal) and its value as text.
+struct Fact {
+  std::string_view name;
+  std::string value;
+};
+
+// One thing wrong with an input: the file, the place in it (a JSON path such as
+// objects[2].components[0].values.max, or "line 3, column 7"), the code and its facts.
 struct Problem {
+  Code code = Code::Said;
   std::string file;
   std::string place;
-  std::string message;
+  std::vector<Fact> facts;
   // How many problems the entry stands for: 1, or for the line that closes a file's list, the
   // problems past the listed ones (FileProblems).
   std::size_t count = 1;
 
-  // Printed as it stands, but never with a byte that could act on a terminal: values are
-  // echo()ed where the message is made, and this catches whatever a file name brings in.
-  // A place nested deep is shown by its start and its end.
+  // A problem of that code, its file, place and facts still to be given.
+  [[nodiscard]] static Problem of(Code code) { return Problem{code, {}, {}, {}}; }
+  // A problem whose words are given whole.
+  [[nodiscard]] static Problem said(std::string file, std::string place, std::string text) {
+    return Problem{Code::Said, std::move(file), std::move(place), {{"text", std::move(text)}}};
+  }
+
+  // The value of the fact of that name, or an empty text.
+  [[nodiscard]] const std::string& fact(std::string_view name) const {
+    for (const auto& f : facts) {
+      if (f.name == name) {
+        return f.value;
+      }
+    }
+    static const std::string none;
+    return none;
+  }
+  Problem& with(std::string_view name, std::string value) & {
+    facts.push_back({name, std::move(value)});
+    return *this;
+  }
+  Problem&& with(std::string_view name, std::string value) && {
+    facts.push_back({name, std::move(value)});
+    return std::move(*this);
+  }
+
+  // What is wrong, in words, to follow the file and the place: "is a directory", "unknown key;
+  // expected one of: ...". A fact "then" is added after a semicolon: what the file was wanted for.
+  [[nodiscard]] std::string text() const;
+
+  // The file, the place and the text, printed as they stand but never with a byte that could
+  // act on a terminal: values are echo()ed where the facts are taken, and this catches whatever
+  // a file name brings in. A place nested deep is shown by its start and its end.
   [[nodiscard]] std::string str() const {
-    return printable(place.empty() ? file + ": " + message
-                                   : file + ": " + shortened(place) + ": " + message);
+    return printable(place.empty() ? file + ": " + text()
+                                   : file + ": " + shortened(place) + ": " + text());
   }
 
   static constexpr std::size_t kPlaceShown = 160;  // bytes of a place shown, at most
@@ -45,6 +126,48 @@ struct Problem {
 };
 
 using Problems = std::vector<Problem>;
+
+// What a fallible call gives back: its value, or the one problem that stopped it. Checkers that
+// find many problems fill Problems instead; exceptions are kept for programming errors.
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
+  Result(Problem problem) : state_(std::in_place_index<1>, std::move(problem)) {}  // NOLINT
+
+  [[nodiscard]] bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+
+  [[nodiscard]] T& value() & { return std::get<0>(state_); }
+  [[nodiscard]] const T& value() const& { return std::get<0>(state_); }
+  [[nodiscard]] T&& value() && { return std::get<0>(std::move(state_)); }
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+  [[nodiscard]] const Problem& problem() const& { return std::get<1>(state_); }
+  [[nodiscard]] Problem&& problem() && { return std::get<1>(std::move(state_)); }
+
+ private:
+  std::variant<T, Problem> state_;
+};
+
+// A fallible call with no value: nothing, or the problem.
+template <>
+class [[nodiscard]] Result<void> {
+ public:
+  Result() = default;
+  Result(Problem problem) : problem_(std::move(problem)) {}  // NOLINT: implicit
+
+  [[nodiscard]] bool ok() const { return !problem_; }
+  explicit operator bool() const { return ok(); }
+  [[nodiscard]] const Problem& problem() const& { return *problem_; }
+  [[nodiscard]] Problem&& problem() && { return std::move(*problem_); }
+
+ private:
+  std::optional<Problem> problem_;
+};
 
 // The problems in all that `problems` stands for.
 [[nodiscard]] inline std::size_t total(const Problems& problems) {
@@ -68,18 +191,22 @@ class FileProblems {
   FileProblems(const FileProblems&) = delete;
   FileProblems& operator=(const FileProblems&) = delete;
 
-  void add(std::string place, std::string message) {
-    ++found_;
-    if (found_ <= kProblemsPerFile) {
-      out_.push_back(Problem{file_, std::move(place), std::move(message)});
-    }
+  // A problem at `place` in this file (its file is set here).
+  void add(std::string place, Problem problem) {
+    problem.file = file_;
+    problem.place = std::move(place);
+    add_problem(std::move(problem));
+  }
+  // A problem with its words given whole.
+  void add(std::string place, std::string text) {
+    add(std::move(place), Problem::said({}, {}, std::move(text)));
   }
   // A problem of another file that belongs to this list (a screen that the build list names
-  // and that cannot be read): listed and counted as this list's.
-  void add_at(std::string file, std::string place, std::string message) {
+  // and that cannot be read): listed and counted as this list's, with its own file and place.
+  void add_problem(Problem problem) {
     ++found_;
     if (found_ <= kProblemsPerFile) {
-      out_.push_back(Problem{std::move(file), std::move(place), std::move(message)});
+      out_.push_back(std::move(problem));
     }
   }
   // Counts `n` more problems without listing them, for a list that is already full.
@@ -91,11 +218,9 @@ class FileProblems {
   void close() {
     if (found_ > kProblemsPerFile && !closed_) {
       const std::size_t rest = found_ - kProblemsPerFile;
-      out_.push_back(Problem{file_, "",
-                             std::to_string(rest) + " more problem" + (rest == 1 ? "" : "s") +
-                                 " past the first " + std::to_string(kProblemsPerFile) +
-                                 ", not listed",
-                             rest});
+      Problem closing{Code::TooManyProblems, file_, "", {}, rest};
+      closing.with("listed", std::to_string(kProblemsPerFile));
+      out_.push_back(std::move(closing));
     }
     closed_ = true;
   }

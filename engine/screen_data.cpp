@@ -890,8 +890,9 @@ namespace {
 // A name of the build list: a problem of the list itself, or a screen to read, with what its
 // reading and parsing found.
 struct Entry {
-  bool read = false;    // a screen to read; else `problem` is the list's own
-  std::string problem;  // the list's problem, or why the screen's file cannot be read
+  bool read = false;  // a screen to read; else `problem` is the list's own
+  Problem problem;    // the list's problem, or why the screen's file cannot be read
+  bool unreadable = false;
   std::string name;
   std::string file;
   ScreenData screen;
@@ -905,12 +906,14 @@ void read_and_parse(Entry& entry, const Registry& registry) {
     return;
   }
   const auto text = read_file(entry.file);
-  if (!text.bytes) {
-    entry.problem = text.error + "; the build list names screen " + in_quotes(entry.name);
+  if (!text) {
+    entry.problem = Problem(text.problem())
+                        .with("then", "the build list names screen " + in_quotes(entry.name));
+    entry.unreadable = true;
     return;
   }
   entry.valid = ScreenParser(entry.file, registry, entry.problems, &entry.warnings)
-                    .parse(*text.bytes, entry.name, entry.screen);
+                    .parse(*text, entry.name, entry.screen);
 }
 
 // Each screen is read and parsed on its own, so a few threads share them out; the page, which
@@ -977,11 +980,12 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
   // read, and files it leaves out) is listed up to the same bound as one file's problems.
   FileProblems problems(list_file, build.problems);
   const auto text = read_file(list_file);
-  if (!text.bytes) {
-    problems.add("", text.error + "; expected the build list of the screens");
+  if (!text) {
+    problems.add_problem(
+        Problem(text.problem()).with("then", "expected the build list of the screens"));
     return;
   }
-  const auto parsed = read_json(*text.bytes, problems);
+  const auto parsed = read_json(*text, problems);
   if (!parsed) {
     return;
   }
@@ -1004,21 +1008,24 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
   for (std::size_t i = 0; i < names.size(); ++i) {
     Entry& entry = entries[i];
     if (!names[i].is_string() || !is_screen_name(names[i].get<std::string>())) {
-      entry.problem =
-          "expected a screen name of letters, digits, '_' or '-', found " + describe(names[i]);
+      entry.problem = Problem::said(
+          {}, {},
+          "expected a screen name of letters, digits, '_' or '-', found " + describe(names[i]));
       continue;
     }
     const auto name = names[i].get<std::string>();
     // Both files live beside the screens, so no screen can take their names.
     if (name == "build" || name == format::kSchemaFile.substr(0, format::kSchemaFile.find('.'))) {
-      entry.problem = "the screen name " + in_quotes(name) + " is taken: " + name +
-                      ".json in the screens folder is the " +
-                      (name == "build" ? "build list" : "schema of screen files") +
-                      "; expected another name";
+      entry.problem =
+          Problem::said({}, {},
+                        "the screen name " + in_quotes(name) + " is taken: " + name +
+                            ".json in the screens folder is the " +
+                            (name == "build" ? "build list" : "schema of screen files") +
+                            "; expected another name");
       continue;
     }
     if (!listed.insert(name).second) {
-      entry.problem = "screen " + in_quotes(name) + " is listed twice";
+      entry.problem = Problem::said({}, {}, "screen " + in_quotes(name) + " is listed twice");
       continue;
     }
     entry.read = true;
@@ -1032,8 +1039,8 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
       problems.add("screens[" + std::to_string(i) + "]", std::move(entry.problem));
       continue;
     }
-    if (!entry.problem.empty()) {
-      problems.add_at(entry.file, "", std::move(entry.problem));
+    if (entry.unreadable) {
+      problems.add_problem(std::move(entry.problem));
       continue;
     }
     std::move(entry.problems.begin(), entry.problems.end(), std::back_inserter(build.problems));
@@ -1054,10 +1061,11 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
   }
   if (ec) {
     // The check for files the list leaves out did not run: that is not "no errors".
-    problems.add_at(folder, "",
-                    "cannot be listed (" + ec.message() +
-                        "); expected a folder whose files can be listed, to find screens that "
-                        "the build list leaves out");
+    problems.add_problem(
+        Problem::said(folder, "",
+                      "cannot be listed (" + ec.message() +
+                          "); expected a folder whose files can be listed, to find screens that "
+                          "the build list leaves out"));
   }
   // A build may leave out screens that navigation names; their loads are refused when pressed.
   // A screen that did not validate is looked at too, so that one check lists everything.
@@ -1083,8 +1091,8 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
   }
   std::sort(stray.begin(), stray.end());
   for (const auto& file : stray) {
-    problems.add_at(
-        file, "", "is not in the build list " + list_file + "; every screen must be listed there");
+    problems.add_problem(Problem::said(
+        file, "", "is not in the build list " + list_file + "; every screen must be listed there"));
   }
 }
 

@@ -95,8 +95,8 @@ TEST(BadInput, DeepNestingIsRefusedAtOnceWithItsOwnMessage) {
     text += "}";
     const auto problems = problems_of(text);
     ASSERT_EQ(problems.size(), 1u) << all_of(problems);
-    EXPECT_NE(problems[0].message.find("nested more than 64 levels deep"), std::string::npos)
-        << problems[0].str();
+    EXPECT_EQ(problems[0].code, engine::Code::TooDeep) << problems[0].str();
+    EXPECT_EQ(problems[0].fact("depth"), "64");
   }
   // Sixty-four levels are still read.
   std::string text = R"({"objects": [], "camera": )";
@@ -108,7 +108,7 @@ TEST(BadInput, DeepNestingIsRefusedAtOnceWithItsOwnMessage) {
   }
   const auto problems = problems_of(text + "}");
   ASSERT_EQ(problems.size(), 1u) << all_of(problems);
-  EXPECT_NE(problems[0].message.find("expected an object with \"center\""), std::string::npos);
+  EXPECT_NE(problems[0].text().find("expected an object with \"center\""), std::string::npos);
 }
 
 // Keys given twice in every object of a deep nest: once an O(n^2) flood of messages.
@@ -122,8 +122,9 @@ TEST(BadInput, AFileListsItsFirstHundredProblemsAndCountsTheRest) {
   ASSERT_EQ(problems.size(), 101u);
   EXPECT_EQ(engine::total(problems), 999u);  // 500 keys given twice, 499 names used again
   EXPECT_EQ(problems.back().count, 899u);
-  EXPECT_NE(problems.back().message.find("899 more problems past the first 100"),
-            std::string::npos);
+  EXPECT_EQ(problems.back().code, engine::Code::TooManyProblems);
+  EXPECT_EQ(problems.back().str(),
+            "screens/Bad.json: 899 more problems past the first 100, not listed");
   // The counts per file and in all see the unlisted ones too.
   const auto counts = app::count_by_file(problems, {});
   ASSERT_EQ(counts.size(), 1u);
@@ -175,7 +176,7 @@ TEST(BadInput, ALabelTextWithAControlCharacterIsRefusedWhereItIs) {
                                         std::string(key) + R"(": ")" + c.text + R"("}}]})");
       ASSERT_EQ(problems.size(), 1u) << c.text << all_of(problems);
       EXPECT_EQ(problems[0].place, std::string("objects[0].label.") + key);
-      EXPECT_NE(problems[0].message.find(c.found), std::string::npos) << problems[0].str();
+      EXPECT_NE(problems[0].text().find(c.found), std::string::npos) << problems[0].str();
     }
   }
   EXPECT_TRUE(
@@ -186,7 +187,7 @@ TEST(BadInput, NumbersInMessagesAreShownAsTheyAre) {
   const auto problems =
       problems_of(R"({"objects": [{"name": "A", "label": {"text": "x", "size": 400.0001}}]})");
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].message.find("from 0 to 400, found 400.0001"), std::string::npos)
+  EXPECT_NE(problems[0].text().find("from 0 to 400, found 400.0001"), std::string::npos)
       << problems[0].str();
 }
 
@@ -215,8 +216,7 @@ TEST(BadInput, AWalkThatCannotMoveIsRefusedAndOneThatNeverEndsIsWarned) {
     const auto slow = problems_of(walk(std::string(R"(, "speed": )") + speed, x));
     ASSERT_EQ(slow.size(), 1u) << all_of(slow);
     EXPECT_EQ(slow[0].place, "objects[25].components[0].values.speed");
-    EXPECT_NE(slow[0].message.find("too small to move a token"), std::string::npos)
-        << slow[0].str();
+    EXPECT_NE(slow[0].text().find("too small to move a token"), std::string::npos) << slow[0].str();
   }
   // A counter outside its table: allowed (the walk simply never ends there), so a warning.
   for (const char* counter : {"0", "-2147483648", "2147483647", "99"}) {
@@ -229,7 +229,7 @@ TEST(BadInput, AWalkThatCannotMoveIsRefusedAndOneThatNeverEndsIsWarned) {
     EXPECT_TRUE(build.problems.empty()) << all_of(build.problems);
     ASSERT_EQ(build.warnings.size(), 1u) << counter;
     EXPECT_EQ(build.warnings[0].place, "objects[25].components[0].values.soht1");
-    EXPECT_NE(build.warnings[0].message.find("never ends"), std::string::npos);
+    EXPECT_NE(build.warnings[0].text().find("never ends"), std::string::npos);
   }
 }
 
@@ -256,7 +256,7 @@ TEST_F(BuildFolder, TheNamesOfTheListAndTheSchemaAreTaken) {
     const auto build = engine::load_build(folder_.string(), app::builtin_types());
     ASSERT_EQ(build.problems.size(), 1u) << all_of(build.problems);
     EXPECT_EQ(build.problems[0].place, "screens[1]");
-    EXPECT_NE(build.problems[0].message.find("is taken"), std::string::npos)
+    EXPECT_NE(build.problems[0].text().find("is taken"), std::string::npos)
         << build.problems[0].str();
   }
 }
@@ -287,7 +287,7 @@ TEST_F(BuildFolder, AFolderThatCannotBeListedIsAnError) {
   const auto build = engine::load_build(folder_.string(), app::builtin_types());
   ASSERT_EQ(build.problems.size(), 1u) << all_of(build.problems);
   EXPECT_EQ(build.problems[0].file, folder_.string());
-  EXPECT_NE(build.problems[0].message.find("cannot be listed"), std::string::npos);
+  EXPECT_NE(build.problems[0].text().find("cannot be listed"), std::string::npos);
 }
 
 TEST(BadInput, ScriptFramesAndDurationsAreBounded) {
@@ -358,7 +358,7 @@ TEST(BadInput, AScreensTextIsBoundedAsAWhole) {
     const auto problems = problems_of(heavy);
     ASSERT_EQ(problems.size(), 1u) << all_of(problems).substr(0, 1000);
     EXPECT_EQ(problems[0].place, "objects");
-    EXPECT_NE(problems[0].message.find("expected at most 500000"), std::string::npos)
+    EXPECT_NE(problems[0].text().find("expected at most 500000"), std::string::npos)
         << problems[0].str();
   }
   // Up to the bound they pass: few large labels or many small ones.
@@ -377,7 +377,7 @@ TEST(BadInput, AScreenHasAtMost4096Objects) {
   }
   const auto problems = problems_of(R"({"objects": [)" + objects + "]}");
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].message.find("4097 objects; expected at most 4096"), std::string::npos);
+  EXPECT_NE(problems[0].text().find("4097 objects; expected at most 4096"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -196,15 +197,17 @@ TEST(FileEdges, StandardInputIsReadByEveryNameUnderTheCapsAndOtherPipesAreNot) {
     StdinFromPipe in("frames 1\ndump\n");
     EXPECT_TRUE(engine::names_standard_input(name)) << name;
     const auto r = engine::read_input(name);
-    ASSERT_TRUE(r.bytes) << name << ": " << r.error;
-    EXPECT_EQ(*r.bytes, "frames 1\ndump\n") << name;
+    ASSERT_TRUE(r) << name << ": " << r.problem().str();
+    EXPECT_EQ(*r, "frames 1\ndump\n") << name;
   }
   {
     // The cap holds while the pipe is read, and it is the same message as a file's.
     StdinFromPipe in(std::string((std::size_t{1} << 20) + 1, 'x'));
     const auto r = engine::read_input("/dev/stdin", std::size_t{1} << 20);
-    EXPECT_FALSE(r.bytes);
-    EXPECT_EQ(r.error, "is larger than 1 MiB");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.problem().code, engine::Code::FileTooLarge);
+    EXPECT_EQ(r.problem().file, "/dev/stdin");
+    EXPECT_EQ(r.problem().text(), "is larger than 1 MiB");
   }
   {
     // A FIFO that is not standard input is still refused, without blocking on it.
@@ -213,7 +216,9 @@ TEST(FileEdges, StandardInputIsReadByEveryNameUnderTheCapsAndOtherPipesAreNot) {
     ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
     StdinFromPipe in("dump\n");
     EXPECT_FALSE(engine::names_standard_input(other.string()));
-    EXPECT_EQ(engine::read_input(other.string()).error, "is not a regular file");
+    const auto fifo = engine::read_input(other.string());
+    ASSERT_FALSE(fifo);
+    EXPECT_EQ(fifo.problem().code, engine::Code::FileNotRegular);
     // And a regular file is what it is, whatever stands at standard input.
     scratch.write("script.txt", "dump\n");
     EXPECT_FALSE(engine::names_standard_input((scratch.dir / "script.txt").string()));
@@ -266,12 +271,12 @@ TEST(FileEdges, AFileExactlyAtItsCapIsReadAndOneByteMoreIsNot) {
     fs::resize_file(file, c.size);  // sparse: the size is what counts
     const auto r = engine::read_file(file.string(), c.cap);
     if (c.size <= c.cap) {
-      ASSERT_TRUE(r.bytes) << c.size << " bytes, cap " << c.cap << ": " << r.error;
-      EXPECT_EQ(r.bytes->size(), c.size) << c.size << " bytes, cap " << c.cap;
+      ASSERT_TRUE(r) << c.size << " bytes, cap " << c.cap << ": " << r.problem().str();
+      EXPECT_EQ(r->size(), c.size) << c.size << " bytes, cap " << c.cap;
     } else {
-      EXPECT_FALSE(r.bytes) << c.size << " bytes, cap " << c.cap;
-      EXPECT_NE(r.error.find("is larger than"), std::string::npos)
-          << c.size << " bytes, cap " << c.cap;
+      ASSERT_FALSE(r) << c.size << " bytes, cap " << c.cap;
+      EXPECT_EQ(r.problem().code, engine::Code::FileTooLarge) << c.size << " bytes, cap " << c.cap;
+      EXPECT_EQ(r.problem().fact("cap"), std::to_string(c.cap));
     }
   }
 }
@@ -280,7 +285,7 @@ TEST(FileEdges, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
   Scratch scratch("lotto_write_test");
   const fs::path target = scratch.dir / "out.png";
   scratch.write("out.png", "old");
-  EXPECT_FALSE(engine::write_file(target.string(), "new"));
+  EXPECT_TRUE(engine::write_file(target.string(), "new"));
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
 
@@ -293,18 +298,23 @@ TEST(FileEdges, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
   rlimit small = old_limit;
   small.rlim_cur = 1000;
   ::setrlimit(RLIMIT_FSIZE, &small);
-  const auto failure = engine::write_file(target.string(), std::string(5000, 'x'));
+  const auto written = engine::write_file(target.string(), std::string(5000, 'x'));
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
-  ASSERT_TRUE(failure);
-  EXPECT_NE(failure->find("too large"), std::string::npos) << *failure;
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.problem().code, engine::Code::FileUnwritable);
+  EXPECT_EQ(written.problem().fact("errno"), std::to_string(EFBIG));
+  EXPECT_EQ(written.problem().text(), "the file is too large");
   std::ifstream again(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir), fs::directory_iterator()), 1);
 #endif
 
   // A device is not a file to replace.
-  EXPECT_EQ(engine::write_file("/dev/full", "x"), "is not a regular file");
+  const auto device = engine::write_file("/dev/full", "x");
+  ASSERT_FALSE(device);
+  EXPECT_EQ(device.problem().code, engine::Code::FileNotRegular);
+  EXPECT_EQ(device.problem().text(), "is not a regular file");
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 

@@ -203,7 +203,7 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
       EXPECT_EQ(p.file, "screens/Bad.json") << c.what;
       EXPECT_EQ(p.str().rfind("screens/Bad.json: ", 0), 0u) << c.what;
       found = found || (p.place.find(c.place) != std::string::npos &&
-                        p.message.find(c.message) != std::string::npos);
+                        p.text().find(c.message) != std::string::npos);
     }
     std::string all;
     for (const auto& p : problems) {
@@ -236,9 +236,8 @@ TEST(ScreenData, EachDuplicateKeyIsReportedOnceWhereItIs) {
     }
     std::vector<std::string> found;
     for (const auto& p : problems) {
-      const auto open = p.message.find('"');
-      found.push_back(p.place + ": " +
-                      p.message.substr(open + 1, p.message.find('"', open + 1) - open - 1));
+      EXPECT_EQ(p.code, engine::Code::DuplicateKey) << p.str();
+      found.push_back(p.place + ": " + p.fact("key"));
     }
     EXPECT_EQ(found, c.problems) << c.text;
   }
@@ -258,7 +257,8 @@ TEST(ScreenData, ReadingJsonBuildsThePlainTreeAndABrokenTextGetsOneMessage) {
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(*read, nlohmann::json::parse(good));
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].message.find("duplicate key \"a\""), std::string::npos);
+  EXPECT_EQ(problems[0].code, engine::Code::DuplicateKey);
+  EXPECT_EQ(problems[0].fact("key"), "a");
 
   problems.clear();
   {
@@ -268,7 +268,7 @@ TEST(ScreenData, ReadingJsonBuildsThePlainTreeAndABrokenTextGetsOneMessage) {
   EXPECT_FALSE(read.has_value());
   ASSERT_EQ(problems.size(), 1u) << problems[0].str();
   EXPECT_EQ(problems[0].place, "line 2, column 2");
-  EXPECT_NE(problems[0].message.find("invalid JSON"), std::string::npos);
+  EXPECT_EQ(problems[0].code, engine::Code::InvalidJson);
 }
 
 // Texts are bounded in characters, as the schema counts them: "\u00e9" is two bytes of UTF-8, so a
@@ -304,7 +304,7 @@ TEST(ScreenData, TextLimitsCountCharactersNotBytes) {
       EXPECT_TRUE(problems.empty()) << c.what << ": " << problems.front().str();
     } else {
       ASSERT_EQ(problems.size(), 1u) << c.what;
-      EXPECT_NE(problems[0].message.find(c.problem), std::string::npos)
+      EXPECT_NE(problems[0].text().find(c.problem), std::string::npos)
           << c.what << ": " << problems[0].str();
     }
   }
@@ -333,7 +333,7 @@ TEST(ScreenData, TheFastestDigitWalkSpeedIsTheLastFloatBelowSix) {
   EXPECT_TRUE(problems_of(walk("0.0001")).empty());
   const auto six = problems_of(walk("6"));
   ASSERT_EQ(six.size(), 1u);
-  EXPECT_NE(six[0].message.find("is 0.080000006 world units"), std::string::npos) << six[0].str();
+  EXPECT_NE(six[0].text().find("is 0.080000006 world units"), std::string::npos) << six[0].str();
 }
 
 TEST(ScreenData, OneRunListsEveryProblemOfAFile) {
@@ -348,7 +348,7 @@ TEST(ScreenData, OneRunListsEveryProblemOfAFile) {
       R"({"name": "C", "button": {"object": "Nobody", "call": "Hienso9sovietlott.ButtonClick"}},)"));
   std::string all;
   for (const auto& p : stages) {
-    all += p.place + ": " + p.message + "\n";
+    all += p.place + ": " + p.text() + "\n";
   }
   EXPECT_EQ(stages.size(), 3u) << all;
   for (const char* expected :

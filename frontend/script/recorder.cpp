@@ -34,7 +34,7 @@ std::unique_ptr<Recorder> Recorder::open(const std::string& path, std::string& e
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = "cannot write " + engine::path_in_quotes(part) + " (" +
-            engine::cannot_create(part, errno) +
+            engine::cannot_create(part, errno).text() +
             "); expected a writable file in an existing folder";
     return nullptr;
   }

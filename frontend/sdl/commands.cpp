@@ -64,8 +64,9 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const Show& sh
     err << "lotto shot: cannot write " << engine::path_in_quotes(file) << ": " << error << '\n';
     return script::kRuntimeError;
   }
-  if (const auto failure = engine::write_file(file, png)) {
-    err << "lotto shot: cannot write " << engine::path_in_quotes(file) << ": " << *failure << '\n';
+  if (const auto written = engine::write_file(file, png); !written) {
+    err << "lotto shot: cannot write " << engine::path_in_quotes(file) << ": "
+        << written.problem().text() << '\n';
     return script::kRuntimeError;
   }
   return script::kOk;
@@ -147,12 +148,12 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
   std::istringstream script_file;
   if (!options.script.empty()) {
     auto text = engine::read_input(options.script);
-    if (!text.bytes) {
+    if (!text) {
       err << "lotto shot: cannot read the script " << engine::path_in_quotes(options.script)
-          << ", which " << text.error << '\n';
+          << ", which " << text.problem().text() << '\n';
       return script::kBadCommand;
     }
-    script_file.str(std::move(*text.bytes));
+    script_file.str(std::move(*text));
   }
   const WindowOptions window = with_default_fonts(options.window);
   std::string error;

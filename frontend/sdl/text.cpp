@@ -27,11 +27,12 @@ namespace {
 bool map_file(const std::string& path, Fonts::Mapped& mapped, std::string& error) {
   // Through the file edge: a directory, FIFO or device is named as such, never waited on or
   // mapped, and a font past the cap is refused.
-  const auto file = engine::open_regular(path, engine::kFontFileCap);
-  if (file.fd < 0) {
-    error = file.error;
+  const auto opened = engine::open_regular(path, engine::kFontFileCap);
+  if (!opened) {
+    error = opened.problem().text();
     return false;
   }
+  const engine::OpenedFile& file = *opened;
   void* data = MAP_FAILED;
   if (file.size > 0) {
     data = mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE, file.fd, 0);

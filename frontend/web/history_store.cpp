@@ -76,8 +76,9 @@ void PageHistory::bring_in(std::string& message) const {
     std::filesystem::remove(store.file(), ec);
     return;
   }
-  if (const auto failed = engine::write_file(store.file(), value.get())) {
-    message = "the history in this browser's storage cannot be read in: " + *failed;
+  if (const auto written = engine::write_file(store.file(), value.get()); !written) {
+    message =
+        "the history in this browser's storage cannot be read in: " + written.problem().text();
     return;
   }
   readable(store.file());
@@ -106,11 +107,12 @@ bool PageHistory::save(const app::Draw& draw, std::string& message) const {
   }
   readable(store.file());
   const auto text = engine::read_file(store.file());
-  if (!text.bytes) {
-    message = (message.empty() ? "" : message + "; ") + "cannot keep the draw: " + text.error;
+  if (!text) {
+    message =
+        (message.empty() ? "" : message + "; ") + "cannot keep the draw: " + text.problem().text();
     return false;
   }
-  const Text why(store_history(kHistoryKey, text.bytes->c_str()));
+  const Text why(store_history(kHistoryKey, text->c_str()));
   if (why && why.get()[0] != '\0') {
     message = (message.empty() ? "" : message + "; ") +
               "cannot keep the draw in this browser's storage (" + why.get() +
