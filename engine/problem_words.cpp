@@ -44,7 +44,8 @@ std::string words(const Problem& p) {
     case Code::InvalidJson:
       return "invalid JSON: " + p.fact("reason");
     case Code::DuplicateKey:
-      return "duplicate key " + in_quotes(p.fact("key")) + "; each key may appear once in an object";
+      return "duplicate key " + in_quotes(p.fact("key")) +
+             "; each key may appear once in an object";
     case Code::TooDeep:
       return "objects and lists are nested more than " + p.fact("depth") +
              " levels deep; expected at most " + p.fact("depth");
@@ -55,8 +56,8 @@ std::string words(const Problem& p) {
     case Code::WrongType:
       return "expected " + p.fact("expected") + ", found " + p.fact("found");
     case Code::OutOfRange:
-      return "expected " + p.fact("expected") + " from " + p.fact("low") + " to " +
-             p.fact("high") + ", found " + p.fact("found");
+      return "expected " + p.fact("expected") + " from " + p.fact("low") + " to " + p.fact("high") +
+             ", found " + p.fact("found");
     case Code::UnknownType:
       return "unknown component type " + in_quotes(p.fact("type")) + "; expected " +
              p.fact("expected");
