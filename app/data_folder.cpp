@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/echo.hpp"
+
 namespace app {
 
 namespace fs = std::filesystem;
@@ -68,8 +70,8 @@ std::optional<DataFolder> find_data_folder(const DataPlaces& places, std::string
     if (!problem) {
       return folder_of(*places.environment);
     }
-    error = std::string("the data folder ") + kEnvironment + "=\"" + *places.environment + "\" " +
-            *problem;
+    error = std::string("the data folder ") + kEnvironment + "=" +
+            engine::path_in_quotes(*places.environment) + " " + *problem;
     return std::nullopt;
   }
   std::vector<fs::path> candidates;
@@ -90,7 +92,7 @@ std::optional<DataFolder> find_data_folder(const DataPlaces& places, std::string
     if (!unfit(folder)) {
       return folder_of(folder);
     }
-    looked += (looked.empty() ? "\"" : ", \"") + folder.string() + "\"";
+    looked += (looked.empty() ? "" : ", ") + engine::path_in_quotes(folder.string());
   }
   if (places.executable.empty()) {
     looked += looked.empty() ? "" : ", but ";

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "engine/echo.hpp"
 #include "engine/files.hpp"
 
 namespace app {
@@ -192,11 +193,13 @@ History::Loaded History::load() const {
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
       loaded.readable = false;
-      loaded.message = "the history \"" + file_ + "\" " + what + " and cannot be moved aside (" +
-                       ec.message() + "); nothing is saved over it";
+      loaded.message = "the history " + engine::path_in_quotes(file_) + " " + what +
+                       " and cannot be moved aside (" + ec.message() +
+                       "); nothing is saved over it";
     } else {
-      loaded.message = "the history \"" + file_ + "\" " + what + "; it is kept as \"" + aside +
-                       "\" and a new history begins";
+      loaded.message = "the history " + engine::path_in_quotes(file_) + " " + what +
+                       "; it is kept as " + engine::path_in_quotes(aside) +
+                       " and a new history begins";
     }
   };
   if (!text) {
@@ -204,8 +207,8 @@ History::Loaded History::load() const {
       move_aside(text.problem().text());
     } else {
       loaded.readable = false;
-      loaded.message =
-          "the history \"" + file_ + "\" " + text.problem().text() + "; nothing is saved over it";
+      loaded.message = "the history " + engine::path_in_quotes(file_) + " " +
+                       text.problem().text() + "; nothing is saved over it";
     }
     return loaded;
   }
@@ -236,14 +239,14 @@ bool History::append(const HistoryEntry& entry, std::string& message) const {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec) {
-    message = "cannot save the draw: the folder \"" + folder_ + "\" cannot be made (" +
-              ec.message() + ")";
+    message = "cannot save the draw: the folder " + engine::path_in_quotes(folder_) +
+              " cannot be made (" + ec.message() + ")";
     return false;
   }
   const Lock lock(file_ + ".lock");
   if (!lock.held()) {
-    message = "cannot save the draw: \"" + file_ + ".lock\" cannot be opened (" +
-              std::strerror(errno) + ")";
+    message = "cannot save the draw: " + engine::path_in_quotes(file_ + ".lock") +
+              " cannot be opened (" + std::strerror(errno) + ")";
     return false;
   }
   Loaded loaded = load();
@@ -261,8 +264,9 @@ bool History::append(const HistoryEntry& entry, std::string& message) const {
     root["draws"].push_back(to_json(loaded.entries[i]));
   }
   if (const auto written = engine::write_file(file_, root.dump(1) + "\n"); !written) {
-    message = (message.empty() ? "" : message + "; ") + "cannot save the draw to \"" + file_ +
-              "\": " + written.problem().text() + "; the draws saved before are kept";
+    message = (message.empty() ? "" : message + "; ") + "cannot save the draw to " +
+              engine::path_in_quotes(file_) + ": " + written.problem().text() +
+              "; the draws saved before are kept";
     return false;
   }
   return true;

@@ -57,7 +57,7 @@ std::string plain(const CLI::ParseError& e) {
     std::vector<std::string> words;
     std::istringstream listed(what.substr(colon + 2));
     for (std::string word; listed >> word;) {
-      words.insert(words.begin(), "\"" + word + "\"");
+      words.insert(words.begin(), engine::in_quotes(word));
     }
     std::string named;
     for (const auto& word : words) {
@@ -598,7 +598,7 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     const bool lottos =
         implied && (meant.empty() || std::find(own.begin(), own.end(), meant) != own.end());
     return usage_error(err, lottos ? "" : name,
-                       "unknown option \"" + *unknown + "\"" + did_you_mean(meant));
+                       "unknown option " + engine::in_quotes(*unknown) + did_you_mean(meant));
   }
   if (mark != extras.end()) {
     extras.erase(mark);
@@ -609,7 +609,7 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
       if (find_command(word) != nullptr) {
         std::string fixed = "lotto " + word;
         for (std::size_t i = 1; i < words.size(); ++i) {
-          fixed += words[i] == word ? "" : " " + words[i];
+          fixed += words[i] == word ? "" : " " + engine::echo(words[i]);
         }
         return usage_error(err, word,
                            "the command \"" + word + "\" comes before its options: " + fixed);

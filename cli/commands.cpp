@@ -29,16 +29,16 @@ int check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   if (!build.problems.empty()) {
     for (const auto& c : app::count_by_file(build.problems, build.warnings)) {
       err << "lotto check: " << count(c.errors, "error") << " and " << count(c.warnings, "warning")
-          << " in " << engine::printable(c.file) << '\n';
+          << " in " << engine::echo_path(c.file) << '\n';
     }
     err << "lotto check: " << count(engine::total(build.problems), "error") << " and "
         << count(engine::total(build.warnings), "warning") << " in "
-        << engine::printable(options.screens) << " and " << engine::printable(options.ads_config)
+        << engine::echo_path(options.screens) << " and " << engine::echo_path(options.ads_config)
         << '\n';
     return script::kBadScreens;
   }
-  out << "lotto check: " << options.screens << ": " << build.screens.size() << " screens and "
-      << options.ads_config << ", no errors"
+  out << "lotto check: " << engine::echo_path(options.screens) << ": " << build.screens.size()
+      << " screens and " << options.ads_config << ", no errors"
       << (build.warnings.empty() ? std::string()
                                  : ", " + count(engine::total(build.warnings), "warning"))
       << '\n';

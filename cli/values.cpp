@@ -24,7 +24,8 @@ bool whole(const std::string& text, T& value) {
 std::uint32_t read_seed(const std::string& text) {
   std::uint32_t seed{};
   if (!whole(text, seed)) {
-    throw BadValue("--seed \"" + text + "\": expected a whole number from 0 to 4294967295");
+    throw BadValue("--seed " + engine::in_quotes(text) +
+                   ": expected a whole number from 0 to 4294967295");
   }
   return seed;
 }
@@ -115,13 +116,14 @@ view::Renderer read_renderer(const std::string& text) {
   if (text == "gpu") {
     return view::Renderer::Gpu;
   }
-  throw BadValue("--renderer \"" + text + "\": expected software or gpu");
+  throw BadValue("--renderer " + engine::in_quotes(text) + ": expected software or gpu");
 }
 
 std::uint64_t read_frames(const std::string& text) {
   std::uint64_t n = 0;
   if (!whole(text, n) || n == 0) {
-    throw BadValue("--frames \"" + text + "\": expected a whole number of frames, at least 1");
+    throw BadValue("--frames " + engine::in_quotes(text) +
+                   ": expected a whole number of frames, at least 1");
   }
   return n;
 }
@@ -129,8 +131,8 @@ std::uint64_t read_frames(const std::string& text) {
 int read_fps(const std::string& text) {
   std::uint64_t n = 0;
   if (!whole(text, n) || n < 1 || n > 1000) {
-    throw BadValue("--fps \"" + text +
-                   "\": expected presents a second, a whole number from 1 to 1000");
+    throw BadValue("--fps " + engine::in_quotes(text) +
+                   ": expected presents a second, a whole number from 1 to 1000");
   }
   return static_cast<int>(n);
 }

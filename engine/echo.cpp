@@ -60,36 +60,75 @@ std::size_t sequence(std::string_view text, std::uint32_t& code) {
   return length;
 }
 
-std::string escaped(std::string_view text, bool backslash, std::size_t characters) {
+// One character of `text` at its start: its length in bytes (1 for a byte that is not UTF-8) and,
+// through `out`, how a message shows it.
+std::size_t shown_character(std::string_view text, bool backslash, std::string& out) {
+  std::uint32_t code = 0;
+  const std::size_t length = sequence(text, code);
+  if (length == 0) {
+    byte_escape(out, static_cast<unsigned char>(text[0]));
+    return 1;
+  }
+  if (code < 0x20 || code == 0x7f) {
+    byte_escape(out, static_cast<unsigned char>(code));
+  } else if (code >= 0x80 && code < 0xa0) {
+    // C1 controls: U+009B alone starts a terminal control sequence on some terminals.
+    out += "\\u00";
+    out += kHex[code >> 4];
+    out += kHex[code & 0xf];
+  } else if (code == '\\' && backslash) {
+    out += "\\\\";
+  } else {
+    out.append(text.substr(0, length));
+  }
+  return length;
+}
+
+std::size_t characters_in(std::string_view text) {
+  std::size_t count = 0;
+  std::uint32_t code = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) {
+    const std::size_t length = sequence(text.substr(i), code);
+    i += length == 0 ? 1 : length;
+  }
+  return count;
+}
+
+// `text` escaped, at most `characters` of it: the first ones, or, with `keep_end`, as many of the
+// first as of the last (a path's start says where, its end names the file), the rest marked
+// with "…".
+std::string escaped(std::string_view text, bool backslash, std::size_t characters,
+                    bool keep_end = false) {
   std::string out;
   out.reserve(text.size() < 256 ? text.size() + 2 : 256);
+  std::size_t head = characters;
+  std::size_t tail_from = text.size();  // the character from which the end is shown again
+  if (keep_end && text.size() > characters) {
+    const std::size_t total = characters_in(text);
+    if (total > characters) {
+      head = characters / 2;
+      tail_from = total - (characters - head);
+    }
+  }
   std::size_t shown = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (shown == characters) {
+  for (std::size_t i = 0; i < text.size(); ++shown) {
+    if (shown == head) {
       out += "\xe2\x80\xa6";  // …
-      break;
+      if (tail_from == text.size()) {
+        break;
+      }
+      // Skip to the end's first character, which is counted, not shown.
+      std::uint32_t code = 0;
+      for (; shown < tail_from; ++shown) {
+        const std::size_t length = sequence(text.substr(i), code);
+        i += length == 0 ? 1 : length;
+      }
+      head = static_cast<std::size_t>(-1);
+      if (i == text.size()) {
+        break;
+      }
     }
-    ++shown;
-    std::uint32_t code = 0;
-    const std::size_t length = sequence(text.substr(i), code);
-    if (length == 0) {
-      byte_escape(out, static_cast<unsigned char>(text[i]));
-      ++i;
-      continue;
-    }
-    if (code < 0x20 || code == 0x7f) {
-      byte_escape(out, static_cast<unsigned char>(code));
-    } else if (code >= 0x80 && code < 0xa0) {
-      // C1 controls: U+009B alone starts a terminal control sequence on some terminals.
-      out += "\\u00";
-      out += kHex[code >> 4];
-      out += kHex[code & 0xf];
-    } else if (code == '\\' && backslash) {
-      out += "\\\\";
-    } else {
-      out.append(text.substr(i, length));
-    }
-    i += length;
+    i += shown_character(text.substr(i), backslash, out);
   }
   return out;
 }
@@ -100,9 +139,9 @@ std::string echo(std::string_view text) { return escaped(text, true, kEchoCharac
 
 std::string in_quotes(std::string_view text) { return '"' + echo(text) + '"'; }
 
-std::string path_in_quotes(std::string_view path) {
-  return '"' + escaped(path, true, static_cast<std::size_t>(-1)) + '"';
-}
+std::string echo_path(std::string_view path) { return escaped(path, true, kEchoCharacters, true); }
+
+std::string path_in_quotes(std::string_view path) { return '"' + echo_path(path) + '"'; }
 
 std::string printable(std::string_view line) {
   return escaped(line, false, static_cast<std::size_t>(-1));

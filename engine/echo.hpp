@@ -22,8 +22,11 @@ std::string echo(std::string_view text);
 // echo(text) in double quotes: how a message names a name, a key, a text or a script word.
 std::string in_quotes(std::string_view text);
 
-// A file's path in double quotes, escaped as echo() escapes but never cut: the system bounds a
-// path's length, and a cut one would name another file.
+// A file's path as a message shows it: escaped as echo() escapes, and past kEchoCharacters
+// characters its start and its end with "…" between them, since a path's end names the file.
+std::string echo_path(std::string_view path);
+
+// echo_path(path) in double quotes.
 std::string path_in_quotes(std::string_view path);
 
 // A whole message line made safe to print: control characters and bytes that are not UTF-8 are

@@ -99,12 +99,12 @@ struct Problem {
   // expected one of: ...". A fact "then" is added after a semicolon: what the file was wanted for.
   [[nodiscard]] std::string text() const;
 
-  // The file, the place and the text, printed as they stand but never with a byte that could
-  // act on a terminal: values are echo()ed where the facts are taken, and this catches whatever
-  // a file name brings in. A place nested deep is shown by its start and its end.
+  // The file (as echo_path() shows it), the place and the text, printed as they stand but never
+  // with a byte that could act on a terminal: values are echo()ed where the facts are taken, and
+  // this catches whatever else comes in. A place nested deep is shown by its start and its end.
   [[nodiscard]] std::string str() const {
-    return printable(place.empty() ? file + ": " + text()
-                                   : file + ": " + shortened(place) + ": " + text());
+    return echo_path(file) + ": " +
+           printable(place.empty() ? text() : shortened(place) + ": " + text());
   }
 
   static constexpr std::size_t kPlaceShown = 160;  // bytes of a place shown, at most

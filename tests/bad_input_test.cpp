@@ -77,6 +77,29 @@ TEST(Echo, EscapesWhatCouldActOnATerminalAndCutsLongValues) {
     EXPECT_EQ(engine::echo(c.in), c.out) << engine::printable(c.in.substr(0, 100));
   }
   EXPECT_EQ(engine::in_quotes("a\x1b"), "\"a\\x1b\"");
+  // A path keeps its start and its end, which names the file; it is escaped the same way.
+  const std::string e = "\xe2\x80\xa6";
+  const struct {
+    std::string in;
+    std::string out;
+  } paths[] = {
+      {"/tmp/a\x1b", "/tmp/a\\x1b"},
+      {std::string(80, 'p'), std::string(80, 'p')},
+      {"/" + std::string(100, 'p') + "/history.json",
+       "/" + std::string(39, 'p') + e + std::string(27, 'p') + "/history.json"},
+      {std::string(100'000, '\x1b') + "é",
+       [&e] {
+         std::string s;
+         for (int i = 0; i < 79; ++i) {
+           s += (i == 40 ? e : "") + "\\x1b";
+         }
+         return s + "é";
+       }()},
+  };
+  for (const auto& c : paths) {
+    EXPECT_EQ(engine::echo_path(c.in), c.out) << engine::printable(c.in.substr(0, 100));
+  }
+
   // A whole line keeps its own backslashes and is never cut.
   EXPECT_EQ(engine::printable("C:\\x \x1b" + std::string(200, 'y')),
             "C:\\x \\x1b" + std::string(200, 'y'));

@@ -117,9 +117,8 @@ class Runner {
 
  private:
   std::optional<int> bad(const std::string& message) {
-    err_ << engine::printable("lotto run: " + source_ + ":" + std::to_string(line_) + ": " +
-                              message)
-         << '\n';
+    err_ << "lotto run: " << engine::echo_path(source_)
+         << engine::printable(":" + std::to_string(line_) + ": " + message) << '\n';
     return kBadCommand;
   }
 
@@ -162,7 +161,7 @@ class Runner {
     }
     const int index = engine_.find_screen(w[1]);
     if (index < 0) {
-      return bad("no screen named \"" + w[1] + "\" in the build list");
+      return bad("no screen named " + engine::in_quotes(w[1]) + " in the build list");
     }
     const auto& screen = engine_.build()[static_cast<std::size_t>(index)];
     if (w[2] == "none") {
@@ -172,7 +171,7 @@ class Runner {
     std::string why;
     const auto t = fair::parse_ticket(w[2], why);
     if (!t || !app_.fairness().set_ticket(screen, *t, why)) {
-      return bad("ticket for " + w[1] + ": " + why);
+      return bad("ticket for " + engine::in_quotes(w[1]) + ": " + why);
     }
     return std::nullopt;
   }
@@ -328,12 +327,12 @@ class Lines {
 int unreadable(Lines::Got got, std::ostream& err, const std::string& source,
                std::size_t line_number) {
   if (got == Lines::kLongLine) {
-    err << "lotto run: " << engine::printable(source) << ":" << line_number
+    err << "lotto run: " << engine::echo_path(source) << ":" << line_number
         << ": a line of more than " << kMaxLine << " bytes; expected one command a line\n";
     return kBadCommand;
   }
   if (got == Lines::kTooLarge) {
-    err << "lotto run: " << engine::printable(source) << ": more than "
+    err << "lotto run: " << engine::echo_path(source) << ": more than "
         << (engine::kTextFileCap >> 20)
         << " MiB of script; expected at most that, as for a script file\n";
     return kBadCommand;
@@ -350,8 +349,8 @@ bool begins(const std::string& line, std::string_view start) {
 // A record (a script whose first line is the recorder's) that lacks its closing line was cut
 // short: the session was killed, or its disk filled. It replays as far as it goes, and says so.
 void said_unfinished(std::ostream& err, const std::string& source, std::size_t line_number) {
-  err << engine::printable("lotto run: " + source +
-                           ": the recorded session did not finish: " + "the record ends at line " +
+  err << "lotto run: " << engine::echo_path(source)
+      << engine::printable(": the recorded session did not finish: the record ends at line " +
                            std::to_string(line_number) + " without its closing line (\"" +
                            std::string(kRecordLastLine) + "N\"); it replays as far as it goes")
       << '\n';
@@ -394,9 +393,8 @@ int run_lines(app::App& app, Lines& script, const std::string& source, std::ostr
       said_unfinished(err, source, line_number);
     }
   } catch (const engine::RandomStreamError& e) {
-    err << engine::printable("lotto run: " + source + ":" + std::to_string(line_number) + ": " +
-                             e.what())
-        << '\n';
+    err << "lotto run: " << engine::echo_path(source)
+        << engine::printable(":" + std::to_string(line_number) + ": " + e.what()) << '\n';
     return kRuntimeError;
   }
   return engine.exit_code().value_or(kOk);
@@ -434,9 +432,8 @@ int run(const Options& options, std::istream& script, const std::string& source,
       break;
     }
     const auto fail = [&](const std::string& message) {
-      err << engine::printable("lotto run: " + source + ":" + std::to_string(line_number) + ": " +
-                               message)
-          << '\n';
+      err << "lotto run: " << engine::echo_path(source)
+          << engine::printable(":" + std::to_string(line_number) + ": " + message) << '\n';
       return kBadCommand;
     };
     const auto seed = w.size() == 2 ? parse_number<std::uint32_t>(w[1]) : std::nullopt;

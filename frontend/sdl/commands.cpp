@@ -174,8 +174,8 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
   const app::ScreenChoice choice = app::find_screen(engine.build(), options.screen);
   if (!choice.index) {
     // A usage error, though only the build list could tell: the same two lines as the others.
-    err << "lotto: no screen \"" << options.screen
-        << "\" in the build list; expected one of: " << app::screen_names(engine.build())
+    err << "lotto: no screen " << engine::in_quotes(options.screen)
+        << " in the build list; expected one of: " << app::screen_names(engine.build())
         << " (or a build index)\ntry 'lotto shot --help'\n";
     return script::kBadCommand;
   }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/echo.hpp"
 #include "engine/files.hpp"
 
 namespace window {
@@ -60,7 +61,7 @@ std::unique_ptr<Fonts> Fonts::load(const std::string& regular, const std::string
     }
     std::string why;
     if (!map_file(*paths[i], fonts->files_[i], why)) {
-      error = "cannot read the font file \"" + *paths[i] + "\", which " + why;
+      error = "cannot read the font file " + engine::path_in_quotes(*paths[i]) + ", which " + why;
       return nullptr;
     }
   }
@@ -73,7 +74,8 @@ std::unique_ptr<Fonts> Fonts::load(const std::string& regular, const std::string
     Owned<TTF_Font>& font = fonts->weights_[i];
     font.reset(fonts->open(16, i == 1));
     if (!font) {
-      error = "\"" + *paths[i] + "\" is not a font SDL_ttf can open: " + TTF_GetError();
+      error =
+          engine::path_in_quotes(*paths[i]) + " is not a font SDL_ttf can open: " + TTF_GetError();
       return nullptr;
     }
     fonts->set_to_[i] = 16;
