@@ -1216,3 +1216,123 @@ describe("a page that can play does, whatever is missing around it", () => {
     });
   }
 });
+
+// ---- the page's sound ----
+
+// Every buffer the page's audio graph asks SDL for, as the browser's audio processing fills it:
+// a counter on each ScriptProcessorNode the page makes, wrapped round the handler SDL gives it,
+// that keeps the time and peak of each buffer holding something other than silence.
+async function listenToAudio(page) {
+  await page.evaluateOnNewDocument(() => {
+    const heard = { processors: 0, buffers: 0, loud: [] };
+    window.lottoHeard = heard;
+    const make = BaseAudioContext.prototype.createScriptProcessor;
+    const handler = Object.getOwnPropertyDescriptor(AudioNode.prototype, "onaudioprocess") ||
+                    Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, "onaudioprocess");
+    BaseAudioContext.prototype.createScriptProcessor = function (...args) {
+      const node = make.apply(this, args);
+      heard.processors += 1;
+      Object.defineProperty(node, "onaudioprocess", {
+        configurable: true,
+        get() { return handler.get.call(node); },
+        set(fill) {
+          handler.set.call(node, fill && ((e) => {
+            fill(e);
+            heard.buffers += 1;
+            let peak = 0;
+            const b = e.outputBuffer;
+            for (let c = 0; c < b.numberOfChannels; ++c) {
+              for (const v of b.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
+            }
+            if (peak > 1e-4) heard.loud.push({ at: performance.now(), peak });
+          }));
+        },
+      });
+      return node;
+    };
+  });
+}
+
+const heardSince = (page, since) => page.evaluate(
+  (t) => window.lottoHeard.loud.filter((b) => b.at >= t), since);
+const pageNow = (page) => page.evaluate(() => performance.now());
+const audioState = (page) => page.evaluate(
+  () => (window.Module && Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state
+                                                                  : "none"));
+
+// The page makes its sound as the window does, in the same synthesis (the window's Synth built
+// into the page), from the first tap on and never before it; the speaker takes it away and
+// back, and says which it would do.
+describe("the page's sound", () => {
+  const tallPhone = { ...phone, width: 412, height: 915, deviceScaleFactor: 2.625 };
+  for (const viewport of [small, phone, tallPhone, turned]) {
+    const size = `${viewport.width}x${viewport.height}`;
+    it(`sounds from the first tap, through a whole draw, and not once muted, at ${size}`, async () => {
+      const page = await openPage(`${origin}/?seed=${kSeed}`, { viewport, before: listenToAudio });
+      await waitReady(page);
+      const speaker = async () => (await page.evaluate(() => Module.targets())).Sound[4];
+      // What the speaker offers once the frames after a tap on it have been drawn.
+      const speakerSays = (caption) => page.waitForFunction(
+        (c) => Module.targets().Sound[4] === c, { timeout: 2000 }, caption).catch(() => {});
+      await new Promise((r) => setTimeout(r, 800));  // past the screen's opening, at rest
+      assert.equal(await audioState(page), "none", "an audio context before any tap");
+      assert.equal(await page.evaluate(() => window.lottoHeard.processors), 0);
+      assert.equal(await speaker(), "Sound off", "the speaker does not offer to turn sound off");
+
+      // The first tap's own press sound makes the context, which runs at once.
+      const first = await pageNow(page);
+      await tap(page, "TimedButton");
+      await page.waitForFunction(() => window.lottoHeard.loud.length > 0, { timeout: 5000 })
+        .catch(() => {});
+      const clicked = await heardSince(page, first);
+      assert.ok(clicked.length > 0, `nothing reached the page's audio after a tap (context ` +
+                `${await audioState(page)}, ${await page.evaluate(() => window.lottoHeard.buffers)} ` +
+                `buffers); console:\n${page.lottoConsole.join("\n")}`);
+      assert.equal(await audioState(page), "running");
+      await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+      await tap(page, "Game1Button");
+      await waitFor(page, "a timed draw", (s) => s.screen === "PlayScreen");
+
+      // A draw: the ticks of the roll over its five seconds, then the settle's chimes and chord,
+      // louder than any tick.
+      const drawn = await pageNow(page);
+      await tap(page, "DrawButton");
+      await new Promise((r) => setTimeout(r, 7000));
+      const draw = (await heardSince(page, drawn)).map((b) => ({ ...b, at: b.at - drawn }));
+      const rolling = draw.filter((b) => b.at >= 500 && b.at < 4500);
+      const settling = draw.filter((b) => b.at >= 4500);
+      const peak = (bs) => Math.max(0, ...bs.map((b) => b.peak));
+      console.log(`sound at ${size}: ${clicked.length} buffers for the first tap, ${draw.length} ` +
+                  `for the draw (${rolling.length} rolling, peak ${peak(rolling).toFixed(3)}; ` +
+                  `${settling.length} settling, peak ${peak(settling).toFixed(3)})`);
+      for (const second of [1, 2, 3, 4]) {
+        assert.ok(draw.some((b) => b.at >= second * 1000 - 1000 && b.at < second * 1000),
+                  `no sound in second ${second} of the roll: ${JSON.stringify(draw.map((b) => b.at))}`);
+      }
+      assert.ok(peak(settling) > 1.5 * peak(rolling),
+                `the settle (${peak(settling)}) is not above the roll's ticks (${peak(rolling)})`);
+
+      // Muted, the game says nothing, through a whole draw; the speaker offers sound back.
+      await tap(page, "Sound");
+      await speakerSays("Sound on");
+      assert.equal(await speaker(), "Sound on");
+      await new Promise((r) => setTimeout(r, 300));  // a buffer already on its way
+      const muted = await pageNow(page);
+      await tap(page, "ReplayButton");
+      await waitFor(page, "the replayed screen", (s) => s.labels.Main1 === "??");
+      await tap(page, "DrawButton");
+      await new Promise((r) => setTimeout(r, 6500));
+      assert.deepEqual(await heardSince(page, muted), [], "sound reached the page while muted");
+
+      // And back on, the speaker's own press sounds.
+      const unmuted = await pageNow(page);
+      await tap(page, "Sound");
+      await speakerSays("Sound off");
+      assert.equal(await speaker(), "Sound off");
+      await page.waitForFunction((t) => window.lottoHeard.loud.some((b) => b.at >= t),
+                                 { timeout: 5000 }, unmuted).catch(() => {});
+      assert.ok((await heardSince(page, unmuted)).length > 0, "no sound once unmuted");
+      await page.browserContext().close();
+    });
+  }
+});

@@ -146,17 +146,33 @@ std::size_t Synth::remaining() const {
   return most;
 }
 
-Sound::Sound(bool mute) : muted_(mute) {
+Sound::Sound(bool mute) : muted_(mute), threads_(kThreads) {
   if (mute) {
     // Muted from the start: no device is ever opened, and the control shows sound off.
     state_.store(kSilent, std::memory_order_release);
     return;
   }
+  // Where SDL has no threads its mutexes lock nothing, which is all that is needed there: the
+  // device's callback then runs on the one thread too, between the page's frames.
   synth_lock_ = SDL_CreateMutex();
   lock_ = SDL_CreateMutex();
-  asked_ = SDL_CreateCond();
-  if (synth_lock_ == nullptr || lock_ == nullptr || asked_ == nullptr) {
+  if (threads_) {
+    asked_ = SDL_CreateCond();
+  }
+  if (synth_lock_ == nullptr || lock_ == nullptr || (threads_ && asked_ == nullptr)) {
     state_.store(kSilent, std::memory_order_release);
+  }
+}
+
+void Sound::toggle_mute() {
+  muted_ = !muted_;
+  if (muted_ && synth_lock_ != nullptr) {
+    // What is still sounding stops now, not at the end of its chord.
+    SDL_LockMutex(synth_lock_);
+    if (synth_) {
+      synth_->clear();
+    }
+    SDL_UnlockMutex(synth_lock_);
   }
 }
 

@@ -63,7 +63,8 @@ class Sound {
   // Closes the device, and the audio subsystem with its device watch, once nothing sounds: an
   // open device pulls samples many times a second even when they are silence.
   void rest();
-  void toggle_mute() { muted_ = !muted_; }
+  // Muting also silences what is sounding at once.
+  void toggle_mute();
   [[nodiscard]] bool muted() const { return muted_; }
   // Whether the cues can be heard once unmuted: no device has been found missing (the control
   // shows sound on until one is).
@@ -107,7 +108,17 @@ class Sound {
   bool want_open_ = false;  // under lock_
   bool is_open_ = false;    // under lock_: what the worker last made of it
   bool stop_ = false;       // under lock_
-  bool threads_ = true;     // false where no thread can start (a page): the work is done inline
+  // False where no thread can start (a page): the work is done inline.
+  bool threads_ = true;
+  // A page's SDL is built without threads (threads there would need the page served
+  // cross-origin isolated): its audio runs from the browser's own audio processing, which calls
+  // the device's callback on the page's one thread, and the device opens inline with no
+  // condition variable, which such an SDL cannot make.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  static constexpr bool kThreads = false;
+#else
+  static constexpr bool kThreads = true;
+#endif
 };
 
 }  // namespace window
