@@ -15,6 +15,7 @@
 #include "app/data_folder.hpp"
 #include "app/history.hpp"
 #include "cli/commands.hpp"
+#include "cli/completions.hpp"
 #include "cli/fair_commands.hpp"
 #include "cli/values.hpp"
 #include "engine/echo.hpp"
@@ -29,8 +30,8 @@ namespace {
 constexpr const char* kExitCodes =
     "exit codes: 0 ok; 1 the run failed (an output that cannot be written, no display or font, "
     "a random-value list that ran out); 2 a bad option, argument or script line, or a script "
-    "that cannot be read; 3 screen data, advertising settings or a data folder that are missing "
-    "or do not validate";
+    "that cannot be read; 3 screen data, advertising settings, a data folder (LOTTO_DATA_DIR) or "
+    "a check's address (LOTTO_VERIFY_URL) that are missing or do not validate";
 
 // A usage error is one line naming the problem, and where to read how it is done.
 int usage_error(std::ostream& err, const std::string& command, const std::string& message) {
@@ -456,6 +457,25 @@ Run define_schema(CLI::App&) {
   };
 }
 
+Run define_completions(CLI::App& c) {
+  auto shell = std::make_shared<std::string>();
+  c.add_option("SHELL", *shell, "the shell")->type_name("bash|zsh|fish");
+  const CLI::App* lotto = c.get_parent();
+  return [shell, lotto](const Call& call) -> int {
+    if (!call.arguments.empty() || shell->empty()) {
+      return usage_error(call.err, call.name, "completions takes one shell: bash, zsh or fish");
+    }
+    const auto script = completions(*lotto, *shell);
+    if (!script) {
+      return usage_error(call.err, call.name,
+                         "no completions for the shell " + engine::in_quotes(*shell) +
+                             "; expected bash, zsh or fish");
+    }
+    call.out << *script;
+    return script::kOk;
+  };
+}
+
 // Every command, in the order the help lists them.
 const Command kCommands[] = {
     {"play",
@@ -482,6 +502,10 @@ const Command kCommands[] = {
     {"schema",
      "print the JSON Schema of screen files (screens/schema.json), for editors and validators",
      &define_schema},
+    {"completions",
+     "print the completions of every command and option for bash, zsh or fish (an install puts "
+     "them where each shell looks)",
+     &define_completions},
 };
 
 const Command* find_command(std::string_view name) {
@@ -544,6 +568,10 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (words.size() > 2) {
       return usage_error(err, "", "help takes one command: lotto help COMMAND");
     }
+    if (words.size() == 2 && words[1] == "help") {
+      out << lotto.help();  // which says how help is asked for, beside the list it gives
+      return script::kOk;
+    }
     if (words.size() == 2 && find_command(words[1]) == nullptr) {
       return unknown_command(err, words[1]);
     }
@@ -559,6 +587,15 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
       return unknown_command(err, words[0]);
     }
     name = words[0];
+  }
+  // Asking for help is answered whatever else the line holds: a bad value or an unknown option
+  // beside --help is what the help is wanted for.
+  const auto options_end = std::find(words.begin(), words.end(), "--");
+  if (std::find_if(words.begin(), options_end, [](const std::string& w) {
+        return w == "--help" || w == "-h";
+      }) != options_end) {
+    words = name.empty() ? std::vector<std::string>{"--help"}
+                         : std::vector<std::string>{name, "--help"};
   }
 
   std::vector<std::string> reversed(words.rbegin(), words.rend());  // as CLI11 takes them

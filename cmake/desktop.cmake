@@ -49,7 +49,17 @@ add_custom_command(OUTPUT ${LOTTO_MAN_PAGE}
           ${LOTTO_HELP2MAN} ${PROJECT_SOURCE_DIR}/desktop/lotto.h2m ${LOTTO_MAN_PAGE}
   DEPENDS lotto ${PROJECT_SOURCE_DIR}/cmake/man_page.py ${PROJECT_SOURCE_DIR}/desktop/lotto.h2m
   VERBATIM)
-list(APPEND desktop_files ${LOTTO_METAINFO} ${changelog} ${LOTTO_MAN_PAGE})
+# The shell completions, from the command line's own table, where each shell looks for them.
+set(completions)
+foreach(shell bash zsh fish)
+  set(file ${desktop_out}/completions/${shell})
+  add_custom_command(OUTPUT ${file}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${desktop_out}/completions
+    COMMAND $<TARGET_FILE:lotto> completions ${shell} > ${file}
+    DEPENDS lotto VERBATIM)
+  list(APPEND completions ${file})
+endforeach()
+list(APPEND desktop_files ${LOTTO_METAINFO} ${changelog} ${LOTTO_MAN_PAGE} ${completions})
 add_custom_target(lotto_desktop ALL DEPENDS ${desktop_files})
 
 install(DIRECTORY ${desktop_out}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
@@ -59,5 +69,11 @@ install(FILES ${desktop_out}/${LOTTO_APP_ID}.desktop
 install(FILES ${LOTTO_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${LOTTO_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${changelog} desktop/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${desktop_out}/completions/bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME lotto)
+install(FILES ${desktop_out}/completions/zsh DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+        RENAME _lotto)
+install(FILES ${desktop_out}/completions/fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d RENAME lotto.fish)
 # The pictures and the performance notes the README links to, beside it.
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

@@ -203,6 +203,30 @@ TEST(CommandLine, EveryCommandAnswersHelpWithItsOwnOptions) {
     }
     EXPECT_NE(top.out.find(LOTTO_VERSION), std::string::npos) << top.out;
   }
+  // Help is answered whatever else the line holds, and help has help of its own.
+  const struct {
+    std::vector<std::string> args;
+    std::string same_as;  // the command whose help it is; empty for lotto's
+  } asked[] = {
+      {{"help", "help"}, ""},
+      {{"run", "--help", "--seed", "x"}, "run"},
+      {{"run", "--seed", "x", "-h"}, "run"},
+      {{"check", "--fast", "--help"}, "check"},
+      {{"--bogus", "--help"}, "play"},
+      {{"--help", "--bogus"}, ""},
+  };
+  for (const auto& a : asked) {
+    const auto r = lotto(a.args);
+    EXPECT_EQ(r.code, 0) << a.args[0] << " " << a.args[1] << ": " << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, lotto(a.same_as.empty() ? std::vector<std::string>{"--help"}
+                                             : std::vector<std::string>{a.same_as, "--help"})
+                         .out)
+        << a.args[0] << " " << a.args[1];
+  }
+  // Exit code 3 names everything that gives it.
+  EXPECT_NE(lotto({"--help"}).out.find("LOTTO_VERIFY_URL"), std::string::npos);
+
   const auto version = lotto({"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, std::string("lotto ") + LOTTO_VERSION + "\n");

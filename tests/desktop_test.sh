@@ -27,6 +27,10 @@ for command in play shot demo run check schema; do
   grep -q "^   lotto $command\$" <<< "$page" || fail "the manual page lacks lotto $command"
 done
 grep -q -- "--random-values" <<< "$page" || fail "the manual page lacks run's options"
+for text in "SCRIPT COMMANDS" "press BUTTON" "frames N \[DT\]" LOTTO_DATA_DIR LOTTO_VERIFY_URL \
+            XDG_DATA_HOME "lotto/history.json" bash-completion; do
+  grep -q -- "$text" <<< "$page" || fail "the manual page does not say $text"
+done
 
 # The changelog is one Debian's tools read.
 zcat "$made/changelog.gz" > "$scratch/changelog"
@@ -38,6 +42,24 @@ for f in applications/$id.desktop metainfo/$id.metainfo.xml man/man6/lotto.6.gz 
          icons/hicolor/scalable/apps/lotto.svg doc/lotto/copyright doc/lotto/changelog.gz; do
   [[ -s $share/$f ]] || fail "the install lacks share/$f"
 done
+for f in bash-completion/completions/lotto zsh/vendor-completions/_lotto \
+         fish/vendor_completions.d/lotto.fish; do
+  [[ -s $share/$f ]] || fail "the install lacks share/$f"
+done
+# The installed bash completion offers every command lotto lists, and a command's options.
+complete() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _lotto
+           printf "%s\n" "${COMPREPLY[@]}"' sh "$share/bash-completion/completions/lotto" "$@"
+}
+for command in $("$build/lotto" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z]*\) .*/\1/p'); do
+  complete lotto "" | grep -qx "$command" || fail "bash does not complete the command $command"
+done
+[[ $(complete lotto run --s) == $'--seed\n--screens' ]] || fail "bash completes run --s as: $(complete lotto run --s)"
+[[ $(complete lotto play --renderer "") == $'software\ngpu' ]] || fail "bash does not complete --renderer"
+if command -v zsh > /dev/null; then zsh -n "$share/zsh/vendor-completions/_lotto" || fail "zsh -n"; fi
+if command -v fish > /dev/null; then
+  fish -n "$share/fish/vendor_completions.d/lotto.fish" || fail "fish -n"
+fi
 for size in 16 22 24 32 48 64 128 256; do
   png=$share/icons/hicolor/${size}x${size}/apps/lotto.png
   [[ $(file -b "$png") == "PNG image data, $size x $size,"* ]] || fail "$png: $(file -b "$png")"
