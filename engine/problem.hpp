@@ -37,19 +37,39 @@ enum class Code : std::uint8_t {
   DuplicateKey,  // fact "key"
   TooDeep,       // fact "depth"
 
-  // Screen data and settings.
-  UnknownKey,        // fact "expected": the keys allowed there
-  Missing,           // a key that must be there; fact "expected"
-  WrongType,         // facts "expected", "found"
-  OutOfRange,        // facts "expected", "low", "high", "found"
-  UnknownType,       // facts "type", "expected"
-  UnknownField,      // facts "type", "field"
+  // Screen data and settings. "expected" is the form wanted there, "found" what stood there.
+  UnknownKey,    // fact "expected": the keys allowed there
+  Missing,       // a key that must be there: facts "key" (when the place is its object), "expected"
+  WrongType,     // a value of the wrong kind: facts "expected", "found"
+  NotAllowed,    // a value of the right kind that is none of those allowed: as WrongType
+  TooLong,       // a text past its limit: as WrongType, and "limit", "length" in characters
+  OutOfRange,    // facts "expected", "low", "high" (both, or neither), "found"
+  UnknownType,   // facts "type", "expected"
+  UnknownField,  // facts "type", "field", "expected"
   UnknownOperation,  // facts "type", "operation", "expected"
-  NoSuchObject,      // facts "object", "expected"
-  NoLabel,           // facts "object", "expected"
-  DuplicateName,     // facts "object", "first"
-  ComponentRule,     // a component type's rule on its authored values; fact "text"
-  TooManyProblems,   // the line that closes a file's list; fact "listed"
+  NoSuchObject,      // a name that no object has: facts "object", "expected" (or none)
+  NoLabel,           // an object named for its label that has none: facts "object", "expected"
+  NoComponent,       // a button's object without the component it calls: facts "object", "type"
+  DuplicateName,     // fact "object"
+  NestedTooDeep,     // objects inside objects past the limit: fact "depth"
+  PairWithoutBall,   // a paired label that is no ball
+  NoPairLabel,       // fact "object": the pair names no object with a label
+  PairIsBall,        // fact "object": the pair is a ball itself
+  PairTaken,         // fact "object": the pair is another ball's already
+  BallAndBar,        // a label that is both
+  TooManyObjects,    // facts "count", "limit"
+  TextAreaTooLarge,  // facts "area", "limit" in square canvas pixels
+  ComponentRule,     // a component type's rule on its authored values: facts "type", "text"
+
+  // The build list of the screens.
+  NoHomeScreen,     // an empty list
+  ScreenNameTaken,  // facts "screen", "by": the file beside the screens that has its name
+  ListedTwice,      // fact "screen"
+  NotListed,        // a screen file the list leaves out: fact "list"
+  FolderUnlisted,   // the screens folder cannot be listed: fact "error"
+  OpensUnlisted,    // a warning: facts "type", "screen" (the one it opens), "list"
+
+  TooManyProblems,  // the line that closes a file's list; fact "listed"
 };
 
 // One fact of a problem: its name (a literal) and its value as text.

@@ -52,29 +52,76 @@ std::string words(const Problem& p) {
     case Code::UnknownKey:
       return "unknown key; expected " + p.fact("expected");
     case Code::Missing:
-      return "missing; expected " + p.fact("expected");
+      return "missing" + (p.fact("key").empty() ? "" : " " + in_quotes(p.fact("key"))) +
+             "; expected " + p.fact("expected");
     case Code::WrongType:
-      return "expected " + p.fact("expected") + ", found " + p.fact("found");
+    case Code::NotAllowed:
+    case Code::TooLong:
+      return "expected " + p.fact("expected") +
+             (p.fact("found").empty() ? "" : ", found " + p.fact("found"));
     case Code::OutOfRange:
-      return "expected " + p.fact("expected") + " from " + p.fact("low") + " to " + p.fact("high") +
+      return "expected " + p.fact("expected") +
+             (p.fact("low").empty() ? "" : " from " + p.fact("low") + " to " + p.fact("high")) +
              ", found " + p.fact("found");
     case Code::UnknownType:
       return "unknown component type " + in_quotes(p.fact("type")) + "; expected " +
              p.fact("expected");
     case Code::UnknownField:
-      return "\"" + p.fact("type") + "\" has no authored field " + in_quotes(p.fact("field"));
+      return "\"" + p.fact("type") + "\" has no authored field " + in_quotes(p.fact("field")) +
+             "; expected " + p.fact("expected");
     case Code::UnknownOperation:
       return "\"" + p.fact("type") + "\" has no public operation " +
              in_quotes(p.fact("operation")) + "; expected " + p.fact("expected");
     case Code::NoSuchObject:
-      return "no object named " + in_quotes(p.fact("object")) + " on this screen; expected " +
-             p.fact("expected");
+      return "no object named " + in_quotes(p.fact("object")) + " on this screen" +
+             (p.fact("expected").empty() ? "" : "; expected " + p.fact("expected"));
     case Code::NoLabel:
       return "object " + in_quotes(p.fact("object")) + " carries no label; expected " +
              p.fact("expected");
+    case Code::NoComponent:
+      return "object " + in_quotes(p.fact("object")) + " carries no " + p.fact("type") +
+             " component for the button to call";
     case Code::DuplicateName:
-      return "duplicate object name " + in_quotes(p.fact("object")) + " (first at " +
-             p.fact("first") + ")";
+      return "duplicate object name " + in_quotes(p.fact("object")) +
+             "; names must be unique within a screen";
+    case Code::NestedTooDeep:
+      return "objects are nested more than " + p.fact("depth") + " deep";
+    case Code::PairWithoutBall:
+      return "only a ball shows a paired label; expected \"ball\" too";
+    case Code::NoPairLabel:
+      return "no object named " + in_quotes(p.fact("object")) + " with a label on this screen";
+    case Code::PairIsBall:
+      return "label " + in_quotes(p.fact("object")) + " is a ball itself; expected a plain label";
+    case Code::PairTaken:
+      return "label " + in_quotes(p.fact("object")) + " is already paired with another ball";
+    case Code::BallAndBar:
+      return "a label is a ball or a bar, not both";
+    case Code::TooManyObjects:
+      return "the screen has " + p.fact("count") + " objects; expected at most " + p.fact("limit");
+    case Code::TextAreaTooLarge:
+      return "the labels' text may cover " + p.fact("area") +
+             " square canvas pixels (each label's text as wide as one character per text "
+             "height, or its rect, by its height); expected at most " +
+             p.fact("limit") +
+             ", so that a window up to 8K holds all of a screen's text at once: fewer, "
+             "shorter or smaller labels";
+    case Code::NoHomeScreen:
+      return "expected at least the home screen at index 0";
+    case Code::ScreenNameTaken:
+      return "the screen name " + in_quotes(p.fact("screen")) + " is taken: " + p.fact("screen") +
+             ".json in the screens folder is the " + p.fact("by") + "; expected another name";
+    case Code::ListedTwice:
+      return "screen " + in_quotes(p.fact("screen")) + " is listed twice";
+    case Code::NotListed:
+      return "is not in the build list " + p.fact("list") + "; every screen must be listed there";
+    case Code::FolderUnlisted:
+      return "cannot be listed (" + p.fact("error") +
+             "); expected a folder whose files can be listed, to find screens that the build "
+             "list leaves out";
+    case Code::OpensUnlisted:
+      return p.fact("type") + " opens the screen \"" + p.fact("screen") +
+             "\", which the build list " + p.fact("list") +
+             " lacks; that load is refused and the screen stays";
     case Code::TooManyProblems:
       return std::to_string(p.count) + " more problem" + (p.count == 1 ? "" : "s") +
              " past the first " + p.fact("listed") + ", not listed";

@@ -70,6 +70,12 @@ std::string describe(const json& value) {
   }
 }
 
+// "expected `expected`, found `found`" as a problem of that code: a value of the wrong kind, of a
+// kind not allowed there, or too long.
+Problem expected(Code code, std::string expected, std::string found = {}) {
+  return Problem::of(code).with("expected", std::move(expected)).with("found", std::move(found));
+}
+
 std::string join(const std::vector<std::string>& names) {
   std::string out;
   for (const auto& n : names) {
@@ -109,21 +115,24 @@ class ScreenParser {
     screen.name = std::move(name);
     screen.file = file_;
     if (!root.is_object()) {
-      problem("", "expected a JSON object with the key \"objects\", found " + describe(root));
+      problem("",
+              expected(Code::WrongType, "a JSON object with the key \"objects\"", describe(root)));
       return false;
     }
     only_keys(root, "", format::kScreen);
     if (root.contains("$schema") && !root["$schema"].is_string()) {
-      problem("$schema",
-              "expected the schema's file name or URL, found " + describe(root["$schema"]));
+      problem("$schema", expected(Code::WrongType, "the schema's file name or URL",
+                                  describe(root["$schema"])));
     }
     if (root.contains("camera")) {
       parse_camera(root["camera"], screen.camera);
     }
     if (!root.contains("objects")) {
-      problem("", "missing \"objects\"; expected the list of the screen's objects");
+      problem("", Problem::of(Code::Missing)
+                      .with("key", "objects")
+                      .with("expected", "the list of the screen's objects"));
     } else if (!root["objects"].is_array()) {
-      problem("objects", "expected a list of objects, found " + describe(root["objects"]));
+      problem("objects", expected(Code::WrongType, "a list of objects", describe(root["objects"])));
     } else {
       const json& objects = root["objects"];
       for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -145,11 +154,11 @@ class ScreenParser {
     std::string path;
   };
 
-  void problem(std::string place, std::string message) {
-    problems_.add(std::move(place), std::move(message));
+  void problem(std::string place, Problem problem) {
+    problems_.add(std::move(place), std::move(problem));
   }
-  void warning(std::string place, std::string message) {
-    warnings_.add(std::move(place), std::move(message));
+  void warning(std::string place, Problem problem) {
+    warnings_.add(std::move(place), std::move(problem));
   }
 
   void only_keys(const json& object, const std::string& path, std::span<const format::Key> keys) {
@@ -161,7 +170,8 @@ class ScreenParser {
         for (const auto& k : keys) {
           names.emplace_back(k.name);
         }
-        problem(key_path(path, key), "unknown key; expected one of: " + join(names));
+        problem(key_path(path, key),
+                Problem::of(Code::UnknownKey).with("expected", "one of: " + join(names)));
       }
     }
   }
@@ -180,23 +190,24 @@ class ScreenParser {
                       static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                       static_cast<unsigned char>(text[i + 1]) < 0xa0;
       if (b < 0x20 || b == 0x7f || c1) {
-        problem(path, "expected a text without control characters, found " +
-                          echo(text.substr(i, c1 ? 2 : 1)) + " at character " +
-                          std::to_string(character));
+        problem(path, expected(Code::NotAllowed, "a text without control characters",
+                               echo(text.substr(i, c1 ? 2 : 1)) + " at character " +
+                                   std::to_string(character)));
         return;
       }
     }
   }
 
-  std::optional<float> number(const json& value, const std::string& path, const char* expected) {
+  std::optional<float> number(const json& value, const std::string& path, const char* what) {
     if (!value.is_number()) {
-      problem(path, std::string("expected ") + expected + ", found " + describe(value));
+      problem(path, engine::expected(Code::WrongType, what, describe(value)));
       return std::nullopt;
     }
     const auto f = static_cast<float>(value.get<double>());
     if (!std::isfinite(f)) {
-      problem(path, std::string("expected ") + expected +
-                        " within the range of a 32-bit float, found " + describe(value));
+      problem(path, Problem::of(Code::OutOfRange)
+                        .with("expected", std::string(what) + " within the range of a 32-bit float")
+                        .with("found", describe(value)));
       return std::nullopt;
     }
     return f;
@@ -204,11 +215,11 @@ class ScreenParser {
 
   // A list of exactly min..max numbers.
   std::optional<std::vector<float>> numbers(const json& value, const std::string& path,
-                                            std::size_t min, std::size_t max,
-                                            const char* expected) {
+                                            std::size_t min, std::size_t max, const char* what) {
     if (!value.is_array() || value.size() < min || value.size() > max) {
-      problem(path, std::string("expected ") + expected + ", found " + describe(value) +
-                        (value.is_array() ? " of " + std::to_string(value.size()) : ""));
+      problem(path, expected(Code::WrongType, what,
+                             describe(value) +
+                                 (value.is_array() ? " of " + std::to_string(value.size()) : "")));
       return std::nullopt;
     }
     std::vector<float> out;
@@ -227,8 +238,11 @@ class ScreenParser {
     if (value >= low && value <= high) {
       return true;
     }
-    problem(path, std::string("expected ") + what + " from " + shown(low) + " to " + shown(high) +
-                      ", found " + shown(value));
+    problem(path, Problem::of(Code::OutOfRange)
+                      .with("expected", what)
+                      .with("low", shown(low))
+                      .with("high", shown(high))
+                      .with("found", shown(value)));
     return false;
   }
 
@@ -244,8 +258,8 @@ class ScreenParser {
 
   void parse_camera(const json& value, Camera& camera) {
     if (!value.is_object()) {
-      problem("camera",
-              "expected an object with \"center\" and \"height\", found " + describe(value));
+      problem("camera", expected(Code::WrongType, "an object with \"center\" and \"height\"",
+                                 describe(value)));
       return;
     }
     only_keys(value, "camera", format::kCamera);
@@ -263,8 +277,8 @@ class ScreenParser {
     if (value.contains("height")) {
       if (auto h = number(value["height"], "camera.height", "a positive number of world units")) {
         if (*h <= 0.0f) {
-          problem("camera.height",
-                  "expected a positive number of world units, found " + describe(value["height"]));
+          problem("camera.height", expected(Code::NotAllowed, "a positive number of world units",
+                                            describe(value["height"])));
         } else if (within(*h, limits::kCameraHeightMin, limits::kCameraHeightMax, "camera.height",
                           "a height in world units")) {
           camera.height = *h;
@@ -275,7 +289,8 @@ class ScreenParser {
 
   void parse_object(const json& value, const std::string& path, int parent, ScreenData& screen) {
     if (!value.is_object()) {
-      problem(path, "expected an object with at least a \"name\", found " + describe(value));
+      problem(path,
+              expected(Code::WrongType, "an object with at least a \"name\"", describe(value)));
       return;
     }
     only_keys(value, path, format::kObject);
@@ -286,13 +301,13 @@ class ScreenParser {
     if (!value.contains("name") || !value["name"].is_string() ||
         value["name"].get<std::string>().empty()) {
       problem(key_path(path, "name"),
-              "expected the object's name, a non-empty string, found " +
-                  (value.contains("name") ? describe(value["name"]) : "nothing"));
+              expected(Code::WrongType, "the object's name, a non-empty string",
+                       value.contains("name") ? describe(value["name"]) : "nothing"));
     } else {
       object.name = value["name"].get<std::string>();
       if (!names_.insert(object.name).second) {
-        problem(key_path(path, "name"), "duplicate object name " + in_quotes(object.name) +
-                                            "; names must be unique within a screen");
+        problem(key_path(path, "name"),
+                Problem::of(Code::DuplicateName).with("object", object.name));
       }
     }
     if (value.contains("position")) {
@@ -317,7 +332,7 @@ class ScreenParser {
       if (auto r = numbers(value["rect"], rp, 4, 4,
                            "a list of four numbers [x, y, width, height] in canvas pixels")) {
         if ((*r)[2] <= 0.0f || (*r)[3] <= 0.0f) {
-          problem(rp, "expected a positive width and height");
+          problem(rp, expected(Code::NotAllowed, "a positive width and height"));
         } else {
           within((*r)[2], 0.0f, limits::kRectExtent, rp + "[2]", "a width in canvas pixels");
           within((*r)[3], 0.0f, limits::kRectExtent, rp + "[3]", "a height in canvas pixels");
@@ -340,7 +355,7 @@ class ScreenParser {
       const std::string cp = key_path(path, "components");
       const json& list = value["components"];
       if (!list.is_array()) {
-        problem(cp, "expected a list of components, found " + describe(list));
+        problem(cp, expected(Code::WrongType, "a list of components", describe(list)));
       } else {
         for (std::size_t i = 0; i < list.size(); ++i) {
           parse_component(list[i], cp + "[" + std::to_string(i) + "]", index, object);
@@ -355,9 +370,9 @@ class ScreenParser {
       const std::string cp = key_path(path, "children");
       const json& list = value["children"];
       if (depth_ >= kMaxDepth) {
-        problem(cp, "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
+        problem(cp, Problem::of(Code::NestedTooDeep).with("depth", std::to_string(kMaxDepth)));
       } else if (!list.is_array()) {
-        problem(cp, "expected a list of child objects, found " + describe(list));
+        problem(cp, expected(Code::WrongType, "a list of child objects", describe(list)));
       } else {
         ++depth_;
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -370,21 +385,26 @@ class ScreenParser {
 
   std::optional<LabelData> parse_label(const json& value, const std::string& path) {
     if (!value.is_object()) {
-      problem(path, "expected an object with \"text\", found " + describe(value));
+      problem(path, expected(Code::WrongType, "an object with \"text\"", describe(value)));
       return std::nullopt;
     }
     only_keys(value, path, format::kLabel);
     LabelData label;
     if (value.contains("text")) {
       if (!value["text"].is_string()) {
-        problem(key_path(path, "text"), "expected a string, found " + describe(value["text"]));
+        problem(key_path(path, "text"),
+                expected(Code::WrongType, "a string", describe(value["text"])));
       } else {
         label.text = value["text"].get<std::string>();
         const auto characters = limits::code_points(label.text);
         if (characters > limits::kLabelTextCharacters) {
-          problem(key_path(path, "text"), "expected a text of at most " +
-                                              std::to_string(limits::kLabelTextCharacters) +
-                                              " characters, found " + std::to_string(characters));
+          problem(key_path(path, "text"),
+                  expected(Code::TooLong,
+                           "a text of at most " + std::to_string(limits::kLabelTextCharacters) +
+                               " characters",
+                           std::to_string(characters))
+                      .with("limit", std::to_string(limits::kLabelTextCharacters))
+                      .with("length", std::to_string(characters)));
         }
         no_controls(label.text, key_path(path, "text"));
       }
@@ -393,7 +413,7 @@ class ScreenParser {
       if (auto s = number(value["size"], key_path(path, "size"), "a positive text height")) {
         if (*s <= 0.0f) {
           problem(key_path(path, "size"),
-                  "expected a positive text height, found " + describe(value["size"]));
+                  expected(Code::NotAllowed, "a positive text height", describe(value["size"])));
         } else {
           within(*s, 0.0f, limits::kLabelSize, key_path(path, "size"),
                  "a text height in canvas pixels");
@@ -408,17 +428,19 @@ class ScreenParser {
       } else if (ball == "bonus") {
         label.ball = BallKind::Bonus;
       } else {
-        problem(key_path(path, "ball"), "expected \"main\" or \"bonus\", found " + describe(ball));
+        problem(key_path(path, "ball"),
+                expected(Code::NotAllowed, "\"main\" or \"bonus\"", describe(ball)));
       }
     }
     if (value.contains("pair")) {
       const json& pair = value["pair"];
       if (!pair.is_string() || pair.get<std::string>().empty()) {
         problem(key_path(path, "pair"),
-                "expected the name of the label whose text the ball shows after its own, found " +
-                    describe(pair));
+                expected(Code::WrongType,
+                         "the name of the label whose text the ball shows after its own",
+                         describe(pair)));
       } else if (label.ball == BallKind::None) {
-        problem(key_path(path, "pair"), "only a ball shows a paired label; expected \"ball\" too");
+        problem(key_path(path, "pair"), Problem::of(Code::PairWithoutBall));
       } else {
         label.pair = pair.get<std::string>();
         pairs_.push_back({pending_object_, key_path(path, "pair")});
@@ -430,9 +452,10 @@ class ScreenParser {
     }
     if (value.contains("bar")) {
       if (!value["bar"].is_boolean()) {
-        problem(key_path(path, "bar"), "expected true or false, found " + describe(value["bar"]));
+        problem(key_path(path, "bar"),
+                expected(Code::WrongType, "true or false", describe(value["bar"])));
       } else if (value["bar"].get<bool>() && label.ball != BallKind::None) {
-        problem(key_path(path, "bar"), "a label is a ball or a bar, not both");
+        problem(key_path(path, "bar"), Problem::of(Code::BallAndBar));
       } else {
         label.bar = value["bar"].get<bool>();
       }
@@ -452,16 +475,18 @@ class ScreenParser {
       return std::nullopt;
     }
     const json& value = label[key];
-    const std::string expected = "expected " + std::string(what) + ", a string of at most " +
-                                 std::to_string(limit) + " characters";
+    const std::string form =
+        std::string(what) + ", a string of at most " + std::to_string(limit) + " characters";
     if (!value.is_string()) {
-      problem(key_path(path, key), expected + ", found " + describe(value));
+      problem(key_path(path, key), expected(Code::WrongType, form, describe(value)));
       return std::nullopt;
     }
     const auto characters = limits::code_points(value.get<std::string>());
     if (characters > limit) {
       problem(key_path(path, key),
-              expected + ", found " + std::to_string(characters) + " characters");
+              expected(Code::TooLong, form, std::to_string(characters) + " characters")
+                  .with("limit", std::to_string(limit))
+                  .with("length", std::to_string(characters)));
       return std::nullopt;
     }
     no_controls(value.get<std::string>(), key_path(path, key));
@@ -480,42 +505,47 @@ class ScreenParser {
     for (const auto& f : type.state) {
       names.push_back(f.name);
     }
-    problem(path, "expected a state field of \"" + type.name + "\" (" +
-                      (names.empty() ? std::string("it has none") : "one of: " + join(names)) +
-                      "), found " + describe(value));
+    problem(
+        path,
+        expected(Code::NotAllowed,
+                 "a state field of \"" + type.name + "\" (" +
+                     (names.empty() ? std::string("it has none") : "one of: " + join(names)) + ")",
+                 describe(value)));
     return nullptr;
   }
 
   void parse_button(const json& value, const std::string& path, int index, ObjectData& object) {
     if (!value.is_object()) {
-      problem(path, "expected an object with \"object\" and \"call\", found " + describe(value));
+      problem(path,
+              expected(Code::WrongType, "an object with \"object\" and \"call\"", describe(value)));
       return;
     }
     only_keys(value, path, format::kButton);
     ButtonData button;
     if (!value.contains("object") || !value["object"].is_string()) {
       problem(key_path(path, "object"),
-              "expected the name of the object whose component the button calls, found " +
-                  (value.contains("object") ? describe(value["object"]) : "nothing"));
+              expected(Code::WrongType, "the name of the object whose component the button calls",
+                       value.contains("object") ? describe(value["object"]) : "nothing"));
       return;
     }
     button.object = value["object"].get<std::string>();
     const std::string cp = key_path(path, "call");
     if (!value.contains("call") || !value["call"].is_string()) {
-      problem(cp, "expected \"Type.Operation\", found " +
-                      (value.contains("call") ? describe(value["call"]) : "nothing"));
+      problem(cp, expected(Code::WrongType, "\"Type.Operation\"",
+                           value.contains("call") ? describe(value["call"]) : "nothing"));
       return;
     }
     const auto call = value["call"].get<std::string>();
     const auto dot = call.find('.');
     if (dot == std::string::npos) {
-      problem(cp, "expected \"Type.Operation\", found " + in_quotes(call));
+      problem(cp, expected(Code::NotAllowed, "\"Type.Operation\"", in_quotes(call)));
       return;
     }
     button.type = registry_.find(std::string_view(call).substr(0, dot));
     if (button.type == nullptr) {
-      problem(cp, "unknown component type " + in_quotes(call.substr(0, dot)) +
-                      "; expected one of: " + registry_.names());
+      problem(cp, Problem::of(Code::UnknownType)
+                      .with("type", call.substr(0, dot))
+                      .with("expected", "one of: " + registry_.names()));
       return;
     }
     button.operation = button.type->operation(std::string_view(call).substr(dot + 1));
@@ -524,9 +554,11 @@ class ScreenParser {
       for (const auto& op : button.type->operations) {
         ops.push_back(op.name);
       }
-      problem(cp, "\"" + button.type->name + "\" has no public operation " +
-                      in_quotes(call.substr(dot + 1)) +
-                      "; expected one of: " + (ops.empty() ? std::string("(none)") : join(ops)));
+      problem(cp, Problem::of(Code::UnknownOperation)
+                      .with("type", button.type->name)
+                      .with("operation", call.substr(dot + 1))
+                      .with("expected",
+                            "one of: " + (ops.empty() ? std::string("(none)") : join(ops))));
       return;
     }
     for (const char* key : {"busy", "spent"}) {
@@ -551,9 +583,10 @@ class ScreenParser {
         button.role = ButtonRole::BannerClose;
       } else {
         problem(key_path(path, "role"),
-                "expected \"primary\", \"home\", \"replay\", \"quit\", \"decline\" or "
-                "\"banner_close\" (what the button is to the player), found " +
-                    describe(role));
+                expected(Code::NotAllowed,
+                         "\"primary\", \"home\", \"replay\", \"quit\", \"decline\" or "
+                         "\"banner_close\" (what the button is to the player)",
+                         describe(role)));
       }
     }
     buttons_.push_back({index, path});
@@ -562,14 +595,15 @@ class ScreenParser {
 
   void parse_component(const json& value, const std::string& path, int index, ObjectData& object) {
     if (!value.is_object()) {
-      problem(path, "expected an object with \"type\" and \"values\", found " + describe(value));
+      problem(path,
+              expected(Code::WrongType, "an object with \"type\" and \"values\"", describe(value)));
       return;
     }
     only_keys(value, path, format::kComponent);
     if (!value.contains("type") || !value["type"].is_string()) {
       problem(key_path(path, "type"),
-              "expected the component type's name, found " +
-                  (value.contains("type") ? describe(value["type"]) : "nothing"));
+              expected(Code::WrongType, "the component type's name",
+                       value.contains("type") ? describe(value["type"]) : "nothing"));
       return;
     }
     ComponentData component;
@@ -577,15 +611,16 @@ class ScreenParser {
     const auto type_name = value["type"].get<std::string>();
     component.type = registry_.find(type_name);
     if (component.type == nullptr) {
-      problem(key_path(path, "type"), "unknown component type " + in_quotes(type_name) +
-                                          "; expected one of: " + registry_.names());
+      problem(key_path(path, "type"), Problem::of(Code::UnknownType)
+                                          .with("type", type_name)
+                                          .with("expected", "one of: " + registry_.names()));
       return;
     }
     if (value.contains("values")) {
       const std::string vp = key_path(path, "values");
       const json& values = value["values"];
       if (!values.is_object()) {
-        problem(vp, "expected an object of authored values, found " + describe(values));
+        problem(vp, expected(Code::WrongType, "an object of authored values", describe(values)));
       } else {
         for (const auto& [key, v] : values.items()) {
           parse_value(key, v, key_path(vp, key), index, object.components.size(), component);
@@ -603,20 +638,21 @@ class ScreenParser {
       for (const auto& f : component.type->fields) {
         fields.push_back(f.name);
       }
-      problem(path,
-              "\"" + component.type->name + "\" has no authored field " + in_quotes(key) +
-                  "; expected one of: " + (fields.empty() ? std::string("(none)") : join(fields)));
+      problem(path, Problem::of(Code::UnknownField)
+                        .with("type", component.type->name)
+                        .with("field", key)
+                        .with("expected", "one of: " + (fields.empty() ? std::string("(none)")
+                                                                       : join(fields))));
       return;
     }
-    const std::string expected =
-        std::string("expected ") + std::string(host::to_string(field->type));
+    const std::string type(host::to_string(field->type));
     switch (field->type) {
       case host::FieldType::Int:
         if (v.is_number_integer() && v >= std::numeric_limits<std::int32_t>::min() &&
             v <= std::numeric_limits<std::int32_t>::max()) {
           component.values.push_back({field, static_cast<std::int32_t>(v.get<std::int64_t>())});
         } else {
-          problem(path, expected + " (32-bit), found " + describe(v));
+          problem(path, expected(Code::WrongType, type + " (32-bit)", describe(v)));
         }
         return;
       case host::FieldType::Float:
@@ -628,7 +664,7 @@ class ScreenParser {
         if (v.is_boolean()) {
           component.values.push_back({field, v.get<bool>()});
         } else {
-          problem(path, expected + ", found " + describe(v));
+          problem(path, expected(Code::WrongType, type, describe(v)));
         }
         return;
       case host::FieldType::Label:
@@ -637,7 +673,7 @@ class ScreenParser {
           refs_.push_back({index, component_index, component.values.size(), path});
           component.values.push_back({field, v.get<std::string>()});
         } else {
-          problem(path, expected + ", found " + describe(v));
+          problem(path, expected(Code::WrongType, type, describe(v)));
         }
         return;
     }
@@ -664,12 +700,14 @@ class ScreenParser {
       const auto& name = std::get<std::string>(value.value);
       const int target = find(name);
       if (target < 0) {
-        problem(ref.path, "no object named " + in_quotes(name) + " on this screen; expected " +
-                              std::string(host::to_string(value.field->type)));
+        problem(ref.path, Problem::of(Code::NoSuchObject)
+                              .with("object", name)
+                              .with("expected", std::string(host::to_string(value.field->type))));
       } else if (value.field->type == host::FieldType::Label &&
                  !screen.objects[static_cast<std::size_t>(target)].label) {
-        problem(ref.path, "object " + in_quotes(name) + " carries no label; expected " +
-                              std::string(host::to_string(value.field->type)));
+        problem(ref.path, Problem::of(Code::NoLabel)
+                              .with("object", name)
+                              .with("expected", std::string(host::to_string(value.field->type))));
       }
     }
     std::set<int> paired;
@@ -677,27 +715,27 @@ class ScreenParser {
       const auto& name = screen.objects[static_cast<std::size_t>(index)].label->pair;
       const int target = find(name);
       if (target < 0 || !screen.objects[static_cast<std::size_t>(target)].label) {
-        problem(path, "no object named " + in_quotes(name) + " with a label on this screen");
+        problem(path, Problem::of(Code::NoPairLabel).with("object", name));
       } else if (target == index ||
                  screen.objects[static_cast<std::size_t>(target)].label->ball != BallKind::None) {
-        problem(path, "label " + in_quotes(name) + " is a ball itself; expected a plain label");
+        problem(path, Problem::of(Code::PairIsBall).with("object", name));
       } else if (!paired.insert(target).second) {
-        problem(path, "label " + in_quotes(name) + " is already paired with another ball");
+        problem(path, Problem::of(Code::PairTaken).with("object", name));
       }
     }
     for (const auto& [index, path] : buttons_) {
       const auto& button = *screen.objects[static_cast<std::size_t>(index)].button;
       const int target = find(button.object);
       if (target < 0) {
-        problem(path + ".object",
-                "no object named " + in_quotes(button.object) + " on this screen");
+        problem(path + ".object", Problem::of(Code::NoSuchObject).with("object", button.object));
         continue;
       }
       const auto& carrier = screen.objects[static_cast<std::size_t>(target)];
       if (std::none_of(carrier.components.begin(), carrier.components.end(),
                        [&](const ComponentData& c) { return c.type == button.type; })) {
-        problem(path + ".object", "object " + in_quotes(button.object) + " carries no " +
-                                      button.type->name + " component for the button to call");
+        problem(path + ".object", Problem::of(Code::NoComponent)
+                                      .with("object", button.object)
+                                      .with("type", button.type->name));
       }
     }
   }
@@ -731,8 +769,9 @@ class ScreenParser {
 
   void check_text_area(const ScreenData& screen) {
     if (screen.objects.size() > limits::kObjects) {
-      problem("objects", "the screen has " + std::to_string(screen.objects.size()) +
-                             " objects; expected at most " + std::to_string(limits::kObjects));
+      problem("objects", Problem::of(Code::TooManyObjects)
+                             .with("count", std::to_string(screen.objects.size()))
+                             .with("limit", std::to_string(limits::kObjects)));
     }
     double area = 0.0;
     for (const auto& object : screen.objects) {
@@ -741,13 +780,9 @@ class ScreenParser {
       }
     }
     if (area > limits::kScreenTextArea) {
-      problem("objects",
-              "the labels' text may cover " + std::to_string(std::llround(area)) +
-                  " square canvas pixels (each label's text as wide as one character per text "
-                  "height, or its rect, by its height); expected at most " +
-                  std::to_string(std::llround(limits::kScreenTextArea)) +
-                  ", so that a window up to 8K holds all of a screen's text at once: fewer, "
-                  "shorter or smaller labels");
+      problem("objects", Problem::of(Code::TextAreaTooLarge)
+                             .with("area", std::to_string(std::llround(area)))
+                             .with("limit", std::to_string(std::llround(limits::kScreenTextArea))));
     }
   }
 
@@ -791,11 +826,16 @@ class ScreenParser {
     [[nodiscard]] float largest_coordinate() const override {
       return parser_.largest_coordinate(screen_);
     }
+    // A type's own rules come with their words: the type is the one that knows them.
     void problem(std::string_view field, std::string message) override {
-      parser_.problem(place(field), std::move(message));
+      parser_.problem(place(field), Problem::of(Code::ComponentRule)
+                                        .with("type", component_.type->name)
+                                        .with("text", std::move(message)));
     }
     void warning(std::string_view field, std::string message) override {
-      parser_.warning(place(field), std::move(message));
+      parser_.warning(place(field), Problem::of(Code::ComponentRule)
+                                        .with("type", component_.type->name)
+                                        .with("text", std::move(message)));
     }
 
    private:
@@ -992,12 +1032,13 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
   const json& list = *parsed;
   if (!list.is_object() || !list.contains("screens") || !list["screens"].is_array() ||
       list.size() != 1) {
-    problems.add("", "expected {\"screens\": [names...]}, the screen names in build order");
+    problems.add("", expected(Code::WrongType,
+                              "{\"screens\": [names...]}, the screen names in build order"));
     return;
   }
   const json& names = list["screens"];
   if (names.empty()) {
-    problems.add("screens", "expected at least the home screen at index 0");
+    problems.add("screens", Problem::of(Code::NoHomeScreen));
   }
   std::set<std::string> listed;
   std::vector<ScreenData> refused;
@@ -1008,24 +1049,20 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
   for (std::size_t i = 0; i < names.size(); ++i) {
     Entry& entry = entries[i];
     if (!names[i].is_string() || !is_screen_name(names[i].get<std::string>())) {
-      entry.problem = Problem::said(
-          {}, {},
-          "expected a screen name of letters, digits, '_' or '-', found " + describe(names[i]));
+      entry.problem = expected(Code::NotAllowed, "a screen name of letters, digits, '_' or '-'",
+                               describe(names[i]));
       continue;
     }
     const auto name = names[i].get<std::string>();
     // Both files live beside the screens, so no screen can take their names.
     if (name == "build" || name == format::kSchemaFile.substr(0, format::kSchemaFile.find('.'))) {
-      entry.problem =
-          Problem::said({}, {},
-                        "the screen name " + in_quotes(name) + " is taken: " + name +
-                            ".json in the screens folder is the " +
-                            (name == "build" ? "build list" : "schema of screen files") +
-                            "; expected another name");
+      entry.problem = Problem::of(Code::ScreenNameTaken)
+                          .with("screen", name)
+                          .with("by", name == "build" ? "build list" : "schema of screen files");
       continue;
     }
     if (!listed.insert(name).second) {
-      entry.problem = Problem::said({}, {}, "screen " + in_quotes(name) + " is listed twice");
+      entry.problem = Problem::of(Code::ListedTwice).with("screen", name);
       continue;
     }
     entry.read = true;
@@ -1061,11 +1098,7 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
   }
   if (ec) {
     // The check for files the list leaves out did not run: that is not "no errors".
-    problems.add_problem(
-        Problem::said(folder, "",
-                      "cannot be listed (" + ec.message() +
-                          "); expected a folder whose files can be listed, to find screens that "
-                          "the build list leaves out"));
+    problems.add_problem(Problem{Code::FolderUnlisted, folder, "", {{"error", ec.message()}}});
   }
   // A build may leave out screens that navigation names; their loads are refused when pressed.
   // A screen that did not validate is looked at too, so that one check lists everything.
@@ -1075,9 +1108,10 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
       for (const auto& component : object.components) {
         for (const auto& target : component.type->opens) {
           if (!listed.count(target)) {
-            warnings.add(component.path, component.type->name + " opens the screen \"" + target +
-                                             "\", which the build list " + list_file +
-                                             " lacks; that load is refused and the screen stays");
+            warnings.add(component.path, Problem::of(Code::OpensUnlisted)
+                                             .with("type", component.type->name)
+                                             .with("screen", target)
+                                             .with("list", list_file));
           }
         }
       }
@@ -1091,8 +1125,7 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
   }
   std::sort(stray.begin(), stray.end());
   for (const auto& file : stray) {
-    problems.add_problem(Problem::said(
-        file, "", "is not in the build list " + list_file + "; every screen must be listed there"));
+    problems.add_problem(Problem{Code::NotListed, file, "", {{"list", list_file}}});
   }
 }
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "app/builtin_types.hpp"
@@ -45,11 +47,18 @@ TEST(ScreenData, AValidScreenLoadsWholly) {
 }
 
 TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
+  // Each case names the problem by its code and exact place, and by the one fact that tells it
+  // apart; a component type's own rule is told by its words.
+  struct Fact {
+    const char* name = nullptr;
+    const char* value = nullptr;
+  };
   struct Case {
     const char* what;
     std::string text;
     const char* place;
-    const char* message;
+    engine::Code code;
+    Fact fact;
   };
   const std::string board =
       R"({"name": "Board", "components": [{"type": "Waypoints"}], "children": [)"
@@ -61,139 +70,248 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
     walk_refs += R"("text)" + std::to_string(n) + R"(": "D)" + std::to_string(n) + R"(", )";
   }
   const Case cases[] = {
-      {"syntax", "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}", "line 3, column 14",
-       "invalid JSON"},
-      {"not an object", "[1, 2]", "", "expected a JSON object"},
-      {"number too large for any type", R"({"objects": [], "x": 730511e824609351})", "",
-       "number overflow"},
-      {"no objects", "{}", "", "missing \"objects\""},
-      {"unknown key", R"({"objects": [], "colour": 3})", "colour", "unknown key"},
+      {"syntax",
+       "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}",
+       "line 3, column 14",
+       engine::Code::InvalidJson,
+       {}},
+      {"not an object", "[1, 2]", "", engine::Code::WrongType, {"found", "a list"}},
+      {"number too large for any type",
+       R"({"objects": [], "x": 730511e824609351})",
+       "",
+       engine::Code::InvalidJson,
+       {}},
+      {"no objects", "{}", "", engine::Code::Missing, {"key", "objects"}},
+      {"unknown key",
+       R"({"objects": [], "colour": 3})",
+       "colour",
+       engine::Code::UnknownKey,
+       {"expected", "one of: $schema, camera, objects"}},
       {"unknown type",
        timed("\"max\": 46, \"maxjp\": 46",
              R"({"name": "X", "components": [{"type": "Lottery"}]},)"),
-       "objects[8].components[0].type", "unknown component type \"Lottery\""},
-      {"unknown field", timed(R"("max": 46, "maxjp": 46, "maxx": 3)"),
-       "objects[8].components[0].values.maxx", "has no authored field \"maxx\""},
-      {"wrong value type", timed(R"("max": "46", "maxjp": 46)"),
-       "objects[8].components[0].values.max", "expected an integer"},
-      {"fractional integer", timed(R"("max": 46.5, "maxjp": 46)"), "values.max",
-       "expected an integer"},
-      {"integer out of range", timed(R"("max": 4294967296, "maxjp": 46)"), "values.max", "32-bit"},
-      {"missing label", timed(R"("max": 46, "maxjp": 46, "text0": "Nowhere")"), "values.text0",
-       "no object named \"Nowhere\""},
-      {"object without a label", timed(R"("max": 46, "maxjp": 46, "text0": "Draw")"),
-       "values.text0", "carries no label"},
+       "objects[8].components[0].type",
+       engine::Code::UnknownType,
+       {"type", "Lottery"}},
+      {"unknown field",
+       timed(R"("max": 46, "maxjp": 46, "maxx": 3)"),
+       "objects[8].components[0].values.maxx",
+       engine::Code::UnknownField,
+       {"field", "maxx"}},
+      {"wrong value type",
+       timed(R"("max": "46", "maxjp": 46)"),
+       "objects[8].components[0].values.max",
+       engine::Code::WrongType,
+       {"expected", "an integer (32-bit)"}},
+      {"fractional integer",
+       timed(R"("max": 46.5, "maxjp": 46)"),
+       "objects[8].components[0].values.max",
+       engine::Code::WrongType,
+       {"expected", "an integer (32-bit)"}},
+      {"integer out of range",
+       timed(R"("max": 4294967296, "maxjp": 46)"),
+       "objects[8].components[0].values.max",
+       engine::Code::WrongType,
+       {"found", "4294967296"}},
+      {"missing label",
+       timed(R"("max": 46, "maxjp": 46, "text0": "Nowhere")"),
+       "objects[8].components[0].values.text0",
+       engine::Code::NoSuchObject,
+       {"object", "Nowhere"}},
+      {"object without a label",
+       timed(R"("max": 46, "maxjp": 46, "text0": "Draw")"),
+       "objects[8].components[0].values.text0",
+       engine::Code::NoLabel,
+       {"object", "Draw"}},
       {"label not set",
        R"({"objects": [{"name": "D", "components": [{"type": "Hienso9soVL1", "values": {"max": 48, "maxjp": 48}}]}]})",
-       "objects[0].components[0].values.text8", "is not set"},
-      {"bounds too narrow", timed(R"("max": 6, "maxjp": 46)"), "values.max", "at least 7"},
-      {"empty bonus range", timed(R"("max": 46, "maxjp": 1)"), "values.maxjp", "at least 3"},
+       "objects[0].components[0].values.text8",
+       engine::Code::ComponentRule,
+       {"text", "is not set"}},
+      {"bounds too narrow",
+       timed(R"("max": 6, "maxjp": 46)"),
+       "objects[8].components[0].values.max",
+       engine::Code::ComponentRule,
+       {"text", "at least 7"}},
+      {"empty bonus range",
+       timed(R"("max": 46, "maxjp": 1)"),
+       "objects[8].components[0].values.maxjp",
+       engine::Code::ComponentRule,
+       {"text", "at least 3"}},
       {"unknown operation",
        R"({"objects": [{"name": "B", "button": {"object": "B", "call": "Waypoints.Go"}}, {"name": "W", "components": [{"type": "Waypoints"}]}]})",
-       "objects[0].button.call", "has no public operation \"Go\""},
+       "objects[0].button.call",
+       engine::Code::UnknownOperation,
+       {"operation", "Go"}},
       {"button without a target",
        timed(
            "\"max\": 46, \"maxjp\": 46",
            R"({"name": "C", "button": {"object": "L0", "call": "Hienso9sovietlott.ButtonClick"}},)"),
-       "objects[8].button.object", "carries no Hienso9sovietlott"},
-      {"duplicate name", timed("\"max\": 46, \"maxjp\": 46", R"({"name": "L3"},)"),
-       "objects[8].name", "duplicate object name \"L3\""},
+       "objects[8].button.object",
+       engine::Code::NoComponent,
+       {"object", "L0"}},
+      {"duplicate name",
+       timed("\"max\": 46, \"maxjp\": 46", R"({"name": "L3"},)"),
+       "objects[8].name",
+       engine::Code::DuplicateName,
+       {"object", "L3"}},
       {"bad position",
        R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [1]}]}]})",
-       "objects[0].children[0].position", "two or three numbers"},
+       "objects[0].children[0].position",
+       engine::Code::WrongType,
+       {"found", "a list of 1"}},
       {"digit-walk max above 100",
        R"({"objects": [)" + walk_labels + board +
            R"({"name": "T", "components": [{"type": "Conquay1", "values": {)" + walk_refs +
            R"("max": 101, "minjp": 1, "maxjp": 5}}]}]})",
-       "values.max", "from 8 to 100"},
+       "objects[25].components[0].values.max",
+       engine::Code::ComponentRule,
+       {"text", "from 8 to 100"}},
       {"board of two points",
        R"({"objects": [)" + walk_labels + board +
            R"({"name": "T", "components": [{"type": "Conquay1", "values": {)" + walk_refs +
            R"("max": 46, "minjp": 1, "maxjp": 5}}]}]})",
-       "objects[25].components[0]", "has 2 children; expected at least ten"},
+       "objects[25].components[0]",
+       engine::Code::ComponentRule,
+       {"text", "has 2 children; expected at least ten"}},
       {"bonus range of one value",
        R"({"objects": [)" + walk_labels + board +
            R"({"name": "T", "components": [{"type": "Conquay", "values": {)" + walk_refs +
            R"("max": 46, "minjp": 5, "maxjp": 6}}]}]})",
-       "values.maxjp", "at least minjp + 2"},
+       "objects[25].components[0].values.maxjp",
+       engine::Code::ComponentRule,
+       {"text", "at least minjp + 2"}},
       {"digit-walk speed whose steering step is wider than the tolerance",
        R"({"objects": [)" + walk_labels + board +
            R"({"name": "T", "components": [{"type": "Conquay1", "values": {)" + walk_refs +
            R"("max": 46, "minjp": 1, "maxjp": 5, "speed": 7}}]}]})",
-       "values.speed",
-       "is 7: one steering step at the fixed frame of 1/60 s is 0.09333334 world units, wider "
-       "than the arrival tolerance of 0.08, so the token could swing about a point for ever; "
-       "expected a speed above 0 and below 6 world units a second"},
+       "objects[25].components[0].values.speed",
+       engine::Code::ComponentRule,
+       {"text",
+        "is 7: one steering step at the fixed frame of 1/60 s is 0.09333334 world units, wider "
+        "than the arrival tolerance of 0.08, so the token could swing about a point for ever; "
+        "expected a speed above 0 and below 6 world units a second"}},
       {"digit-walk speed of 0",
        R"({"objects": [)" + walk_labels + board +
            R"({"name": "T", "components": [{"type": "Conquay1", "values": {)" + walk_refs +
            R"("max": 46, "minjp": 1, "maxjp": 5, "speed": 0}}]}]})",
-       "values.speed", "is 0: the token would never reach a point"},
+       "objects[25].components[0].values.speed",
+       engine::Code::ComponentRule,
+       {"text", "is 0: the token would never reach a point"}},
       // Presentation fields: how labels and buttons are drawn.
       {"unknown ball kind",
        timed("\"max\": 46, \"maxjp\": 46",
              R"({"name": "X", "label": {"text": "??", "ball": "gold"}},)"),
-       "objects[8].label.ball", "expected \"main\" or \"bonus\""},
+       "objects[8].label.ball",
+       engine::Code::NotAllowed,
+       {"found", "\"gold\""}},
       {"pair of a plain label",
        timed("\"max\": 46, \"maxjp\": 46", R"({"name": "X", "label": {"pair": "L1"}},)"),
-       "objects[8].label.pair", "only a ball"},
+       "objects[8].label.pair",
+       engine::Code::PairWithoutBall,
+       {}},
       {"pair with no label",
        timed("\"max\": 46, \"maxjp\": 46",
              R"({"name": "X", "label": {"ball": "main", "pair": "Draw"}},)"),
-       "objects[8].label.pair", "no object named \"Draw\" with a label"},
+       "objects[8].label.pair",
+       engine::Code::NoPairLabel,
+       {"object", "Draw"}},
       {"pair with a ball",
        timed(
            "\"max\": 46, \"maxjp\": 46",
            R"({"name": "X", "label": {"ball": "main", "pair": "Y"}}, {"name": "Y", "label": {"ball": "main"}},)"),
-       "objects[8].label.pair", "is a ball itself"},
+       "objects[8].label.pair",
+       engine::Code::PairIsBall,
+       {"object", "Y"}},
       {"label paired twice",
        timed(
            "\"max\": 46, \"maxjp\": 46",
            R"({"name": "X", "label": {"ball": "main", "pair": "L1"}}, {"name": "Y", "label": {"ball": "main", "pair": "L1"}},)"),
-       "objects[9].label.pair", "already paired"},
+       "objects[9].label.pair",
+       engine::Code::PairTaken,
+       {"object", "L1"}},
       {"rolling text too long",
        timed("\"max\": 46, \"maxjp\": 46",
              R"({"name": "X", "label": {"rolling": ")" + std::string(65, 'a') + R"("}},)"),
-       "objects[8].label.rolling", "at most 64 characters, found 65 characters"},
+       "objects[8].label.rolling",
+       engine::Code::TooLong,
+       {"length", "65"}},
       {"reflected field that is not declared state",
        timed(
            "\"max\": 46, \"maxjp\": 46",
            R"({"name": "C", "button": {"object": "Draw", "call": "Hienso9sovietlott.ButtonClick", "spent": "max"}},)"),
-       "objects[8].button.spent", "one of: click, timeshow"},
+       "objects[8].button.spent",
+       engine::Code::NotAllowed,
+       {"found", "\"max\""}},
       {"reflected field of a type with none",
        R"({"objects": [{"name": "B", "button": {"object": "W", "call": "Quit.clickHome", "busy": "running"}}, {"name": "W", "components": [{"type": "Quit"}]}]})",
-       "objects[0].button.busy", "it has none"},
+       "objects[0].button.busy",
+       engine::Code::NotAllowed,
+       {"found", "\"running\""}},
       {"unknown key role",
        timed(
            "\"max\": 46, \"maxjp\": 46",
            R"({"name": "C", "button": {"object": "Draw", "call": "Hienso9sovietlott.ButtonClick", "role": "enter"}},)"),
-       "objects[8].button.role", "\"primary\", \"home\", \"replay\", \"quit\""},
+       "objects[8].button.role",
+       engine::Code::NotAllowed,
+       {"found", "\"enter\""}},
       // What passes must be drawable at any window size: the bounds of what the window draws.
       {"label size past the limit",
        R"({"objects": [{"name": "A", "rect": [0, 0, 10, 10], "label": {"text": "x", "size": 20000}}]})",
-       "objects[0].label.size", "from 0 to 400, found 20000"},
+       "objects[0].label.size",
+       engine::Code::OutOfRange,
+       {"high", "400"}},
       {"label text past the limit",
        R"({"objects": [{"name": "A", "label": {"text": ")" + std::string(257, 'x') + R"("}}]})",
-       "objects[0].label.text", "at most 256 characters, found 257"},
-      {"rect placed far outside", R"({"objects": [{"name": "A", "rect": [-3e38, 0, 10, 10]}]})",
-       "objects[0].rect[0]", "from -10000 to 10000"},
-      {"rect too wide", R"({"objects": [{"name": "A", "rect": [0, 0, 3e38, 10]}]})",
-       "objects[0].rect[2]", "a width in canvas pixels from 0 to 10000"},
-      {"rect too tall", R"({"objects": [{"name": "A", "rect": [0, 0, 10, 3e38]}]})",
-       "objects[0].rect[3]", "a height in canvas pixels from 0 to 10000"},
-      {"rect placed far below", R"({"objects": [{"name": "A", "rect": [0, 3e38, 10, 10]}]})",
-       "objects[0].rect[1]", "a y in canvas pixels from -10000 to 10000"},
-      {"position far away", R"({"objects": [{"name": "A", "position": [0, 0, -1e9]}]})",
-       "objects[0].position[2]", "from -100000 to 100000, found -1000000000"},
-      {"camera height too small", R"({"camera": {"height": 1e-9}, "objects": []})", "camera.height",
-       "from 0.001 to 100000"},
-      {"camera centre far away", R"({"camera": {"center": [0, 1e7]}, "objects": []})",
-       "camera.center[1]", "from -100000 to 100000"},
+       "objects[0].label.text",
+       engine::Code::TooLong,
+       {"length", "257"}},
+      {"rect placed far outside",
+       R"({"objects": [{"name": "A", "rect": [-3e38, 0, 10, 10]}]})",
+       "objects[0].rect[0]",
+       engine::Code::OutOfRange,
+       {"found", "-3e+38"}},
+      {"rect too wide",
+       R"({"objects": [{"name": "A", "rect": [0, 0, 3e38, 10]}]})",
+       "objects[0].rect[2]",
+       engine::Code::OutOfRange,
+       {"expected", "a width in canvas pixels"}},
+      {"rect too tall",
+       R"({"objects": [{"name": "A", "rect": [0, 0, 10, 3e38]}]})",
+       "objects[0].rect[3]",
+       engine::Code::OutOfRange,
+       {"expected", "a height in canvas pixels"}},
+      {"rect placed far below",
+       R"({"objects": [{"name": "A", "rect": [0, 3e38, 10, 10]}]})",
+       "objects[0].rect[1]",
+       engine::Code::OutOfRange,
+       {"expected", "a y in canvas pixels"}},
+      {"position far away",
+       R"({"objects": [{"name": "A", "position": [0, 0, -1e9]}]})",
+       "objects[0].position[2]",
+       engine::Code::OutOfRange,
+       {"found", "-1000000000"}},
+      {"camera height too small",
+       R"({"camera": {"height": 1e-9}, "objects": []})",
+       "camera.height",
+       engine::Code::OutOfRange,
+       {"low", "0.001"}},
+      {"camera centre far away",
+       R"({"camera": {"center": [0, 1e7]}, "objects": []})",
+       "camera.center[1]",
+       engine::Code::OutOfRange,
+       {"high", "100000"}},
       // A key named twice would otherwise let its last value win without a word.
-      {"duplicate key", timed(R"("max": 3, "max": 48, "maxjp": 46)"),
-       "objects[8].components[0].values", "duplicate key \"max\""},
-      {"duplicate key at the top", R"({"objects": [], "objects": []})", "",
-       "duplicate key \"objects\""},
+      {"duplicate key",
+       timed(R"("max": 3, "max": 48, "maxjp": 46)"),
+       "objects[8].components[0].values",
+       engine::Code::DuplicateKey,
+       {"key", "max"}},
+      {"duplicate key at the top",
+       R"({"objects": [], "objects": []})",
+       "",
+       engine::Code::DuplicateKey,
+       {"key", "objects"}},
   };
   for (const auto& c : cases) {
     const auto problems = problems_of(c.text);
@@ -202,15 +320,19 @@ TEST(ScreenData, EveryBadFileNamesTheFileThePlaceAndWhatWasExpected) {
     for (const auto& p : problems) {
       EXPECT_EQ(p.file, "screens/Bad.json") << c.what;
       EXPECT_EQ(p.str().rfind("screens/Bad.json: ", 0), 0u) << c.what;
-      found = found || (p.place.find(c.place) != std::string::npos &&
-                        p.text().find(c.message) != std::string::npos);
+      const bool told =
+          c.fact.name == nullptr || (std::string_view(c.fact.name) == "text"
+                                         ? p.fact("text").find(c.fact.value) != std::string::npos
+                                         : p.fact(c.fact.name) == c.fact.value);
+      found = found || (p.code == c.code && p.place == c.place && told);
     }
     std::string all;
     for (const auto& p : problems) {
       all += "\n  " + p.str();
     }
-    EXPECT_TRUE(found) << c.what << ": expected \"" << c.place << "\" / \"" << c.message
-                       << "\" in:" << all;
+    EXPECT_TRUE(found) << c.what << ": expected code " << static_cast<int>(c.code) << " at \""
+                       << c.place << "\" with " << (c.fact.name ? c.fact.name : "") << " "
+                       << (c.fact.value ? c.fact.value : "") << " in:" << all;
   }
 }
 
@@ -346,15 +468,14 @@ TEST(ScreenData, OneRunListsEveryProblemOfAFile) {
   const auto stages = problems_of(timed(
       R"("max": 2, "maxjp": 46, "speed": 1)",
       R"({"name": "C", "button": {"object": "Nobody", "call": "Hienso9sovietlott.ButtonClick"}},)"));
-  std::string all;
+  std::vector<std::pair<engine::Code, std::string>> found;
   for (const auto& p : stages) {
-    all += p.place + ": " + p.text() + "\n";
+    found.emplace_back(p.code, p.place);
   }
-  EXPECT_EQ(stages.size(), 3u) << all;
-  for (const char* expected :
-       {"no authored field \"speed\"", "no object named \"Nobody\"", "at least 7"}) {
-    EXPECT_NE(all.find(expected), std::string::npos) << expected << " in " << all;
-  }
+  EXPECT_EQ(found, (std::vector<std::pair<engine::Code, std::string>>{
+                       {engine::Code::UnknownField, "objects[9].components[0].values.speed"},
+                       {engine::Code::NoSuchObject, "objects[8].button.object"},
+                       {engine::Code::ComponentRule, "objects[9].components[0].values.max"}}));
 }
 
 TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
@@ -372,31 +493,36 @@ TEST(BuildList, ProblemsOfTheListAndItsFoldersAreAllReported) {
         R"({"objects": [{"name": "Nav", "components": [{"type": "MNGMenuTonghop"}]}]})");
   write("Stray.json", R"({"objects": []})");
   const auto build = engine::load_build(dir.string(), app::builtin_types());
-  std::string all;
-  for (const auto& p : build.problems) {
-    all += p.str() + "\n";
-  }
+  using Seen = std::tuple<std::string, std::string, engine::Code>;  // file, place, code
+  const auto seen = [](const engine::Problems& problems) {
+    std::vector<Seen> out;
+    for (const auto& p : problems) {
+      out.emplace_back(fs::path(p.file).filename().string(), p.place, p.code);
+    }
+    return out;
+  };
   EXPECT_EQ(build.screens.size(), 1u);
-  EXPECT_NE(all.find("screens[1]: expected a screen name"), std::string::npos) << all;
-  EXPECT_NE(all.find("Missing.json: cannot be read"), std::string::npos) << all;
-  EXPECT_NE(all.find("screens[3]: screen \"Home\" is listed twice"), std::string::npos) << all;
-  // A name is never a path: none of these opens a file, inside the folder or out of it.
-  for (const char* place :
-       {"screens[4]: expected a screen name", "screens[5]: expected a screen name",
-        "screens[6]: expected a screen name"}) {
-    EXPECT_NE(all.find(place), std::string::npos) << place << " in " << all;
-  }
-  EXPECT_NE(all.find("Stray.json: is not in the build list"), std::string::npos) << all;
+  // A name is never a path: none of screens[1], [4], [5] and [6] opens a file, inside the folder
+  // or out of it.
+  const std::vector<Seen> problems = {
+      {"build.json", "screens[1]", engine::Code::NotAllowed},
+      {"Missing.json", "", engine::Code::FileMissing},
+      {"build.json", "screens[3]", engine::Code::ListedTwice},
+      {"build.json", "screens[4]", engine::Code::NotAllowed},
+      {"build.json", "screens[5]", engine::Code::NotAllowed},
+      {"build.json", "screens[6]", engine::Code::NotAllowed},
+      {"Stray.json", "", engine::Code::NotListed},
+  };
+  EXPECT_EQ(seen(build.problems), problems);
+  EXPECT_EQ(build.problems[2].fact("screen"), "Home");
   // A route to a screen the build lacks is a warning, not an error.
-  EXPECT_EQ(all.find("opens the screen"), std::string::npos) << all;
-  std::string warnings;
-  for (const auto& p : build.warnings) {
-    warnings += p.str() + "\n";
+  std::vector<std::string> opened;
+  for (const auto& w : build.warnings) {
+    EXPECT_EQ(Seen(fs::path(w.file).filename().string(), w.place, w.code),
+              Seen("Home.json", "objects[0].components[0]", engine::Code::OpensUnlisted));
+    opened.push_back(w.fact("screen"));
   }
-  EXPECT_NE(warnings.find("Home.json: objects[0].components[0]: MNGMenuTonghop opens the screen "
-                          "\"Menu\", which the build list"),
-            std::string::npos)
-      << warnings;
+  EXPECT_EQ(opened, std::vector<std::string>({"Menu", "Menu9dayso"}));
   fs::remove_all(dir);
 }
 
