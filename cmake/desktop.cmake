@@ -66,6 +66,14 @@ install(DIRECTORY ${desktop_out}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ico
 install(FILES ${LOTTO_ICON_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${desktop_out}/${LOTTO_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The entry's Exec names the binary where this install puts it: the prefix is known only now
+# (`cmake --install --prefix DIR` overrides the configured one), and a menu entry whose program
+# is not at its path does not start at all.
+install(CODE "
+  set(lotto_bindir \"${CMAKE_INSTALL_BINDIR}\")
+  set(lotto_datadir \"${CMAKE_INSTALL_DATADIR}\")
+  set(lotto_app_id \"${LOTTO_APP_ID}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/desktop_exec.cmake\")")
 install(FILES ${LOTTO_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${LOTTO_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${changelog} desktop/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
