@@ -240,6 +240,8 @@ Run define_play(CLI::App& c) {
        "draw on the GPU or in software; by default on the GPU unless it is a software "
        "rasteriser or there is no display")
       ->type_name("software|gpu");
+  c.add_flag("--fullscreen", play->window.fullscreen,
+             "open the window over the whole display (F11 turns it on and off)");
   c.add_flag("--mute", play->window.mute, "play without sound");
   auto no_history = std::make_shared<bool>(false);
   c.add_flag("--no-history", *no_history, "keep this session's draws out of the history");

@@ -125,6 +125,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     }
     return refused != script::kOk ? refused : script::kRuntimeError;
   }
+  err << window_err.str();  // what the window said as it opened (a size cut to the display)
   std::string error;
   window->set_recorder(recorder.get());
   const int code = window->run(options.frames, options.fps);

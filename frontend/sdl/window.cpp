@@ -176,11 +176,17 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
     width =
         static_cast<int>(static_cast<float>(height) * engine::kCanvasWidth / engine::kCanvasHeight);
   }
+#ifndef __EMSCRIPTEN__
+  else if (!no_display_driver()) {
+    fit_size(width, height, err, who);  // offscreen, a size is a picture's, not a window's
+  }
+#endif
   // Hidden until the app is ready: a window that closes again at once, on a broken screen, is
   // never seen.
   Owned<SDL_Window> window(
       SDL_CreateWindow("Lotto Draw", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                           (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
   if (!window) {
     return refuse(std::string("cannot open a window (") + SDL_GetError() + "); " + kNoDisplayFix);
   }
@@ -360,6 +366,7 @@ void Window::handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         presses_.cancel();
       }
+      fit_to_display();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_SHOWN ||

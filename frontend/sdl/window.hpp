@@ -36,6 +36,10 @@ class VideoSubsystem {
   bool ok_ = false;
 };
 
+// Cuts a size asked for that is larger than the first display's usable area down to it, saying
+// so on `err` (frontend/sdl/window_fit.cpp). Gives whether it did.
+bool fit_size(int& width, int& height, std::ostream& err, const std::string& who);
+
 class Window {
  public:
   // Opens the window over an app whose first screen is already open. On failure writes the
@@ -152,6 +156,9 @@ class Window {
   static constexpr int kPressBuzzMs = 8;
   static constexpr int kSettleBuzzMs = 12;
   void key(SDL_Keycode key, Uint16 mods = 0);
+  // Keeps the window and its frame inside the display's usable area (frontend/sdl/window_fit).
+  void fit_to_display();
+  void toggle_fullscreen();
   // Presses what a press of the layout's item does (a button, the sound control, the close).
   void activate(const Item& item);
   [[nodiscard]] bool just_opened() const;
@@ -181,6 +188,7 @@ class Window {
   LoopCounts counts_;
   bool shown_ = false;  // a frame has been presented
   bool quit_control_ = true;
+  bool frame_unfitted_ = true;  // the desktop's frame round the window has not been fitted yet
   // The keyboard's focus on the screen opening it was moved on, shown as a ring.
   std::optional<Focus> focus_;
   std::string focus_object_;

@@ -85,6 +85,10 @@ void Window::key(SDL_Keycode key, Uint16 mods) {
   if (action == KeyAction::Next && key == SDLK_TAB && (mods & KMOD_SHIFT) != 0) {
     action = KeyAction::Previous;
   }
+  if (action == KeyAction::Fullscreen) {
+    toggle_fullscreen();
+    return;
+  }
   if (action == KeyAction::Mute) {
     sound_->toggle_mute();
     pressed();

@@ -17,6 +17,7 @@ enum class KeyAction {
   Mute,
   Next,      // the focus ring to the next button (with Shift, the previous one)
   Previous,  // the focus ring to the previous button
+  Fullscreen,
 };
 
 struct KeyBinding {
@@ -25,7 +26,7 @@ struct KeyBinding {
   KeyAction action;
 };
 
-inline constexpr std::array<KeyBinding, 13> kKeys{{
+inline constexpr std::array<KeyBinding, 14> kKeys{{
     {"Space", "Space", KeyAction::Press},
     {"Return", "Enter", KeyAction::Press},
     {"Keypad Enter", "Enter", KeyAction::Press},
@@ -39,6 +40,7 @@ inline constexpr std::array<KeyBinding, 13> kKeys{{
     {"Down", "Down", KeyAction::Next},
     {"Left", "Left", KeyAction::Previous},
     {"Up", "Up", KeyAction::Previous},
+    {"F11", "F11", KeyAction::Fullscreen},
 }};
 
 inline std::string_view describe(KeyAction action) {
@@ -55,6 +57,8 @@ inline std::string_view describe(KeyAction action) {
       return "move the focus ring to the next button (Shift+Tab: back)";
     case KeyAction::Previous:
       return "move the focus ring to the previous button";
+    case KeyAction::Fullscreen:
+      return "fullscreen on or off";
   }
   return "";
 }
@@ -62,8 +66,9 @@ inline std::string_view describe(KeyAction action) {
 // One line per action, its keys first: "  Space, Enter      press the focused button, ...".
 inline std::string keys_help() {
   std::string out = "keys:\n";
-  for (const KeyAction action : {KeyAction::Press, KeyAction::Back, KeyAction::Replay,
-                                 KeyAction::Mute, KeyAction::Next, KeyAction::Previous}) {
+  for (const KeyAction action :
+       {KeyAction::Press, KeyAction::Back, KeyAction::Replay, KeyAction::Mute, KeyAction::Next,
+        KeyAction::Previous, KeyAction::Fullscreen}) {
     std::string names;
     for (const KeyBinding& k : kKeys) {
       if (k.action == action && names.find(k.shown) == std::string::npos) {

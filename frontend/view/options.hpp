@@ -28,7 +28,8 @@ struct WindowOptions {
   int width = 0;  // window size in screen coordinates; 0 fits the window to the display
   int height = 0;
   Renderer renderer = Renderer::Automatic;
-  bool mute = false;  // no sound at all; the M key and the sound control cannot turn it on
+  bool fullscreen = false;  // open over the whole display (F11 toggles it)
+  bool mute = false;        // no sound at all; the M key and the sound control cannot turn it on
   // Show the buttons that end the app: a page cannot close itself, so it shows none.
   bool quit_control = true;
 };
