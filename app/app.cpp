@@ -131,11 +131,7 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
     return nullptr;
   }
   if (!link_base) {
-    link_base = link_base_from_environment(why);
-    if (!link_base) {
-      err << who << ": " << why << '\n';
-      return nullptr;
-    }
+    link_base = std::string(fair::kDefaultLinkBase);
   }
   // A scripted stream replaces the draws only; the fills still follow the session's seed.
   const std::uint32_t seed = setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device();

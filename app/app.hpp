@@ -19,14 +19,14 @@
 namespace app {
 
 struct Setup {
-  std::string screens = LOTTO_SCREENS_DIR;
-  std::string ads_config = LOTTO_ADS_CONFIG;
+  std::string screens;                                     // the folder with build.json
+  std::string ads_config;                                  // the advertising settings file
   std::optional<std::uint32_t> seed;                       // of the session; drawn when empty
   std::optional<std::vector<std::int32_t>> random_values;  // a scripted stream instead
   // The player's data folder whose history keeps every finished draw; none keeps nothing.
   std::optional<std::string> history;
-  // The page a reveal's link and QR code point to; none reads LOTTO_VERIFY_URL, empty makes
-  // no link.
+  // The page a reveal's link and QR code point to; none points to the placeholder page
+  // (fair::kDefaultLinkBase), empty makes no link.
   std::optional<std::string> link_base;
 };
 

@@ -1,11 +1,8 @@
 #include "app/data_folder.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
-
-#include "engine/echo.hpp"
 
 namespace app {
 
@@ -13,25 +10,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kEnvironment = "LOTTO_DATA_DIR";
-
 // Nothing when the folder holds the build list, else what is wrong with it. A data folder has
 // at least the build list; the rest is checked when it is loaded.
-std::optional<std::string> unfit(const fs::path& folder) {
+std::optional<UnfitFolder> unfit(const fs::path& folder) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     return ec && ec != std::errc::no_such_file_or_directory
-               ? "cannot be read (" + ec.message() + ")"
-               : std::string("is not a folder");
+               ? UnfitFolder{folder.string(), Unfit::Unreadable, ec.message()}
+               : UnfitFolder{folder.string(), Unfit::NotAFolder, {}};
   }
   const auto status = fs::status(folder / "screens" / "build.json", ec);
   if (fs::is_regular_file(status)) {
     return std::nullopt;
   }
   if (ec && ec != std::errc::no_such_file_or_directory) {
-    return "cannot be read (" + ec.message() + ")";
+    return UnfitFolder{folder.string(), Unfit::Unreadable, ec.message()};
   }
-  return std::string("has no screens/build.json");
+  return UnfitFolder{folder.string(), Unfit::NoBuildList, {}};
 }
 
 DataFolder folder_of(const fs::path& folder) {
@@ -47,31 +42,15 @@ bool inside(const fs::path& file, const fs::path& folder) {
 
 }  // namespace
 
-DataPlaces this_program() {
-  DataPlaces places;
-  if (const char* env = std::getenv(kEnvironment); env != nullptr && *env != '\0') {
-    places.environment = env;
-  }
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    places.executable = self.string();
-  }
-  places.installed_from_bin = LOTTO_DATA_FROM_BIN;
-  places.configured_install = LOTTO_INSTALLED_DATA;
-  places.build_dir = LOTTO_BUILD_DIR;
-  places.source_dir = LOTTO_SOURCE_DIR;
-  return places;
-}
-
-std::optional<DataFolder> find_data_folder(const DataPlaces& places, std::string& error) {
+std::optional<DataFolder> find_data_folder(const DataPlaces& places, DataFolderMissing& missing) {
+  missing = {};
   if (places.environment) {
-    const auto problem = unfit(*places.environment);
+    auto problem = unfit(*places.environment);
     if (!problem) {
       return folder_of(*places.environment);
     }
-    error = std::string("the data folder ") + kEnvironment + "=" +
-            engine::path_in_quotes(*places.environment) + " " + *problem;
+    problem->folder = *places.environment;
+    missing.environment = std::move(problem);
     return std::nullopt;
   }
   std::vector<fs::path> candidates;
@@ -87,19 +66,13 @@ std::optional<DataFolder> find_data_folder(const DataPlaces& places, std::string
   } else if (!places.configured_install.empty()) {
     candidates.emplace_back(places.configured_install);
   }
-  std::string looked;
   for (const auto& folder : candidates) {
     if (!unfit(folder)) {
       return folder_of(folder);
     }
-    looked += (looked.empty() ? "" : ", ") + engine::path_in_quotes(folder.string());
+    missing.looked.push_back(folder.string());
   }
-  if (places.executable.empty()) {
-    looked += looked.empty() ? "" : ", but ";
-    looked += "not beside the program, whose own path is unknown,";
-  }
-  error = std::string("no data folder (screens/build.json): looked in ") + looked + "; set " +
-          kEnvironment + " or name the files with --screens DIR and --ads-config FILE";
+  missing.executable_unknown = places.executable.empty();
   return std::nullopt;
 }
 

@@ -11,9 +11,10 @@
 
 namespace app {
 
-// What the lookup consults, gathered apart from the lookup so a test can set each one.
+// What the lookup consults, gathered apart from the lookup (the command line reads them from the
+// environment and the build) so a test can set each one.
 struct DataPlaces {
-  std::optional<std::string> environment;  // LOTTO_DATA_DIR, when set
+  std::optional<std::string> environment;  // the folder the environment names, when it does
   std::string executable;                  // the running program's own path, when known
   std::string installed_from_bin;          // the data folder relative to the binary's folder
   std::string configured_install;          // the data folder of the prefix it was built for
@@ -21,18 +22,37 @@ struct DataPlaces {
   std::string source_dir;                  // and the source tree it was built from
 };
 
-// The places of this process and build.
-DataPlaces this_program();
-
 struct DataFolder {
   std::string screens;     // the folder with build.json
   std::string ads_config;  // the advertising settings file
 };
 
-// The first of: the environment variable (which, once set, must be right), the installed data
+// Why a folder is no data folder.
+enum class Unfit {
+  NotAFolder,
+  Unreadable,   // the system's reason is given beside it
+  NoBuildList,  // it has no screens/build.json
+};
+struct UnfitFolder {
+  std::string folder;
+  Unfit why = Unfit::NotAFolder;
+  std::string system_reason;  // for Unreadable
+};
+
+// What the lookup looked at when it found no data folder.
+struct DataFolderMissing {
+  // The folder the environment named, which alone was looked at, and why it is none.
+  std::optional<UnfitFolder> environment;
+  // Else every folder looked in, in order, and whether nothing was looked for beside the
+  // program because its own path is unknown.
+  std::vector<std::string> looked;
+  bool executable_unknown = false;
+};
+
+// The first of: the environment's folder (which, once named, must be right), the installed data
 // folder beside the binary's prefix, then the source tree for a program that still lies inside
 // the build tree it was made in, or else the data folder of the prefix it was built for. On
-// failure, `error` says where it looked.
-std::optional<DataFolder> find_data_folder(const DataPlaces& places, std::string& error);
+// failure, `missing` says where it looked.
+std::optional<DataFolder> find_data_folder(const DataPlaces& places, DataFolderMissing& missing);
 
 }  // namespace app

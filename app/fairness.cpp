@@ -1,12 +1,10 @@
 #include "app/fairness.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <random>
 
 #include "app/builtin_types.hpp"
 #include "app/history.hpp"
-#include "engine/echo.hpp"
 #include "host/frame.hpp"
 
 namespace app {
@@ -400,19 +398,6 @@ void Fairness::report() {
     }
   }
   unreported_ = false;
-}
-
-std::optional<std::string> link_base_from_environment(std::string& why) {
-  const char* set = std::getenv(kLinkBaseVariable);
-  if (set == nullptr || *set == '\0') {  // an empty variable is one not set, as LOTTO_DATA_DIR
-    return std::string(fair::kDefaultLinkBase);
-  }
-  const std::string_view base(set);
-  if (!fair::check_link_base(base, why)) {
-    why = std::string(kLinkBaseVariable) + " " + engine::in_quotes(base) + ": " + why;
-    return std::nullopt;
-  }
-  return std::string(base);
 }
 
 std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData>& screens,

@@ -177,13 +177,6 @@ class Fairness final : public host::Player {
   std::function<void(const Draw&)> on_finished_;
 };
 
-// The environment variable that names the page a reveal's link and QR code point to.
-inline constexpr const char* kLinkBaseVariable = "LOTTO_VERIFY_URL";
-// The page a native session's links point to: LOTTO_VERIFY_URL when it is set, else the
-// placeholder; empty with why (naming the variable) when the variable's value cannot start a
-// link.
-std::optional<std::string> link_base_from_environment(std::string& why);
-
 // Runs a game's whole draw headlessly from a secret and an input, as a player would play it, and
 // gives what it revealed; empty with why when the game cannot be played to its end.
 std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData>& screens,

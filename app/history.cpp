@@ -163,17 +163,15 @@ std::optional<HistoryEntry> from_json(const nlohmann::json& j) {
   return e;
 }
 
-std::optional<std::string> player_data_folder(std::string& why) {
-  const char* data = std::getenv("XDG_DATA_HOME");
+std::optional<std::string> player_data_folder(std::string_view xdg_data_home,
+                                              std::string_view home) {
   // A relative XDG_DATA_HOME is to be ignored, as the base directory rules say.
-  if (data != nullptr && data[0] == '/') {
-    return std::string(data) + "/lotto";
+  if (!xdg_data_home.empty() && xdg_data_home[0] == '/') {
+    return std::string(xdg_data_home) + "/lotto";
   }
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') {
+  if (!home.empty()) {
     return std::string(home) + "/.local/share/lotto";
   }
-  why = "neither XDG_DATA_HOME nor HOME is set";
   return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,9 +44,10 @@ std::string utc_now();
 nlohmann::ordered_json to_json(const HistoryEntry& entry);
 std::optional<HistoryEntry> from_json(const nlohmann::json& j);
 
-// The player's data folder: $XDG_DATA_HOME/lotto, else $HOME/.local/share/lotto; empty with why
-// when neither is set.
-std::optional<std::string> player_data_folder(std::string& why);
+// The player's data folder, from the values of XDG_DATA_HOME and HOME (empty when unset):
+// $XDG_DATA_HOME/lotto, else $HOME/.local/share/lotto; none when neither can name one.
+std::optional<std::string> player_data_folder(std::string_view xdg_data_home,
+                                              std::string_view home);
 
 class History {
  public:

@@ -10,11 +10,12 @@
 #include "app/app.hpp"
 #include "frontend/view/layout.hpp"
 #include "host/frame.hpp"
+#include "tests/source_data.hpp"
 
 namespace {
 
 std::unique_ptr<app::App> revealed(const char* game, bool link) {
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.seed = 7;
   setup.link_base = link ? std::string(fair::kDefaultLinkBase) : std::string();
   auto a = app::App::create(setup, std::cerr, "check_layout_bench");

@@ -23,6 +23,7 @@
 #include "draw/timed_draw.hpp"
 #include "engine/engine.hpp"
 #include "engine/screen_data.hpp"
+#include "tests/source_data.hpp"
 
 namespace {
 
@@ -40,7 +41,7 @@ constexpr std::string_view kWalkType = "Conquay";
 class Session {
  public:
   Session() {
-    app::Setup setup;
+    app::Setup setup = source_setup();
     setup.seed = kSeed;
     app_ = app::App::create(setup, std::cerr, "lotto_bench");
     if (!app_) {

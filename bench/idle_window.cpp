@@ -10,13 +10,14 @@
 
 #include "app/app.hpp"
 #include "frontend/sdl/window.hpp"
+#include "tests/source_data.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: idle_window SCREEN BUTTON\n";
     return 2;
   }
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.seed = 20261225;
   auto app = app::App::create(setup, std::cerr, "idle_window");
   if (!app || !app->engine().open(std::string(argv[1]))) {

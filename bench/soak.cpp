@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "tests/source_data.hpp"
 
 namespace {
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
       replays = std::atol(argv[i + 1]);
     }
   }
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.seed = 99;
   auto app = app::App::create(setup, std::cerr, "lotto_soak");
   if (!app) {

@@ -25,6 +25,7 @@
 #include "app/app.hpp"
 #include "draw/timed_draw.hpp"
 #include "frontend/sdl/window.hpp"
+#include "tests/source_data.hpp"
 
 namespace {
 
@@ -50,7 +51,7 @@ Bench open_bench(benchmark::State& state, const char* screen = kScreen, int widt
                  int height = 1280, const std::string& screens = "") {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Bench b;
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.seed = 20240607;
   if (!screens.empty()) {
     setup.screens = screens;

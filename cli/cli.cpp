@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "app/data_folder.hpp"
-#include "app/history.hpp"
 #include "cli/commands.hpp"
 #include "cli/completions.hpp"
+#include "cli/environment.hpp"
 #include "cli/fair_commands.hpp"
 #include "cli/values.hpp"
 #include "engine/echo.hpp"
@@ -109,10 +109,10 @@ bool default_data(std::string& screens, std::string& ads_config, std::ostream& e
   if (!screens.empty() && !ads_config.empty()) {
     return true;
   }
-  std::string error;
-  const auto found = app::find_data_folder(app::this_program(), error);
+  app::DataFolderMissing missing;
+  const auto found = app::find_data_folder(this_program(), missing);
   if (!found) {
-    err << "lotto: " << error << '\n';
+    err << "lotto: " << missing_data_folder(missing) << '\n';
     return false;
   }
   if (screens.empty()) {
@@ -127,11 +127,23 @@ bool default_data(std::string& screens, std::string& ads_config, std::ostream& e
 // The player's data folder for the history, or none (said once) when there is no home to keep it.
 std::optional<std::string> history_folder(std::ostream& err) {
   std::string why;
-  auto folder = app::player_data_folder(why);
+  auto folder = player_data_folder(why);
   if (!folder) {
     err << "lotto: the draws are not kept: " << why << '\n';
   }
   return folder;
+}
+
+// The page the session's links point to, from LOTTO_VERIFY_URL. False, with the message written
+// as `who`, when the variable's value cannot start a link.
+bool link_base(std::optional<std::string>& base, std::ostream& err, std::string_view who) {
+  std::string why;
+  base = link_base_from_environment(why);
+  if (!base) {
+    err << who << ": " << why << '\n';
+    return false;
+  }
+  return true;
 }
 
 bool is_option(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
@@ -216,8 +228,6 @@ struct Command {
 
 Run define_play(CLI::App& c) {
   auto play = std::make_shared<view::PlayOptions>();
-  play->setup.screens.clear();
-  play->setup.ads_config.clear();
   seed_option(c, play->setup.seed);
   screens_option(c, play->setup.screens);
   ads_config_option(c, play->setup.ads_config);
@@ -258,6 +268,9 @@ Run define_play(CLI::App& c) {
     if (!default_data(play->setup.screens, play->setup.ads_config, call.err)) {
       return script::kBadScreens;
     }
+    if (!link_base(play->setup.link_base, call.err, "lotto play")) {
+      return script::kBadScreens;
+    }
     if (!*no_history) {
       play->setup.history = history_folder(call.err);
     }
@@ -268,8 +281,6 @@ Run define_play(CLI::App& c) {
 
 Run define_shot(CLI::App& c) {
   auto shot = std::make_shared<view::ShotOptions>();
-  shot->setup.screens.clear();
-  shot->setup.ads_config.clear();
   c.add_option("SCREEN", shot->screen, "the screen, by name or build index")->type_name("");
   c.add_option("--out", shot->out, "the PNG file to write")->type_name("FILE.png");
   c.add_option("--script", shot->script, "run this script's commands first")->type_name("FILE");
@@ -295,6 +306,9 @@ Run define_shot(CLI::App& c) {
     if (!default_data(shot->setup.screens, shot->setup.ads_config, call.err)) {
       return script::kBadScreens;
     }
+    if (!link_base(shot->setup.link_base, call.err, "lotto shot")) {
+      return script::kBadScreens;
+    }
     if (*keep) {
       shot->setup.history = history_folder(call.err);
     }
@@ -311,6 +325,10 @@ Run define_demo(CLI::App& c) {
       return usage_error(call.err, call.name, "demo takes no arguments, only options");
     }
     if (!default_data(demo->screens, demo->ads_config, call.err)) {
+      return script::kBadScreens;
+    }
+    // A demo's session is the script driver's, which names itself so.
+    if (!link_base(demo->link_base, call.err, "lotto run")) {
       return script::kBadScreens;
     }
     return cli::demo(*demo, call.out, call.err);
@@ -362,6 +380,9 @@ Run define_run(CLI::App& c) {
       }
     }
     if (!default_data(run.run.screens, run.run.ads_config, call.err)) {
+      return script::kBadScreens;
+    }
+    if (!link_base(run.run.link_base, call.err, "lotto run")) {
       return script::kBadScreens;
     }
     if (state->keep_history) {

@@ -7,6 +7,7 @@
 #include "app/builtin_types.hpp"
 #include "app/fairness.hpp"
 #include "app/history.hpp"
+#include "cli/environment.hpp"
 #include "engine/screen_data.hpp"
 #include "fair/proof.hpp"
 #include "frontend/script/driver.hpp"
@@ -85,7 +86,7 @@ int verify(const VerifyOptions& o, std::istream& in, std::ostream& out, std::ost
 
 int history(const HistoryOptions& options, std::ostream& out, std::ostream& err) {
   std::string why;
-  const auto folder = app::player_data_folder(why);
+  const auto folder = player_data_folder(why);
   if (!folder) {
     err << "lotto history: " << why << "; expected the player's data folder\n";
     return script::kRuntimeError;
@@ -100,7 +101,7 @@ int history(const HistoryOptions& options, std::ostream& out, std::ostream& err)
   }
   if (options.json) {
     // Each proof as the link its reveal showed, to the page LOTTO_VERIFY_URL names.
-    const auto base = app::link_base_from_environment(why);
+    const auto base = link_base_from_environment(why);
     if (!base) {
       err << "lotto history: " << why << '\n';
       return script::kBadScreens;

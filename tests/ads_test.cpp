@@ -18,6 +18,7 @@
 #include "frontend/script/driver.hpp"
 #include "scratch_path.hpp"
 #include "script_run.hpp"
+#include "source_data.hpp"
 
 namespace {
 
@@ -303,11 +304,11 @@ TEST(AdService, FillOutcomesFollowTheSessionSeed) {
 
   // Without --seed the app draws one at launch and keeps it, so the session can be repeated.
   std::ostringstream err;
-  auto first = app::App::create(app::Setup{}, err, "test");
-  auto second = app::App::create(app::Setup{}, err, "test");
+  auto first = app::App::create(source_setup(), err, "test");
+  auto second = app::App::create(source_setup(), err, "test");
   ASSERT_TRUE(first && second) << err.str();
   EXPECT_NE(first->seed(), second->seed());
-  app::Setup again;
+  app::Setup again = source_setup();
   again.seed = first->seed();
   EXPECT_EQ(app::App::create(again, err, "test")->seed(), first->seed());
   EXPECT_NE(app::fill_seed_of(1), 1u);
@@ -436,7 +437,7 @@ TEST(AdvertScreens, ThePublishingFixtureInitialisesTwiceAndAsksWithoutTestDevice
 }
 
 TEST(AdvertScreens, ReplaysMakeFreshAdvertsAndTheServiceKeepsOnlyTheOpenScreens) {
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.seed = 5;
   std::ostringstream err;
   auto app = app::App::create(setup, err, "test");

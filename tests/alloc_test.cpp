@@ -21,6 +21,7 @@
 #include "digitwalk/controller.hpp"
 #include "draw/timed_draw.hpp"
 #include "engine/engine.hpp"
+#include "source_data.hpp"
 
 namespace {
 
@@ -210,7 +211,7 @@ enum class Source { Seeded, AllOnes };
 // The app wired as a player gets it, advertising service included: its adverts arrive during the
 // frames counted, about a second after the screen opens.
 std::unique_ptr<app::App> make_app(Source source) {
-  app::Setup setup;
+  app::Setup setup = source_setup();
   if (source == Source::Seeded) {
     setup.seed = kSeed;
   } else {

@@ -14,41 +14,20 @@
 #include "adservice/service.hpp"
 #include "app/app.hpp"
 #include "app/fairness.hpp"
+#include "cli/environment.hpp"
 #include "cli_run.hpp"
+#include "environment.hpp"
 #include "fair/proof.hpp"
 #include "frontend/view/layout.hpp"
 #include "frontend/view/words.hpp"
 #include "host/frame.hpp"
+#include "source_data.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kLocalPage = "http://127.0.0.1:8123/lotto.html";
-
-// Sets an environment variable for one test and puts it back as it was.
-class Environment {
- public:
-  Environment(const char* name, const std::string& value) : name_(name) {
-    if (const char* was = std::getenv(name)) {
-      was_ = was;
-    }
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~Environment() {
-    if (was_) {
-      ::setenv(name_, was_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  Environment(const Environment&) = delete;
-  Environment& operator=(const Environment&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> was_;
-};
 
 TEST(CheckLink, AnAddressIsTakenOnlyInItsPlainForm) {
   const struct {
@@ -104,7 +83,7 @@ const app::Draw& reveal(app::App& a, const std::string& game) {
 }
 
 std::unique_ptr<app::App> make_app(std::uint32_t seed, std::optional<std::string> base) {
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.seed = seed;
   setup.link_base = std::move(base);
   std::ostringstream err;
@@ -149,39 +128,44 @@ TEST(CheckLink, TheRevealsLinkCarriesItsProofAndVerifies) {
   EXPECT_TRUE(a->fairness().current()->link.empty());
 }
 
-// The address comes from LOTTO_VERIFY_URL (or the setup, as the page gives its own); one that
-// cannot start a link stops the session before it starts, naming where it came from and why.
+// The command line takes the address from LOTTO_VERIFY_URL, the page from its own; the app takes
+// only what it is handed (none: the placeholder), whatever the environment says. One that cannot
+// start a link stops the session before it starts, naming where it came from and why.
 TEST(CheckLink, ABadAddressIsRefusedNamingWhereItCameFrom) {
+  std::string why;
   {
     Environment unset("LOTTO_VERIFY_URL", "");
-    auto a = make_app(1, std::nullopt);
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a->fairness().link_base(), fair::kDefaultLinkBase);
+    EXPECT_EQ(cli::link_base_from_environment(why), fair::kDefaultLinkBase);
   }
   {
     Environment set("LOTTO_VERIFY_URL", "https://draws.invalid/check");
+    EXPECT_EQ(cli::link_base_from_environment(why), "https://draws.invalid/check");
     auto a = make_app(1, std::nullopt);
     ASSERT_TRUE(a);
-    EXPECT_EQ(reveal(*a, "PlayScreenOZlotto").link.rfind("https://draws.invalid/check?verify=", 0),
-              0u);
+    EXPECT_EQ(a->fairness().link_base(), fair::kDefaultLinkBase) << "the app reads no variable";
+    const auto run = run_lotto({"run", "--seed", "1"}, {},
+                               "open PlayScreenOZlotto\npress DrawButton\nframes 400\ndump\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string link = nlohmann::json::parse(run.out)["draw"]["link"];
+    EXPECT_EQ(link.rfind("https://draws.invalid/check?verify=", 0), 0u) << link;
   }
   {
     Environment bad("LOTTO_VERIFY_URL", "ftp://draws.invalid/\x1b[2J");
-    app::Setup setup;
-    std::ostringstream err;
-    EXPECT_FALSE(app::App::create(setup, err, "lotto run"));
-    EXPECT_EQ(err.str(),
-              "lotto run: LOTTO_VERIFY_URL \"ftp://draws.invalid/\\x1b[2J\": character 21 is a "
-              "space, a control or not ASCII; expected a plain URL\n");
+    EXPECT_FALSE(cli::link_base_from_environment(why));
+    EXPECT_EQ(why,
+              "LOTTO_VERIFY_URL \"ftp://draws.invalid/\\x1b[2J\": character 21 is a space, a "
+              "control or not ASCII; expected a plain URL");
     const auto run = run_lotto({"run", "--seed", "1"}, {}, "dump\n");
     EXPECT_EQ(run.code, 3);
-    EXPECT_NE(run.err.find("LOTTO_VERIFY_URL"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "lotto run: " + why + "\n");
+    const auto demo = run_lotto({"demo", "--seed", "1"});
+    EXPECT_EQ(demo.code, 3);
+    EXPECT_EQ(demo.err, "lotto run: " + why + "\n");
     const auto history = run_lotto({"history", "--json"});
     EXPECT_EQ(history.code, 3);
-    EXPECT_NE(history.err.find("lotto history: LOTTO_VERIFY_URL"), std::string::npos)
-        << history.err;
+    EXPECT_NE(history.err.find("lotto history: " + why + "\n"), std::string::npos) << history.err;
   }
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.link_base = "https://draws.invalid/check?x=1";
   std::ostringstream err;
   EXPECT_FALSE(app::App::create(setup, err, "lotto"));

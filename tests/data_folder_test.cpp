@@ -1,12 +1,15 @@
-// The data folder's lookup: which place wins, and what a failure says.
+// The data folder's lookup: which place wins, and what a failure looked at; and how the command
+// line words each failure.
 
 #include "app/data_folder.hpp"
+#include "cli/environment.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,62 +36,112 @@ TEST(DataFolder, TheFirstPlaceThatHoldsTheBuildListWinsAndAFailureSaysWhereItLoo
 
   const std::string nowhere = (root / "nowhere").string();
 
+  // What the lookup finds, or what it looked at: the environment's unfit folder and why, else
+  // every folder looked in.
   struct Case {
     const char* what;
     std::optional<std::string> environment;
     std::string executable;
-    std::string configured;         // the data folder of the prefix it was built for
-    std::string found;              // the data folder, or "" for none
-    std::vector<std::string> said;  // in the error
+    std::string configured;  // the data folder of the prefix it was built for
+    std::string found;       // the data folder, or "" for none
+    std::optional<app::Unfit> environment_unfit;
+    std::vector<std::string> looked;
+    bool executable_unknown = false;
   };
+  const std::string empty = (root / "empty").string();
   const Case cases[] = {
-      {"the environment first", env, installed_exe, configured, env, {}},
+      {"the environment first", env, installed_exe, configured, env, {}, {}},
       {"a wrong environment is an error",
-       (root / "empty").string(),
+       empty,
        installed_exe,
        configured,
        "",
-       {"LOTTO_DATA_DIR=\"" + (root / "empty").string() + "\"", "no screens/build.json"}},
-      {"a missing environment folder", nowhere, installed_exe, configured, "", {"is not a folder"}},
-      {"then beside the binary", std::nullopt, installed_exe, configured, installed, {}},
+       app::Unfit::NoBuildList,
+       {}},
+      {"a missing environment folder",
+       nowhere,
+       installed_exe,
+       configured,
+       "",
+       app::Unfit::NotAFolder,
+       {}},
+      {"then beside the binary", std::nullopt, installed_exe, configured, installed, {}, {}},
       {"the source tree for a binary in its build tree, before any prefix",
        std::nullopt,
        built_exe,
        configured,
        source,
+       {},
        {}},
       {"a copy outside it finds the prefix it was built for",
        std::nullopt,
        bare_exe,
        configured,
        configured,
+       {},
        {}},
       {"but never the source tree",
        std::nullopt,
        bare_exe,
        nowhere,
        "",
-       {(root / "bare/share/lotto").string(), nowhere, "LOTTO_DATA_DIR", "--screens DIR"}},
-      {"a binary whose path is unknown", std::nullopt, "", nowhere, "", {"path is unknown"}},
+       {},
+       {(root / "bare/share/lotto").string(), nowhere}},
+      {"a binary whose path is unknown", std::nullopt, "", nowhere, "", {}, {nowhere}, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     app::DataPlaces places{c.environment, c.executable, "../share/lotto",
                            c.configured,  build,        source};
-    std::string error;
-    const auto found = app::find_data_folder(places, error);
+    app::DataFolderMissing missing;
+    const auto found = app::find_data_folder(places, missing);
     if (c.found.empty()) {
-      EXPECT_FALSE(found) << c.what;
-      for (const auto& s : c.said) {
-        EXPECT_NE(error.find(s), std::string::npos) << c.what << ": " << error;
+      ASSERT_FALSE(found);
+      EXPECT_EQ(missing.environment.has_value(), c.environment_unfit.has_value());
+      if (missing.environment && c.environment_unfit) {
+        EXPECT_EQ(missing.environment->folder, *c.environment);
+        EXPECT_EQ(missing.environment->why, *c.environment_unfit);
       }
-      EXPECT_EQ(error.find(source + "\""), std::string::npos) << c.what << ": " << error;
+      EXPECT_EQ(missing.looked, c.looked);
+      EXPECT_EQ(missing.executable_unknown, c.executable_unknown);
       continue;
     }
-    ASSERT_TRUE(found) << c.what << ": " << error;
-    EXPECT_EQ(fs::path(found->screens), fs::path(c.found) / "screens") << c.what;
-    EXPECT_EQ(fs::path(found->ads_config), fs::path(c.found) / "config" / "ads.json") << c.what;
+    ASSERT_TRUE(found);
+    EXPECT_EQ(fs::path(found->screens), fs::path(c.found) / "screens");
+    EXPECT_EQ(fs::path(found->ads_config), fs::path(c.found) / "config" / "ads.json");
   }
   fs::remove_all(root);
+}
+
+TEST(DataFolder, TheCommandLineSaysWhereItLookedAndWhatToDo) {
+  const struct {
+    const char* what;
+    app::DataFolderMissing missing;
+    std::string said;
+  } cases[] = {
+      {"an environment folder that is none",
+       {app::UnfitFolder{"/srv/none", app::Unfit::NotAFolder, {}}, {}, false},
+       "the data folder LOTTO_DATA_DIR=\"/srv/none\" is not a folder"},
+      {"one that cannot be read",
+       {app::UnfitFolder{"/srv/locked", app::Unfit::Unreadable, "Permission denied"}, {}, false},
+       "the data folder LOTTO_DATA_DIR=\"/srv/locked\" cannot be read (Permission denied)"},
+      {"one without the build list",
+       {app::UnfitFolder{"/srv/bare", app::Unfit::NoBuildList, {}}, {}, false},
+       "the data folder LOTTO_DATA_DIR=\"/srv/bare\" has no screens/build.json"},
+      {"the places looked in",
+       {std::nullopt, {"/opt/lotto/share/lotto", "/usr/local/share/lotto"}, false},
+       "no data folder (screens/build.json): looked in \"/opt/lotto/share/lotto\", "
+       "\"/usr/local/share/lotto\"; set LOTTO_DATA_DIR or name the files with --screens DIR and "
+       "--ads-config FILE"},
+      {"a program that does not know its own path",
+       {std::nullopt, {"/usr/local/share/lotto"}, true},
+       "no data folder (screens/build.json): looked in \"/usr/local/share/lotto\", but not "
+       "beside the program, whose own path is unknown,; set LOTTO_DATA_DIR or name the files "
+       "with --screens DIR and --ads-config FILE"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cli::missing_data_folder(c.missing), c.said) << c.what;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "digitwalk/controller.hpp"
 #include "frontend/script/driver.hpp"
 #include "scratch_path.hpp"
+#include "source_data.hpp"
 
 namespace {
 
@@ -24,6 +25,9 @@ struct Result {
 Result run(const std::string& script, script::Options options = {}) {
   if (options.screens.empty()) {
     options.screens = LOTTO_SCREENS_DIR;
+  }
+  if (options.ads_config.empty()) {
+    options.ads_config = LOTTO_ADS_CONFIG;
   }
   std::istringstream in(script);
   std::ostringstream out;
@@ -265,7 +269,7 @@ TEST(TwoApps, AScriptRunBesideADigitWalkLeavesTheWalkAsItWouldBeAlone) {
   };
   const auto walk = [](bool script_beside) {
     Walk w;
-    app::Setup setup;
+    app::Setup setup = source_setup();
     setup.seed = 29;
     std::ostringstream err;
     auto game = app::App::create(setup, err, "test");
@@ -284,6 +288,7 @@ TEST(TwoApps, AScriptRunBesideADigitWalkLeavesTheWalkAsItWouldBeAlone) {
         if (script_beside && w.path.size() == 300) {
           script::Options options;
           options.screens = LOTTO_SCREENS_DIR;
+          options.ads_config = LOTTO_ADS_CONFIG;
           options.seed = 3;
           std::istringstream in("open PlayScreen9dayso\ninvoke Conquay.clickLo\nframes 200\n");
           std::ostringstream out;

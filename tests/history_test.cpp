@@ -9,14 +9,18 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/app.hpp"
 #include "app/history.hpp"
+#include "cli/environment.hpp"
 #include "cli_run.hpp"
+#include "environment.hpp"
 #include "host/frame.hpp"
 #include "scratch_path.hpp"
 
@@ -83,6 +87,31 @@ struct Folder {
     return out;
   }
 };
+
+// The player's data folder from the two variables' values, as the base directory rules have it:
+// an absolute XDG_DATA_HOME, else HOME's; a relative XDG_DATA_HOME counts for nothing.
+TEST(History, ThePlayersFolderFollowsTheBaseDirectoryRules) {
+  const struct {
+    std::string_view xdg_data_home, home;
+    std::optional<std::string> folder;
+  } cases[] = {
+      {"/data", "/home/ana", "/data/lotto"},
+      {"", "/home/ana", "/home/ana/.local/share/lotto"},
+      {"data", "/home/ana", "/home/ana/.local/share/lotto"},
+      {"data", "", std::nullopt},
+      {"", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(app::player_data_folder(c.xdg_data_home, c.home), c.folder)
+        << "XDG_DATA_HOME=" << c.xdg_data_home << " HOME=" << c.home;
+  }
+  // The command line reads them, and says why there is none.
+  Environment xdg("XDG_DATA_HOME", "relative");
+  Environment home("HOME", "");
+  std::string why;
+  EXPECT_FALSE(cli::player_data_folder(why));
+  EXPECT_EQ(why, "neither XDG_DATA_HOME nor HOME is set");
+}
 
 TEST(History, KeepsDrawsOldestFirstAndReadsBackWhatItWrote) {
   Folder f("lotto_history_keeps");

@@ -14,6 +14,7 @@
 #include "fake_host.hpp"
 #include "frontend/script/driver.hpp"
 #include "script_run.hpp"
+#include "source_data.hpp"
 
 namespace {
 
@@ -149,7 +150,7 @@ struct Shipped {
 
 const Shipped& shipped() {
   static const Shipped loaded = [] {
-    const app::Setup defaults;
+    const app::Setup defaults = source_setup();
     auto build = engine::load_build(defaults.screens, app::builtin_types());
     auto config = app::load_ads_config(defaults.ads_config, build.problems);
     if (!build.problems.empty() || !config) {

@@ -18,6 +18,7 @@
 #include "frontend/view/keys.hpp"
 #include "frontend/view/layout.hpp"
 #include "frontend/view/show.hpp"
+#include "source_data.hpp"
 
 namespace {
 
@@ -32,7 +33,7 @@ class Silent : public ::testing::Environment {
 [[maybe_unused]] const auto* const kSilent = ::testing::AddGlobalTestEnvironment(new Silent);
 
 std::unique_ptr<app::App> make_app() {
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.seed = 7;
   std::ostringstream err;
   auto app = app::App::create(setup, err, "test");

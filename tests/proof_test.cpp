@@ -19,6 +19,7 @@
 #include "frontend/view/layout.hpp"
 #include "frontend/view/words.hpp"
 #include "host/frame.hpp"
+#include "source_data.hpp"
 
 namespace {
 
@@ -249,7 +250,7 @@ std::vector<std::string> games(const std::vector<engine::ScreenData>& screens) {
 }
 
 std::unique_ptr<app::App> fresh_app() {
-  app::Setup setup;  // no seed: every secret comes fresh from the system
+  app::Setup setup = source_setup();  // no seed: every secret comes fresh from the system
   std::ostringstream err;
   auto a = app::App::create(setup, err, "test");
   EXPECT_TRUE(a) << err.str();
@@ -395,7 +396,7 @@ TEST(Verify, AThousandDrawsAcrossTheGamesAllRecompute) {
 // ticket given changes the draw (the program cannot pick a draw for a ticket it has not seen).
 TEST(Verify, ASeededSessionRepeatsItsDrawsAndATicketChangesThem) {
   const auto seeded = [](std::optional<fair::Ticket> ticket) {
-    app::Setup setup;
+    app::Setup setup = source_setup();
     setup.seed = 41;
     std::ostringstream err;
     auto a = app::App::create(setup, err, "test");
@@ -508,7 +509,7 @@ namespace {
 TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
   int marked_draws = 0;
   for (std::uint32_t seed = 1; seed < 40 && marked_draws < 3; ++seed) {
-    app::Setup setup;
+    app::Setup setup = source_setup();
     setup.seed = seed;
     std::ostringstream err;
     auto a = app::App::create(setup, err, "test");

@@ -11,11 +11,12 @@
 #include "app/app.hpp"
 #include "frontend/script/dump.hpp"
 #include "host/frame.hpp"
+#include "source_data.hpp"
 
 namespace {
 
 std::unique_ptr<app::App> make_app(std::uint32_t seed) {
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.seed = seed;
   std::ostringstream err;
   auto app = app::App::create(setup, err, "test");

@@ -14,6 +14,7 @@
 #include "frontend/script/driver.hpp"
 #include "frontend/script/recorder.hpp"
 #include "scratch_path.hpp"
+#include "source_data.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ struct Session {
     std::filesystem::create_directories(folder);
   }
   ~Session() { fs::remove_all(folder); }
-  app::Setup setup;
+  app::Setup setup = source_setup();
   std::unique_ptr<app::App> app;
   fs::path folder = scratch_path("record_ends");
   std::string file = (folder / "session.txt").string();
@@ -68,7 +69,7 @@ int replay(const std::string& text, std::string& err_text) {
   std::istringstream in(text);
   std::ostringstream out;
   std::ostringstream err;
-  const int code = script::run({}, in, "session.txt", out, err);
+  const int code = script::run(source_options(), in, "session.txt", out, err);
   err_text = err.str();
   return code;
 }

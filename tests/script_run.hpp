@@ -21,6 +21,9 @@ inline ScriptRun run_script(const std::string& script, script::Options options,
   if (options.screens.empty()) {
     options.screens = LOTTO_SCREENS_DIR;
   }
+  if (options.ads_config.empty()) {
+    options.ads_config = LOTTO_ADS_CONFIG;
+  }
   std::istringstream in(script);
   std::ostringstream out;
   std::ostringstream err;

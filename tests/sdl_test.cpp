@@ -24,6 +24,7 @@
 #include "frontend/sdl/renderer.hpp"
 #include "frontend/sdl/text.hpp"
 #include "frontend/sdl/window.hpp"
+#include "source_data.hpp"
 
 namespace {
 
@@ -75,7 +76,7 @@ SDL_FPoint seen_at(const Session& s, const char* object) {
 
 Session open_window(int width, int height) {
   Session s;
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.seed = 7;
   std::ostringstream err;
   s.app = app::App::create(setup, err, "test");
@@ -559,7 +560,7 @@ TEST(WindowRenderer, NoDisplayOrTheSoftwareChoiceDrawsWithTheSoftwareRenderer) {
     if (choice == view::Renderer::Automatic && !offscreen) {
       continue;  // a real display may have a real GPU
     }
-    app::Setup setup;
+    app::Setup setup = source_setup();
     std::ostringstream err;
     const auto app = app::App::create(setup, err, "test");
     ASSERT_TRUE(app) << err.str();

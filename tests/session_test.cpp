@@ -11,11 +11,12 @@
 #include "app/builtin_types.hpp"
 #include "app/session.hpp"
 #include "frontend/script/driver.hpp"
+#include "source_data.hpp"
 
 namespace {
 
 TEST(Session, StartsWithTheHomeScreenOpenAndItsErrorsAndLogWhereAsked) {
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.seed = 7;
   std::ostringstream err;
   std::ostringstream log;
@@ -40,7 +41,7 @@ TEST(Session, StartsWithTheHomeScreenOpenAndItsErrorsAndLogWhereAsked) {
 }
 
 TEST(Session, SaysWhyItDidNotStartAndWhichExitCodeThatIs) {
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.screens = "/nonexistent/screens";
   std::ostringstream err;
   const auto broken = app::Session::start(setup, err, "lotto test");

@@ -15,11 +15,12 @@
 #include "frontend/script/driver.hpp"
 #include "frontend/view/layout.hpp"
 #include "frontend/view/show.hpp"
+#include "source_data.hpp"
 
 namespace {
 
 std::unique_ptr<app::App> make_app() {
-  app::Setup setup;
+  app::Setup setup = source_setup();
   setup.seed = 7;
   std::ostringstream err;
   auto app = app::App::create(setup, err, "test");

@@ -12,6 +12,7 @@
 #include "app/builtin_types.hpp"
 #include "digitwalk/controller.hpp"
 #include "frontend/loop/fixed_step.hpp"
+#include "source_data.hpp"
 
 namespace {
 
@@ -72,7 +73,7 @@ struct Walker {
 
 TEST(WalkAtEveryRate, EveryShippedDigitWalkFinishesBothSequencesOnEveryClock) {
   // Read once; each walk wires a fresh app over a copy.
-  const app::Setup defaults;
+  const app::Setup defaults = source_setup();
   auto build = engine::load_build(defaults.screens, app::builtin_types());
   const auto config = app::load_ads_config(defaults.ads_config, build.problems);
   ASSERT_TRUE(build.problems.empty()) << build.problems.front().str();

@@ -29,6 +29,7 @@
 #include "frontend/script/recorder.hpp"
 #include "frontend/sdl/commands.hpp"
 #include "frontend/sdl/window.hpp"
+#include "source_data.hpp"
 
 namespace {
 
@@ -40,7 +41,7 @@ constexpr int kH = 960;
 // A window over an app, with the clock of a display of any rate fed through the frame policy
 // the real loop uses.
 struct Played {
-  app::Setup setup;
+  app::Setup setup = source_setup();
   std::unique_ptr<app::App> app;
   std::unique_ptr<window::Window> window;
   loop::FixedStep policy;
@@ -199,7 +200,7 @@ TEST(WindowRecording, ASessionWithFreshSecretsRecordsThemAndReplaysToTheSameDraw
   std::istringstream recorded(record);
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(script::run({}, recorded, file, out, err), 0) << err.str();
+  ASSERT_EQ(script::run(source_options(), recorded, file, out, err), 0) << err.str();
   EXPECT_EQ(out.str(), played + "\n");
   EXPECT_NE(played.find(second), std::string::npos);
 }
@@ -258,7 +259,7 @@ TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
   std::istringstream recorded(record);
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(script::run({}, recorded, file, out, err), 0) << err.str();
+  ASSERT_EQ(script::run(source_options(), recorded, file, out, err), 0) << err.str();
   EXPECT_EQ(out.str(), played + "\n");
   EXPECT_NE(played.find(proofs[1]), std::string::npos) << played;
 }
@@ -325,7 +326,7 @@ TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   std::ifstream recorded(file);
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(script::run({}, recorded, file, out, err), 0) << err.str();
+  ASSERT_EQ(script::run(source_options(), recorded, file, out, err), 0) << err.str();
   EXPECT_EQ(out.str(), played + "\n");
 
   std::ifstream text(file);
@@ -410,7 +411,7 @@ TEST(WindowSleep, ASessionThatSleptReplaysHeadlessToTheSameDump) {
   std::ifstream recorded(file);
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(script::run({}, recorded, file, out, err), 0) << err.str();
+  ASSERT_EQ(script::run(source_options(), recorded, file, out, err), 0) << err.str();
   EXPECT_EQ(out.str(), played + "\n");
   fs::remove_all(dir);
 }
@@ -428,7 +429,7 @@ TEST(WindowRecording, PlayRecordsASessionThatRunReplaysAndRefusesAPathItCannotWr
   std::ifstream recorded(file);
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(script::run({}, recorded, file, out, err), 0) << err.str();
+  EXPECT_EQ(script::run(source_options(), recorded, file, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("\"screen\":\"Home\""), std::string::npos) << out.str();
 
   // A record that cannot be written is an output that failed (1), as shot's --out is; a bad

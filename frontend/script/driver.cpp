@@ -405,11 +405,12 @@ int run_lines(app::App& app, Lines& script, const std::string& source, std::ostr
 int run(const Options& options, std::istream& script, const std::string& source, std::ostream& out,
         std::ostream& err) {
   app::Setup setup;
-  setup.screens = options.screens.empty() ? setup.screens : options.screens;
-  setup.ads_config = options.ads_config.empty() ? setup.ads_config : options.ads_config;
+  setup.screens = options.screens;
+  setup.ads_config = options.ads_config;
   setup.seed = options.seed;
   setup.random_values = options.random_values;
   setup.history = options.history;
+  setup.link_base = options.link_base;
   // A script may begin with `seed N`, as a recorded session does: it starts the app from that
   // seed, so it is read before the app exists.
   std::optional<std::string> first;

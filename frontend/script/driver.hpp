@@ -35,6 +35,8 @@ struct Options {
   std::string ads_config;
   // The folder whose history keeps every finished draw; none keeps nothing.
   std::optional<std::string> history;
+  // The page a reveal's link points to, as app::Setup::link_base.
+  std::optional<std::string> link_base;
 };
 
 // Runs the script text against the screens of options.screens, from build index 0; dumps go to

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the command line takes from outside its arguments: the environment's variables and where
+// this program was built and is installed. Read here, at the edge, and handed down as values;
+// the sentences about them are made here too.
+
+#include <optional>
+#include <string>
+
+#include "app/data_folder.hpp"
+
+namespace cli {
+
+// The variable that names the data folder, and the one that names the page a reveal's link and
+// QR code point to.
+inline constexpr const char* kDataFolderVariable = "LOTTO_DATA_DIR";
+inline constexpr const char* kLinkBaseVariable = "LOTTO_VERIFY_URL";
+
+// The places of this process and build: LOTTO_DATA_DIR when it is set, the program's own path,
+// and the install and build trees this program was configured with.
+app::DataPlaces this_program();
+
+// What the command line says when there is no data folder.
+std::string missing_data_folder(const app::DataFolderMissing& missing);
+
+// The player's data folder, from XDG_DATA_HOME and HOME; empty with why when neither names one.
+std::optional<std::string> player_data_folder(std::string& why);
+
+// The page a session's links point to: LOTTO_VERIFY_URL when it is set, else the placeholder;
+// empty with why (naming the variable) when the variable's value cannot start a link.
+std::optional<std::string> link_base_from_environment(std::string& why);
+
+}  // namespace cli
