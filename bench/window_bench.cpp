@@ -146,7 +146,7 @@ void BM_BareRollingItems(benchmark::State& state) {
     const SDL_Rect box{static_cast<int>(item.box.x), static_cast<int>(item.box.y),
                        static_cast<int>(item.box.w), static_cast<int>(item.box.h)};
     const int size = static_cast<int>(item.text_size > 0.0f ? item.text_size : 24.0f);
-    items.push_back({box, size, std::string(item.text), item.kind == view::Item::Kind::Ball});
+    items.push_back({box, size, std::string(item.text), item.kind() == view::Item::Kind::Ball});
     if (fonts.count(size) == 0) {
       fonts[size] = TTF_OpenFont(view::kDefaultFont, size);
       if (fonts[size] == nullptr) {

@@ -231,10 +231,11 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
       view::Layout layout;
       view::build_layout(a->engine(), a->ads(), layout, stage);
       const auto check = std::find_if(layout.items.begin(), layout.items.end(), [](const auto& i) {
-        return i.kind == view::Item::Kind::Check;
+        return i.kind() == view::Item::Kind::Check;
       });
       ASSERT_NE(check, layout.items.end());
-      EXPECT_EQ(check->text2, a->fairness().current()->link);
+      const auto& placed = std::get<view::Item::Check>(check->payload);
+      EXPECT_EQ(placed.link, a->fairness().current()->link);
       for (int again = 0; again < 2; ++again) {
         view::build_layout(a->engine(), a->ads(), kept, stage);
         EXPECT_EQ(kept.items, layout.items) << "a kept layout, time " << again;
@@ -243,22 +244,22 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
                                 static_cast<float>(size.height) / layout.height);
       const float short_side = std::min(layout.width, layout.height);
       // A small phone has room for one only where a walk's board gives way.
-      EXPECT_TRUE(!size.code || check->code.w > 0.0f);
-      if (check->code.w > 0.0f) {
-        EXPECT_GE(check->code.w * px, 3.0f * view::kCodeModules - 0.01f);
-        EXPECT_LE(check->code.w,
+      EXPECT_TRUE(!size.code || placed.code.w > 0.0f);
+      if (placed.code.w > 0.0f) {
+        EXPECT_GE(placed.code.w * px, 3.0f * view::kCodeModules - 0.01f);
+        EXPECT_LE(placed.code.w,
                   std::max(0.4f * short_side, 3.0f * view::kCodeModules / px) + 0.01f);
-        EXPECT_EQ(check->code.w, check->code.h);
+        EXPECT_EQ(placed.code.w, placed.code.h);
       }
       for (const auto& item : layout.items) {
         if (&item == &*check) {
           continue;
         }
         EXPECT_FALSE(overlap(item.box, check->box))
-            << "the line covers " << static_cast<int>(item.kind) << " " << item.text;
-        if (check->code.w > 0.0f) {
-          EXPECT_FALSE(overlap(item.box, check->code))
-              << "the code covers " << static_cast<int>(item.kind) << " " << item.text;
+            << "the line covers " << static_cast<int>(item.kind()) << " " << item.text;
+        if (placed.code.w > 0.0f) {
+          EXPECT_FALSE(overlap(item.box, placed.code))
+              << "the code covers " << static_cast<int>(item.kind()) << " " << item.text;
         }
       }
       // What gave way is a finished draw's control or a walk's board, nothing else.
@@ -267,15 +268,15 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
       view::Layout without;
       view::build_layout(a->engine(), a->ads(), without, plain);
       for (const auto& item : without.items) {
-        const bool kept = item.kind == view::Item::Kind::Check ||
+        const bool kept = item.kind() == view::Item::Kind::Check ||
                           std::any_of(layout.items.begin(), layout.items.end(), [&](const auto& i) {
-                            return i.kind == item.kind && i.object == item.object;
+                            return i.kind() == item.kind() && i.object == item.object;
                           });
-        const bool done = (item.kind == view::Item::Kind::Button && item.draws &&
-                           item.state == view::Item::State::Spent) ||
-                          item.kind == view::Item::Kind::Point ||
-                          item.kind == view::Item::Kind::Token;
-        EXPECT_TRUE(kept || done) << "gone: " << static_cast<int>(item.kind) << " " << item.text;
+        const auto* button = item.as<view::Item::Button>();
+        const bool done =
+            (button != nullptr && button->draws && button->state == view::Item::State::Spent) ||
+            item.kind() == view::Item::Kind::Point || item.kind() == view::Item::Kind::Token;
+        EXPECT_TRUE(kept || done) << "gone: " << static_cast<int>(item.kind()) << " " << item.text;
       }
     }
   }
@@ -317,22 +318,22 @@ TEST(CheckLayout, TheDrawsLinesStayAboveTheBannerAndCoverNothing) {
         view::build_layout(a->engine(), a->ads(), layout, stage_at(*a, size.width, size.height));
         float banner = adservice::Service::kBannerHeight;
         for (const auto& item : layout.items) {
-          if (item.kind == view::Item::Kind::Banner) {
+          if (item.kind() == view::Item::Kind::Banner) {
             banner = std::max(banner, item.box.h);
           }
         }
         int notes = 0;
         for (const auto& note : layout.items) {
-          if (note.kind != view::Item::Kind::Note) {
+          if (note.kind() != view::Item::Kind::Note) {
             continue;
           }
           ++notes;
           EXPECT_LE(note.box.y + note.box.h, layout.height - banner + 0.01f)
               << "under the banner: " << note.text;
           for (const auto& item : layout.items) {
-            if (&item != &note && item.kind != view::Item::Kind::Banner) {
+            if (&item != &note && item.kind() != view::Item::Kind::Banner) {
               EXPECT_FALSE(overlap(item.box, note.box))
-                  << note.text << " covers " << static_cast<int>(item.kind) << " " << item.text;
+                  << note.text << " covers " << static_cast<int>(item.kind()) << " " << item.text;
             }
           }
         }

@@ -213,7 +213,7 @@ TEST(Keys, TabWalksAFocusRingInLayoutOrderAndEnterPressesIt) {
   const view::Item* again = item_of(w.window->layout(), "ReplayButton");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->text, "Play again");
-  EXPECT_TRUE(again->primary);
+  EXPECT_TRUE(std::get<view::Item::Button>(again->payload).primary);
   w.key(SDLK_SPACE);
   w.frames(20);
   EXPECT_EQ(w.app->engine().screen_loads(), loads + 1);
@@ -414,21 +414,21 @@ TEST(Spacing, EveryShippedScreenAtPhoneAndDesktopSizesLeavesRoomToTap) {
         std::optional<view::Box> banner;
         bool quit = false;
         for (const auto& item : layout.items) {
-          if (item.kind == view::Item::Kind::Banner) {
+          if (item.kind() == view::Item::Kind::Banner) {
             banner = item.box;
           }
           if (!view::pressable(item) ||
-              (layout.interstitial && item.kind != view::Item::Kind::Close)) {
+              (layout.interstitial && item.kind() != view::Item::Kind::Close)) {
             continue;
           }
           targets.push_back(&item);
-          quit = quit || item.role == engine::ButtonRole::Quit;
+          quit = quit || item.role() == engine::ButtonRole::Quit;
           const view::Box seen = w.window->canvas_to_window(item.box);
           smallest = std::min({smallest, seen.w, seen.h});
           EXPECT_GE(seen.w, 44.0f - 0.01f) << where << ": " << view::focus_of(item).object;
           EXPECT_GE(seen.h, 44.0f - 0.01f) << where << ": " << view::focus_of(item).object;
           view::Box b = item.box;
-          if (item.kind == view::Item::Kind::Button) {
+          if (item.kind() == view::Item::Kind::Button) {
             b.h += view::kShadowDrop;
           }
           EXPECT_TRUE(b.x >= 0.0f && b.y >= 0.0f && b.x + b.w <= layout.width + 0.01f &&
@@ -439,8 +439,8 @@ TEST(Spacing, EveryShippedScreenAtPhoneAndDesktopSizesLeavesRoomToTap) {
         }
         EXPECT_EQ(quit, index == 0 && !interstitial) << where << ": Quit on home only";
         const auto gap = [](view::Box a, const view::Item& ia, view::Box b, const view::Item& ib) {
-          if (ia.kind == view::Item::Kind::Button) a.h += view::kShadowDrop;
-          if (ib.kind == view::Item::Kind::Button) b.h += view::kShadowDrop;
+          if (ia.kind() == view::Item::Kind::Button) a.h += view::kShadowDrop;
+          if (ib.kind() == view::Item::Kind::Button) b.h += view::kShadowDrop;
           return std::max(
               {b.x - (a.x + a.w), a.x - (b.x + b.w), b.y - (a.y + a.h), a.y - (b.y + b.h)});
         };
@@ -451,12 +451,12 @@ TEST(Spacing, EveryShippedScreenAtPhoneAndDesktopSizesLeavesRoomToTap) {
             EXPECT_GE(gap(a.box, a, b.box, b), view::kButtonSpacing - 0.01f)
                 << where << ": " << view::focus_of(a).object << " and " << view::focus_of(b).object;
             const bool quit_home =
-                (a.role == engine::ButtonRole::Quit && b.role == engine::ButtonRole::Home) ||
-                (b.role == engine::ButtonRole::Quit && a.role == engine::ButtonRole::Home);
+                (a.role() == engine::ButtonRole::Quit && b.role() == engine::ButtonRole::Home) ||
+                (b.role() == engine::ButtonRole::Quit && a.role() == engine::ButtonRole::Home);
             EXPECT_FALSE(quit_home) << where << ": Quit beside Home";
           }
-          if (banner && a.role != engine::ButtonRole::BannerClose &&
-              a.kind == view::Item::Kind::Button && !layout.interstitial) {
+          if (banner && a.role() != engine::ButtonRole::BannerClose &&
+              a.kind() == view::Item::Kind::Button && !layout.interstitial) {
             EXPECT_GE(gap(a.box, a, *banner, a), view::kButtonSpacing - 0.01f)
                 << where << ": " << view::focus_of(a).object << " and the banner";
           }
@@ -492,8 +492,9 @@ TEST(TicketGrid, APickedNumberShowsMarkedOnItsPage) {
   w.frames(1);
   const auto state = [&](std::string_view object) {
     for (const auto& item : w.window->layout().items) {
-      if (item.object != nullptr && item.object->name() == object) {
-        return item.state;
+      const auto* button = item.as<view::Item::Button>();
+      if (button != nullptr && item.object->name() == object) {
+        return button->state;
       }
     }
     ADD_FAILURE() << object << " is not shown";
@@ -529,10 +530,10 @@ TEST(Keys, EnterOnAPickedNumberTakesItBack) {
   ASSERT_TRUE(cell3() != nullptr && cell3()->focused) << "Tab never reached Cell3";
   w.key(SDLK_RETURN);
   w.frames(1);
-  EXPECT_EQ(cell3()->state, view::Item::State::Spent) << "picked";
+  EXPECT_EQ(cell3()->as<view::Item::Button>()->state, view::Item::State::Spent) << "picked";
   w.key(SDLK_RETURN);
   w.frames(1);
-  EXPECT_EQ(cell3()->state, view::Item::State::Fresh) << "taken back";
+  EXPECT_EQ(cell3()->as<view::Item::Button>()->state, view::Item::State::Fresh) << "taken back";
 }
 
 }  // namespace

@@ -528,7 +528,7 @@ TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
     const auto notes = [&] {
       std::vector<std::string> out;
       for (const auto& item : layout.items) {
-        if (item.kind == view::Item::Kind::Note) {
+        if (item.kind() == view::Item::Kind::Note) {
           out.emplace_back(item.text);
         }
       }
@@ -547,13 +547,14 @@ TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
     int main_marks = 0;
     int bonus_marks = 0;
     for (const auto& item : layout.items) {
-      if (item.kind != view::Item::Kind::Ball) {
+      const auto* ball = item.as<view::Item::Ball>();
+      if (ball == nullptr) {
         continue;
       }
-      const auto& picked = item.ball == engine::BallKind::Bonus ? ticket.bonus : ticket.main;
-      const bool holds = std::find(picked.begin(), picked.end(), item.number) != picked.end();
-      EXPECT_EQ(item.matched, holds) << "ball " << item.number;
-      (item.ball == engine::BallKind::Bonus ? bonus_marks : main_marks) += item.matched ? 1 : 0;
+      const auto& picked = ball->bonus ? ticket.bonus : ticket.main;
+      const bool holds = std::find(picked.begin(), picked.end(), ball->number) != picked.end();
+      EXPECT_EQ(ball->matched, holds) << "ball " << ball->number;
+      (ball->bonus ? bonus_marks : main_marks) += ball->matched ? 1 : 0;
     }
     EXPECT_EQ(main_marks, d.matches->main);
     EXPECT_EQ(bonus_marks, d.matches->bonus);

@@ -88,15 +88,20 @@ TEST(Balls, EachLabelKindIsLaidOutAsWhatItShows) {
     view::build_layout(app->engine(), app->ads(), layout);
     const auto* item = item_of(layout, c.object);
     ASSERT_NE(item, nullptr) << c.object << " " << c.text;
-    EXPECT_EQ(item->kind, c.kind) << c.object << " " << c.text;
-    EXPECT_EQ(item->ball, c.ball) << c.object << " " << c.text;
-    EXPECT_EQ(item->blank, c.blank) << c.object << " " << c.text;
-    EXPECT_EQ(item->missing, c.missing) << c.object << " " << c.text;
-    EXPECT_EQ(item->number, c.number) << c.object << " " << c.text;
+    EXPECT_EQ(item->kind(), c.kind) << c.object << " " << c.text;
+    const auto* ball = item->as<view::Item::Ball>();
+    if (ball == nullptr) {
+      EXPECT_EQ(c.ball, B::None) << c.object << " " << c.text;
+      continue;
+    }
+    EXPECT_EQ(ball->bonus, c.ball == B::Bonus) << c.object << " " << c.text;
+    EXPECT_EQ(ball->blank, c.blank) << c.object << " " << c.text;
+    EXPECT_EQ(ball->missing, c.missing) << c.object << " " << c.text;
+    EXPECT_EQ(ball->number, c.number) << c.object << " " << c.text;
     if (!od.label->pair.empty()) {
       // The paired label is drawn on the ball only, and the ball covers both places.
       EXPECT_EQ(item_of(layout, od.label->pair), nullptr);
-      EXPECT_EQ(item->text2, c.text2);
+      EXPECT_EQ(ball->pair, c.text2);
       EXPECT_GE(item->box.w, 2.0f * od.rect->w);
     }
   }
@@ -144,7 +149,9 @@ TEST(ButtonStates, ReflectTheStateOfTheComponentTheButtonCalls) {
     for (const auto& [object, state] : c.expected) {
       const auto* item = item_of(layout, object);
       ASSERT_NE(item, nullptr) << object;
-      EXPECT_EQ(item->state, state) << c.screen << " after \"" << c.script << "\": " << object;
+      const auto* button = item->as<view::Item::Button>();
+      ASSERT_NE(button, nullptr) << object;
+      EXPECT_EQ(button->state, state) << c.screen << " after \"" << c.script << "\": " << object;
     }
     EXPECT_EQ(layout.rolling, c.rolling) << c.script;
     if (std::string(c.screen) == "PlayScreenOZlotto") {
@@ -403,7 +410,7 @@ TEST(DeclaredTraits, ANewWalkerIsTheTokenAndANewAdvertWaitsForItsFill) {
   const engine::Camera& camera = engine.screen()->data().camera;
   const view::Item* runner = item_of(layout, "Runner");
   ASSERT_NE(runner, nullptr);
-  EXPECT_EQ(runner->kind, view::Item::Kind::Token);
+  EXPECT_EQ(runner->kind(), view::Item::Kind::Token);
   EXPECT_TRUE(runner->disc);
   const view::Point at = view::world_to_canvas(camera, {1.0f, 2.0f, 0.0f});
   EXPECT_EQ(runner->box.center().x, at.x);
@@ -412,19 +419,19 @@ TEST(DeclaredTraits, ANewWalkerIsTheTokenAndANewAdvertWaitsForItsFill) {
   EXPECT_EQ(&layout.items.front(), runner) << "a token is drawn first, a halo round a point";
   const view::Item* named = item_of(layout, "Token");
   ASSERT_NE(named, nullptr);
-  EXPECT_EQ(named->kind, view::Item::Kind::Point) << "a name makes no token";
+  EXPECT_EQ(named->kind(), view::Item::Kind::Point) << "a name makes no token";
 
   // The advert's button waits for its fill, unseen until then (nothing is shown that cannot do
   // anything); the other operation of the same component never does.
   EXPECT_EQ(item_of(layout, "TeaseButton"), nullptr);
   ASSERT_NE(item_of(layout, "WaveButton"), nullptr);
-  EXPECT_TRUE(item_of(layout, "WaveButton")->ready);
+  EXPECT_TRUE(std::get<view::Item::Button>(item_of(layout, "WaveButton")->payload).ready);
   ads.fill_pending();
   engine.frame(1.0f / 60.0f);  // the walker steps once
   view::build_layout(engine, ads, layout);
   ASSERT_NE(item_of(layout, "TeaseButton"), nullptr);
-  EXPECT_TRUE(item_of(layout, "TeaseButton")->ready);
-  EXPECT_TRUE(item_of(layout, "WaveButton")->ready);
+  EXPECT_TRUE(std::get<view::Item::Button>(item_of(layout, "TeaseButton")->payload).ready);
+  EXPECT_TRUE(std::get<view::Item::Button>(item_of(layout, "WaveButton")->payload).ready);
   const view::Point moved = view::world_to_canvas(camera, {1.5f, 2.0f, 0.0f});
   EXPECT_EQ(item_of(layout, "Runner")->box.center().x, moved.x);
 }
@@ -449,7 +456,7 @@ TEST(DeclaredTraits, TheShippedWalkersAndAdvertDeclareThem) {
   ASSERT_TRUE(app->engine().open("PlayScreen9dayso"));
   view::build_layout(app->engine(), app->ads(), layout);
   ASSERT_NE(item_of(layout, "Token"), nullptr);
-  EXPECT_EQ(item_of(layout, "Token")->kind, view::Item::Kind::Token);
+  EXPECT_EQ(item_of(layout, "Token")->kind(), view::Item::Kind::Token);
 }
 
 }  // namespace

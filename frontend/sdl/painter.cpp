@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <variant>
 
 namespace window {
 
@@ -347,29 +348,29 @@ std::vector<TextOnColour> text_colours() {
   return out;
 }
 
-Box Painter::ball(const Item& item, std::string_view slot) {
+Box Painter::ball_face(const Item& item, const Item::Ball& ball, std::string_view slot) {
   const Point c = item.box.center();
   const float rest = std::min(item.box.w, item.box.h) * 0.5f;
   // Both stay within the margin a partly redrawn frame repaints round an item's box.
-  const float r = rest * (1.0f + 0.16f * item.settle * item.settle);
-  if (item.glow > 0.0f) {
-    disc(c, rest * 1.3f, {kGlow.r, kGlow.g, kGlow.b, static_cast<Uint8>(220.0f * item.glow)});
+  const float r = rest * (1.0f + 0.16f * ball.settle * ball.settle);
+  if (ball.glow > 0.0f) {
+    disc(c, rest * 1.3f, {kGlow.r, kGlow.g, kGlow.b, static_cast<Uint8>(220.0f * ball.glow)});
   }
-  if (item.blank || item.missing) {
+  if (ball.blank || ball.missing) {
     disc(c, r, {255, 255, 255, 70});
     disc(c, r - 3.0f, {16, 24, 54, 235});
-    if (item.missing) {
+    if (ball.missing) {
       rounded({c.x - r * 0.45f, c.y - r * 0.08f, r * 0.9f, r * 0.16f}, r * 0.08f,
               {150, 156, 176, 255});
     }
     return {};
   }
-  const bool bonus = item.ball == engine::BallKind::Bonus;
+  const bool bonus = ball.bonus;
   SDL_Color base = kBallUnknown;
   if (bonus) {
     base = kBonusBall;
-  } else if (item.number >= 0) {
-    const int range = std::clamp((item.number - 1) / 10, 0, 5);
+  } else if (ball.number >= 0) {
+    const int range = std::clamp((ball.number - 1) / 10, 0, 5);
     base = kBallColours[range];
   }
   // Shadow, rim, body a little up and to the left, a broad light and a small sharp one: lit from
@@ -400,8 +401,9 @@ Box Painter::ball(const Item& item, std::string_view slot) {
       SDL_RenderCopy(renderer_, made, nullptr, &dst);
     }
   }
-  std::string shown(item.text);
-  shown.append(item.text2);
+  std::string& shown = scratch_;
+  shown.assign(item.text);
+  shown.append(ball.pair);
   // Sized by the ball at rest: a settle then makes no new text textures.
   const float size = std::min(item.text_size, rest * 0.95f);
   return text(false, slot, shown, size, {c.x, c.y + r * 0.02f}, rest * 1.55f,
@@ -410,13 +412,10 @@ Box Painter::ball(const Item& item, std::string_view slot) {
 
 Box Painter::text(bool own, std::string_view slot, std::string_view shown, float size, Point center,
                   float max_width, SDL_Color color, bool bold) {
-  Item item;
-  item.text = shown;
-  item.text_size = size;
-  if (item.text.empty()) {
+  if (shown.empty()) {
     return {};
   }
-  const int pixels = pixel(std::min(item.text_size * viewport_.scale, kMaxTextPixels));
+  const int pixels = pixel(std::min(size * viewport_.scale, kMaxTextPixels));
   if (pixels < 1) {
     return {};
   }
@@ -426,13 +425,13 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
       max_width > 0.0f ? std::min(max_width, engine::kCanvasWidth) : engine::kCanvasWidth;
   const int fit = std::max(1, pixel(std::floor(room * viewport_.scale)));
   if (foreseeing_ != nullptr) {
-    if (text_.needs(own, slot, item.text, pixels, fit, bold, color)) {
+    if (text_.needs(own, slot, shown, pixels, fit, bold, color)) {
       foreseeing_->push_back(
-          TextRequest{own, std::string(slot), std::string(item.text), pixels, fit, bold, color});
+          TextRequest{own, std::string(slot), std::string(shown), pixels, fit, bold, color});
     }
     return {};
   }
-  const TextCache::Entry& entry = text_.get(own, slot, item.text, pixels, fit, bold, color);
+  const TextCache::Entry& entry = text_.get(own, slot, shown, pixels, fit, bold, color);
   if (!entry.texture) {
     return {};
   }
@@ -451,21 +450,21 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
           static_cast<float>(dst.h) / viewport_.scale};
 }
 
-void Painter::code(const Item& item) {
-  if (item.code.w <= 0.0f || foreseeing_ != nullptr) {
+void Painter::code(const Item::Check& check) {
+  if (check.code.w <= 0.0f || foreseeing_ != nullptr) {
     return;
   }
-  const QrCode* qr = codes_.get(item.text2);
+  const QrCode* qr = codes_.get(check.link);
   if (qr == nullptr) {
     return;
   }
   // Whole output pixels a module, at least three, so that the edges a camera looks for are
   // sharp; centred in the code's box.
   const int modules = qr->size + 2 * kQuietModules;
-  const float side = item.code.w * viewport_.scale;
+  const float side = check.code.w * viewport_.scale;
   const int unit = std::max(3, static_cast<int>(std::floor(side / static_cast<float>(modules))));
   const int whole = unit * modules;
-  const Point c = viewport_.to_output(item.code.center());
+  const Point c = viewport_.to_output(check.code.center());
   const int x0 = pixel(c.x - static_cast<float>(whole) * 0.5f);
   const int y0 = pixel(c.y - static_cast<float>(whole) * 0.5f);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -689,156 +688,172 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
     if (pass_ && !overlaps(*pass_, grown(item.box))) {
       continue;
     }
-    const std::string_view name =
-        item.object != nullptr ? std::string_view(item.object->name()) : std::string_view();
-    Drawn drawn{item.kind, item.object, item.box, {}};
-    switch (item.kind) {
-      case Item::Kind::Text:
-        drawn.text = text(false, name, item, item.box.center(), item.box.w, kText, false);
-        break;
-      case Item::Kind::Button: {
-        // A spent button lies flat, with nothing left to press; a busy one waits, dimmed.
-        const bool spent = item.state == Item::State::Spent;
-        const bool busy = item.state == Item::State::Busy;
-        const bool held = presses.shows_pressed(item) && !spent && !busy;
-        const float sink = held ? kPressDrop : spent ? kShadowDrop : 0.0f;
-        Box face = item.box;
-        face.y += sink;
-        // An advert button with nothing loaded to show is grey until one is.
-        const SDL_Color colour = spent         ? kButtonSpent
-                                 : busy        ? kButtonBusy
-                                 : !item.ready ? kButtonNotReady
-                                 : held ? (item.primary ? kButtonPrimaryPressed : kButtonPressed)
-                                 : item.primary ? kButtonPrimary
-                                                : kButton;
-        const SDL_Color shadow_colour = busy           ? kButtonBusyShadow
-                                        : !item.ready  ? kButtonNotReadyShadow
-                                        : item.primary ? kButtonPrimaryShadow
-                                                       : kButtonShadow;
-        if (item.focused) {
-          const float grow = kFocusRing;
-          if (item.disc) {
-            disc({item.box.center().x, item.box.center().y + kShadowDrop * 0.5f},
-                 item.box.w * 0.5f + grow, kFocus);
-          } else {
-            rounded({item.box.x - grow, item.box.y - grow, item.box.w + grow * 2.0f,
-                     item.box.h + kShadowDrop + grow * 2.0f},
-                    item.box.h * kButtonRound + grow, kFocus);
-          }
-        }
-        if (item.disc) {
-          const float r = item.box.w * 0.5f;
-          if (!spent) {
-            disc({item.box.center().x, item.box.center().y + kShadowDrop}, r, shadow_colour);
-          }
-          disc(face.center(), r, colour);
-        } else {
-          const float round = item.box.h * kButtonRound;
-          Box shadow = item.box;
-          shadow.y += kShadowDrop;
-          if (!spent) {
-            rounded(shadow, round, shadow_colour);
-          }
-          rounded(face, round, colour);
-        }
-        drawn.shape.h += kShadowDrop;
-        const float room = item.box.w - kButtonPadding * 2.0f;
-        if (spent || busy) {
-          std::string shown(item.text);
-          shown += spent ? " \xE2\x9C\x93" : " \xE2\x80\xA6";  // a tick mark, an ellipsis
-          drawn.text = text(false, name, shown, item.text_size, face.center(), room,
-                            spent ? kSpentText : kText, true);
-        } else {
-          drawn.text =
-              text(false, name, item, face.center(), room, item.ready ? kText : kTextNotReady);
-        }
-        break;
-      }
-      case Item::Kind::Point:
-        disc(item.box.center(), item.box.w * 0.5f, kPoint);
-        drawn.text = text(false, name, item, item.box.center(), 0.0f, kPointText);
-        break;
-      case Item::Kind::Token:
-        disc(item.box.center(), item.box.w * 0.5f, kToken);
-        drawn.text = text(false, name, item, item.box.center(), 0.0f, kTokenText);
-        break;
-      case Item::Kind::Banner: {
-        fill(item.box, kBanner);
-        fill({item.box.x, item.box.y, item.box.w, 2.0f}, kBannerEdge);
-        drawn.text = text(true, "banner", item, item.box.center(), item.box.w, kAdText);
-        break;
-      }
-      case Item::Kind::Interstitial:
-        fill(item.box, kInterstitial);
-        drawn.text = text(true, "interstitial", item, item.box.center(), item.box.w, kAdText);
-        break;
-      case Item::Kind::Ball:
-        if (item.matched) {
-          // A ring round a ball the player's ticket holds.
-          const float r = std::min(item.box.w, item.box.h) * 0.5f;
-          disc(item.box.center(), r + 7.0f, kMatched);
-          disc(item.box.center(), r + 2.0f, kMatchedGap);
-        }
-        drawn.text = ball(item, name);
-        break;
-      case Item::Kind::Bar:
-        if (item.share > 0.0f) {
-          const float h = item.box.h * item.share;
-          rounded({item.box.x, item.box.y + item.box.h - h, item.box.w, h},
-                  std::min(item.box.w * 0.3f, h * 0.5f), kBar);
-        }
-        fill({item.box.x - 2.0f, item.box.y + item.box.h, item.box.w + 4.0f, 2.0f}, kBarBase);
-        break;
-      case Item::Kind::Note:
-        drawn.text = text(true, item.slot, item, item.box.center(), item.box.w, kNoteText);
-        break;
-      case Item::Kind::Check:
-        code(item);
-        drawn.text = text(true, item.slot, item, item.box.center(), item.box.w, kNoteText);
-        break;
-      case Item::Kind::Mute: {
-        const bool held = presses.shows_pressed(item);
-        const Point c = item.box.center();
-        const float r = item.box.w * 0.5f;
-        if (item.focused) {
-          disc(c, r + kFocusRing, kFocus);
-        }
-        disc(c, r, held ? kClosePressed : SDL_Color{44, 46, 56, 200});
-        // A speaker: its body and cone, and the sound it makes or a bar across it.
-        fill({c.x - r * 0.42f, c.y - r * 0.16f, r * 0.22f, r * 0.32f}, kText);
-        const Point o = viewport_.to_output({c.x - r * 0.2f, c.y});
-        const float s = viewport_.scale * r;
-        const SDL_Vertex cone[4] = {{{o.x, o.y - s * 0.16f}, kText, {0.0f, 0.0f}},
-                                    {{o.x + s * 0.3f, o.y - s * 0.42f}, kText, {0.0f, 0.0f}},
-                                    {{o.x + s * 0.3f, o.y + s * 0.42f}, kText, {0.0f, 0.0f}},
-                                    {{o.x, o.y + s * 0.16f}, kText, {0.0f, 0.0f}}};
-        const int quad[6] = {0, 1, 2, 0, 2, 3};
-        if (foreseeing_ == nullptr) {
-          SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-          SDL_RenderGeometry(renderer_, nullptr, cone, 4, quad, 6);
-        }
-        if (item.muted) {
-          line({c.x - r * 0.55f, c.y - r * 0.55f}, {c.x + r * 0.55f, c.y + r * 0.55f}, r * 0.14f,
-               kMuted);
-        } else {
-          line({c.x + r * 0.22f, c.y - r * 0.2f}, {c.x + r * 0.3f, c.y}, r * 0.08f, kText);
-          line({c.x + r * 0.3f, c.y}, {c.x + r * 0.22f, c.y + r * 0.2f}, r * 0.08f, kText);
-          line({c.x + r * 0.38f, c.y - r * 0.36f}, {c.x + r * 0.52f, c.y}, r * 0.08f, kText);
-          line({c.x + r * 0.52f, c.y}, {c.x + r * 0.38f, c.y + r * 0.36f}, r * 0.08f, kText);
-        }
-        break;
-      }
-      case Item::Kind::Close:
-        if (item.focused) {
-          disc(item.box.center(), item.box.w * 0.5f + kFocusRing, kFocus);
-        }
-        disc(item.box.center(), item.box.w * 0.5f,
-             presses.shows_pressed(item) ? kClosePressed : kClose);
-        drawn.text = text(true, "close", item, item.box.center(), 0.0f, kText);
-        break;
-    }
+    Drawn drawn{item.kind(), item.object, item.box, {}};
+    std::visit([&](const auto& payload) { draw(item, payload, presses, drawn); }, item.payload);
     drawn_.push_back(drawn);
   }
+}
+
+namespace {
+
+// The text slot of an item that shows a screen object's label: the object's name.
+std::string_view slot_of(const Item& item) {
+  return item.object != nullptr ? std::string_view(item.object->name()) : std::string_view();
+}
+
+}  // namespace
+
+void Painter::draw(const Item& item, const Item::Text&, const PressTracker&, Drawn& drawn) {
+  drawn.text = text(false, slot_of(item), item, item.box.center(), item.box.w, kText, false);
+}
+
+void Painter::draw(const Item& item, const Item::Button& button, const PressTracker& presses,
+                   Drawn& drawn) {
+  // A spent button lies flat, with nothing left to press; a busy one waits, dimmed.
+  const bool spent = button.state == Item::State::Spent;
+  const bool busy = button.state == Item::State::Busy;
+  const bool held = presses.shows_pressed(item) && !spent && !busy;
+  const float sink = held ? kPressDrop : spent ? kShadowDrop : 0.0f;
+  Box face = item.box;
+  face.y += sink;
+  // An advert button with nothing loaded to show is grey until one is.
+  const SDL_Color colour = spent           ? kButtonSpent
+                           : busy          ? kButtonBusy
+                           : !button.ready ? kButtonNotReady
+                           : held ? (button.primary ? kButtonPrimaryPressed : kButtonPressed)
+                           : button.primary ? kButtonPrimary
+                                            : kButton;
+  const SDL_Color shadow_colour = busy             ? kButtonBusyShadow
+                                  : !button.ready  ? kButtonNotReadyShadow
+                                  : button.primary ? kButtonPrimaryShadow
+                                                   : kButtonShadow;
+  if (item.focused) {
+    const float grow = kFocusRing;
+    if (item.disc) {
+      disc({item.box.center().x, item.box.center().y + kShadowDrop * 0.5f},
+           item.box.w * 0.5f + grow, kFocus);
+    } else {
+      rounded({item.box.x - grow, item.box.y - grow, item.box.w + grow * 2.0f,
+               item.box.h + kShadowDrop + grow * 2.0f},
+              item.box.h * kButtonRound + grow, kFocus);
+    }
+  }
+  if (item.disc) {
+    const float r = item.box.w * 0.5f;
+    if (!spent) {
+      disc({item.box.center().x, item.box.center().y + kShadowDrop}, r, shadow_colour);
+    }
+    disc(face.center(), r, colour);
+  } else {
+    const float round = item.box.h * kButtonRound;
+    Box shadow = item.box;
+    shadow.y += kShadowDrop;
+    if (!spent) {
+      rounded(shadow, round, shadow_colour);
+    }
+    rounded(face, round, colour);
+  }
+  drawn.shape.h += kShadowDrop;
+  const float room = item.box.w - kButtonPadding * 2.0f;
+  if (spent || busy) {
+    std::string& shown = scratch_;
+    shown.assign(item.text);
+    shown += spent ? " \xE2\x9C\x93" : " \xE2\x80\xA6";  // a tick mark, an ellipsis
+    drawn.text = text(false, slot_of(item), shown, item.text_size, face.center(), room,
+                      spent ? kSpentText : kText, true);
+  } else {
+    drawn.text =
+        text(false, slot_of(item), item, face.center(), room, button.ready ? kText : kTextNotReady);
+  }
+}
+
+void Painter::draw(const Item& item, const Item::Point&, const PressTracker&, Drawn& drawn) {
+  disc(item.box.center(), item.box.w * 0.5f, kPoint);
+  drawn.text = text(false, slot_of(item), item, item.box.center(), 0.0f, kPointText);
+}
+
+void Painter::draw(const Item& item, const Item::Token&, const PressTracker&, Drawn& drawn) {
+  disc(item.box.center(), item.box.w * 0.5f, kToken);
+  drawn.text = text(false, slot_of(item), item, item.box.center(), 0.0f, kTokenText);
+}
+
+void Painter::draw(const Item& item, const Item::Banner&, const PressTracker&, Drawn& drawn) {
+  fill(item.box, kBanner);
+  fill({item.box.x, item.box.y, item.box.w, 2.0f}, kBannerEdge);
+  drawn.text = text(true, "banner", item, item.box.center(), item.box.w, kAdText);
+}
+
+void Painter::draw(const Item& item, const Item::Interstitial&, const PressTracker&, Drawn& drawn) {
+  fill(item.box, kInterstitial);
+  drawn.text = text(true, "interstitial", item, item.box.center(), item.box.w, kAdText);
+}
+
+void Painter::draw(const Item& item, const Item::Close&, const PressTracker& presses,
+                   Drawn& drawn) {
+  if (item.focused) {
+    disc(item.box.center(), item.box.w * 0.5f + kFocusRing, kFocus);
+  }
+  disc(item.box.center(), item.box.w * 0.5f, presses.shows_pressed(item) ? kClosePressed : kClose);
+  drawn.text = text(true, "close", item, item.box.center(), 0.0f, kText);
+}
+
+void Painter::draw(const Item& item, const Item::Ball& ball, const PressTracker&, Drawn& drawn) {
+  if (ball.matched) {
+    // A ring round a ball the player's ticket holds.
+    const float r = std::min(item.box.w, item.box.h) * 0.5f;
+    disc(item.box.center(), r + 7.0f, kMatched);
+    disc(item.box.center(), r + 2.0f, kMatchedGap);
+  }
+  drawn.text = ball_face(item, ball, slot_of(item));
+}
+
+void Painter::draw(const Item& item, const Item::Mute& mute, const PressTracker& presses, Drawn&) {
+  const bool held = presses.shows_pressed(item);
+  const Point c = item.box.center();
+  const float r = item.box.w * 0.5f;
+  if (item.focused) {
+    disc(c, r + kFocusRing, kFocus);
+  }
+  disc(c, r, held ? kClosePressed : SDL_Color{44, 46, 56, 200});
+  // A speaker: its body and cone, and the sound it makes or a bar across it.
+  fill({c.x - r * 0.42f, c.y - r * 0.16f, r * 0.22f, r * 0.32f}, kText);
+  const Point o = viewport_.to_output({c.x - r * 0.2f, c.y});
+  const float s = viewport_.scale * r;
+  const SDL_Vertex cone[4] = {{{o.x, o.y - s * 0.16f}, kText, {0.0f, 0.0f}},
+                              {{o.x + s * 0.3f, o.y - s * 0.42f}, kText, {0.0f, 0.0f}},
+                              {{o.x + s * 0.3f, o.y + s * 0.42f}, kText, {0.0f, 0.0f}},
+                              {{o.x, o.y + s * 0.16f}, kText, {0.0f, 0.0f}}};
+  const int quad[6] = {0, 1, 2, 0, 2, 3};
+  if (foreseeing_ == nullptr) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, cone, 4, quad, 6);
+  }
+  if (mute.muted) {
+    line({c.x - r * 0.55f, c.y - r * 0.55f}, {c.x + r * 0.55f, c.y + r * 0.55f}, r * 0.14f, kMuted);
+  } else {
+    line({c.x + r * 0.22f, c.y - r * 0.2f}, {c.x + r * 0.3f, c.y}, r * 0.08f, kText);
+    line({c.x + r * 0.3f, c.y}, {c.x + r * 0.22f, c.y + r * 0.2f}, r * 0.08f, kText);
+    line({c.x + r * 0.38f, c.y - r * 0.36f}, {c.x + r * 0.52f, c.y}, r * 0.08f, kText);
+    line({c.x + r * 0.52f, c.y}, {c.x + r * 0.38f, c.y + r * 0.36f}, r * 0.08f, kText);
+  }
+}
+
+void Painter::draw(const Item& item, const Item::Note& note, const PressTracker&, Drawn& drawn) {
+  drawn.text = text(true, note.slot, item, item.box.center(), item.box.w, kNoteText);
+}
+
+void Painter::draw(const Item& item, const Item::Bar& bar, const PressTracker&, Drawn&) {
+  if (bar.share > 0.0f) {
+    const float h = item.box.h * bar.share;
+    rounded({item.box.x, item.box.y + item.box.h - h, item.box.w, h},
+            std::min(item.box.w * 0.3f, h * 0.5f), kBar);
+  }
+  fill({item.box.x - 2.0f, item.box.y + item.box.h, item.box.w + 4.0f, 2.0f}, kBarBase);
+}
+
+void Painter::draw(const Item& item, const Item::Check& check, const PressTracker&, Drawn& drawn) {
+  code(check);
+  drawn.text = text(true, "check", item, item.box.center(), item.box.w, kNoteText);
 }
 
 }  // namespace window

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "frontend/sdl/text.hpp"
@@ -55,9 +56,27 @@ class Painter {
            SDL_Color color, bool bold = true);
   Box text(bool own, std::string_view slot, std::string_view shown, float size, Point center,
            float max_width, SDL_Color color, bool bold);
-  Box ball(const Item& item, std::string_view slot);
+  // A ball's face and number, without the ring of a ball the ticket holds.
+  Box ball_face(const Item& item, const Item::Ball& ball, std::string_view slot);
   void line(Point from, Point to, float width, SDL_Color color);
   void items(const Layout& layout, const PressTracker& presses);
+  // Each kind of item as it is drawn, its payload beside it; `drawn` takes where its shape and
+  // text ended up.
+  void draw(const Item& item, const Item::Text& text, const PressTracker& presses, Drawn& drawn);
+  void draw(const Item& item, const Item::Button& button, const PressTracker& presses,
+            Drawn& drawn);
+  void draw(const Item& item, const Item::Point& point, const PressTracker& presses, Drawn& drawn);
+  void draw(const Item& item, const Item::Token& token, const PressTracker& presses, Drawn& drawn);
+  void draw(const Item& item, const Item::Banner& banner, const PressTracker& presses,
+            Drawn& drawn);
+  void draw(const Item& item, const Item::Interstitial& interstitial, const PressTracker& presses,
+            Drawn& drawn);
+  void draw(const Item& item, const Item::Close& close, const PressTracker& presses, Drawn& drawn);
+  void draw(const Item& item, const Item::Ball& ball, const PressTracker& presses, Drawn& drawn);
+  void draw(const Item& item, const Item::Mute& mute, const PressTracker& presses, Drawn& drawn);
+  void draw(const Item& item, const Item::Note& note, const PressTracker& presses, Drawn& drawn);
+  void draw(const Item& item, const Item::Bar& bar, const PressTracker& presses, Drawn& drawn);
+  void draw(const Item& item, const Item::Check& check, const PressTracker& presses, Drawn& drawn);
   void fill(Box canvas, SDL_Color color);
   // The canvas's gradient over its rectangle of output pixels.
   void backdrop(const SDL_Rect& canvas);
@@ -76,7 +95,7 @@ class Painter {
                     int& size);
 
   // A check's QR code in its box: whole output pixels a module, on a light quiet zone.
-  void code(const Item& item);
+  void code(const Item::Check& check);
   QrCache codes_;
 
   SDL_Renderer* renderer_;
@@ -90,6 +109,7 @@ class Painter {
   long mask_pixels_ = 0;     // held by masks_
   long face_pixels_ = 0;     // held by faces_
   std::vector<Box> merged_;  // the dirty boxes of a partial frame, merged
+  std::string scratch_;      // a text put together for one draw, kept to save allocations
   std::optional<Box> pass_;  // the canvas box a partial pass draws again, if any
   bool painted_ = false;     // a frame was drawn before
   // While set, a pass over the items draws nothing and lists here the texts it would make.

@@ -277,7 +277,7 @@ void Window::pointer(int phase, Point canvas, PressTracker::PointerId id) {
     presses_.move(layout_, canvas, id);
   } else if (const auto target = presses_.up(layout_, screen, canvas, id)) {
     for (const Item& item : layout_.items) {
-      if (pressable(item) && item.kind == target->kind &&
+      if (pressable(item) && item.kind() == target->kind &&
           (item.object == nullptr ? target->object.empty()
                                   : item.object->name() == target->object)) {
         activate(item);
@@ -288,9 +288,9 @@ void Window::pointer(int phase, Point canvas, PressTracker::PointerId id) {
 }
 
 void Window::activate(const Item& item) {
-  if (item.kind == Item::Kind::Close) {
+  if (item.kind() == Item::Kind::Close) {
     close_interstitial();
-  } else if (item.kind == Item::Kind::Mute) {
+  } else if (item.kind() == Item::Kind::Mute) {
     sound_->toggle_mute();
   } else if (item.object != nullptr) {
     const std::string name = item.object->name();

@@ -136,8 +136,10 @@ void Window::key(SDL_Keycode key, Uint16 mods) {
         // A spent draw button has nothing left to do: the key takes the next step instead. Any
         // other spent button is a choice made (a picked number), which a press takes back as a
         // tap does.
+        const auto* button = item.as<Item::Button>();
         if (pressable(item) && focus_of(item) == *current &&
-            (item.state != Item::State::Spent || item.role != engine::ButtonRole::Primary)) {
+            (button == nullptr || button->state != Item::State::Spent ||
+             button->role != engine::ButtonRole::Primary)) {
           activate(item);
           return;
         }
@@ -151,12 +153,13 @@ void Window::key(SDL_Keycode key, Uint16 mods) {
                                                                 : engine::ButtonRole::Primary;
   for (const bool next_step : {false, true}) {
     for (const Item& item : layout_.items) {
-      if (item.kind != Item::Kind::Button || item.object == nullptr) {
+      const auto* button = item.as<Item::Button>();
+      if (button == nullptr || item.object == nullptr) {
         continue;
       }
-      const bool wanted = next_step ? action == KeyAction::Press && item.primary &&
-                                          item.role == engine::ButtonRole::Replay
-                                    : item.role == role && item.state == Item::State::Fresh;
+      const bool wanted = next_step ? action == KeyAction::Press && button->primary &&
+                                          button->role == engine::ButtonRole::Replay
+                                    : button->role == role && button->state == Item::State::Fresh;
       if (wanted) {
         activate(item);  // recorded as a click on the button is: a replay presses it too
         return;

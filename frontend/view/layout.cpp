@@ -44,25 +44,25 @@ bool only(std::string_view text, char c) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [c](char x) { return x == c; });
 }
 
-void classify_ball(Item& item) {
-  const bool missing = only(item.text, '-') && (item.text2.empty() || only(item.text2, '-'));
-  const bool digits = std::any_of(item.text.begin(), item.text.end(),
-                                  [](char c) { return c >= '0' && c <= '9'; }) ||
-                      std::any_of(item.text2.begin(), item.text2.end(),
-                                  [](char c) { return c >= '0' && c <= '9'; });
-  item.missing = missing;
-  item.blank = !missing && !digits;
-  item.number = -1;
-  if (is_number(item.text) && (item.text2.empty() || is_number(item.text2)) &&
-      item.text.size() + item.text2.size() <= 6) {
+// A ball showing `text` and then its pair's: blank, missing, or the number it makes.
+void classify_ball(std::string_view text, Item::Ball& ball) {
+  const std::string_view pair = ball.pair;
+  const bool missing = only(text, '-') && (pair.empty() || only(pair, '-'));
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const bool digits =
+      std::any_of(text.begin(), text.end(), digit) || std::any_of(pair.begin(), pair.end(), digit);
+  ball.missing = missing;
+  ball.blank = !missing && !digits;
+  ball.number = -1;
+  if (is_number(text) && (pair.empty() || is_number(pair)) && text.size() + pair.size() <= 6) {
     int n = 0;
-    for (const char c : item.text) {
+    for (const char c : text) {
       n = n * 10 + (c - '0');
     }
-    for (const char c : item.text2) {
+    for (const char c : pair) {
       n = n * 10 + (c - '0');
     }
-    item.number = n;
+    ball.number = n;
   }
 }
 
@@ -88,19 +88,19 @@ constexpr float kMargin = 20.0f;
 constexpr float kLandscapeRowGap = 56.0f;
 
 bool in_top_band(const Item& item) {
-  return (item.kind == Item::Kind::Button || item.kind == Item::Kind::Mute) &&
+  return (item.kind() == Item::Kind::Button || item.kind() == Item::Kind::Mute) &&
          item.box.y + item.box.h <= kTopBand;
 }
 
 // Items that keep to the canvas's edges rather than to the screen's own arrangement.
 bool at_edge(const Item& item) {
-  return item.kind == Item::Kind::Banner || item.kind == Item::Kind::Interstitial ||
-         item.kind == Item::Kind::Close || item.role == engine::ButtonRole::BannerClose ||
+  return item.kind() == Item::Kind::Banner || item.kind() == Item::Kind::Interstitial ||
+         item.kind() == Item::Kind::Close || item.role() == engine::ButtonRole::BannerClose ||
          in_top_band(item);
 }
 
 float bottom_of(const Item& item) {
-  return item.box.y + item.box.h + (item.kind == Item::Kind::Button ? kShadowDrop : 0.0f);
+  return item.box.y + item.box.h + (item.kind() == Item::Kind::Button ? kShadowDrop : 0.0f);
 }
 
 void move(Item& item, float x0, float y0, float to_x, float to_y, float scale) {
@@ -116,7 +116,7 @@ void place_edges(Layout& layout) {
   const float h = layout.height;
   const Item* banner = nullptr;
   for (const Item& item : layout.items) {
-    if (item.kind == Item::Kind::Banner) {
+    if (item.kind() == Item::Kind::Banner) {
       banner = &item;
     }
   }
@@ -124,13 +124,13 @@ void place_edges(Layout& layout) {
   for (Item& item : layout.items) {
     if (in_top_band(item) && item.box.center().x > engine::kCanvasWidth * 0.5f) {
       item.box.x += w - engine::kCanvasWidth;
-    } else if (item.kind == Item::Kind::Banner) {
+    } else if (item.kind() == Item::Kind::Banner) {
       item.box = {0.0f, h - item.box.h, w, item.box.h};
-    } else if (item.kind == Item::Kind::Interstitial) {
+    } else if (item.kind() == Item::Kind::Interstitial) {
       item.box = {0.0f, 0.0f, w, h};
-    } else if (item.kind == Item::Kind::Close) {
+    } else if (item.kind() == Item::Kind::Close) {
       item.box.x += w - engine::kCanvasWidth;
-    } else if (item.role == engine::ButtonRole::BannerClose) {
+    } else if (item.role() == engine::ButtonRole::BannerClose) {
       // A square as tall as the banner at its right end, its shadow inside the canvas.
       const float side = banner_h - kShadowDrop;
       item.box = {w - side, h - banner_h, side, side};
@@ -149,7 +149,7 @@ void spread(Layout& layout) {
   std::vector<Layout::Span>& covered = layout.spans;
   covered.clear();
   for (const Item& item : layout.items) {
-    if (at_edge(item) || item.kind == Item::Kind::Token) {
+    if (at_edge(item) || item.kind() == Item::Kind::Token) {
       continue;
     }
     covered.push_back({std::max(item.box.y, kTopBand), std::max(bottom_of(item), kTopBand)});
@@ -196,7 +196,7 @@ void spread(Layout& layout) {
     if (at_edge(item)) {
       continue;
     }
-    const float y = item.kind == Item::Kind::Token ? item.box.center().y : item.box.y;
+    const float y = item.kind() == Item::Kind::Token ? item.box.center().y : item.box.y;
     item.box.y += shift(y);
     item.box.x += dx;
   }
@@ -213,20 +213,20 @@ void fold(Layout& layout) {
   // component's state); a screen with none splits at its first button.
   float split = engine::kCanvasHeight;
   for (const Item& item : layout.items) {
-    if (item.kind == Item::Kind::Button && item.draws) {
+    if (const auto* button = item.as<Item::Button>(); button != nullptr && button->draws) {
       split = std::min(split, item.box.y);
     }
   }
   if (split == engine::kCanvasHeight) {
     for (const Item& item : layout.items) {
-      if (item.kind == Item::Kind::Button && !at_edge(item)) {
+      if (item.kind() == Item::Kind::Button && !at_edge(item)) {
         split = std::min(split, item.box.y);
       }
     }
   }
   float banner = 0.0f;
   for (const Item& item : layout.items) {
-    if (item.kind == Item::Kind::Banner) {
+    if (item.kind() == Item::Kind::Banner) {
       banner = item.box.h;
     }
   }
@@ -247,7 +247,7 @@ void fold(Layout& layout) {
       if (columns[i] != column) {
         continue;
       }
-      buttons = buttons || item.kind == Item::Kind::Button;
+      buttons = buttons || item.kind() == Item::Kind::Button;
       const float b = bottom_of(item);
       if (!any) {
         bounds = {item.box.x, item.box.y, item.box.x + item.box.w, b};
@@ -317,7 +317,7 @@ void spread_rows(Layout& layout) {
       return nullptr;
     }
     const Item& item = layout.items[order[row.begin]];
-    return item.kind == Item::Kind::Button ? &item : nullptr;
+    return item.kind() == Item::Kind::Button ? &item : nullptr;
   };
   std::vector<Layout::Block>& blocks = layout.blocks;
   blocks.clear();
@@ -430,19 +430,19 @@ CanvasSize canvas_for(int output_width, int output_height) {
 }
 
 bool pressable(const Item& item) {
-  return item.kind == Item::Kind::Button || item.kind == Item::Kind::Close ||
-         item.kind == Item::Kind::Mute;
+  return item.kind() == Item::Kind::Button || item.kind() == Item::Kind::Close ||
+         item.kind() == Item::Kind::Mute;
 }
 
 Focus focus_of(const Item& item) {
-  return {item.kind,
+  return {item.kind(),
           item.object != nullptr ? std::string_view(item.object->name()) : std::string_view()};
 }
 
 void focus_order(const Layout& layout, std::vector<const Item*>& order) {
   order.clear();
   for (const Item& item : layout.items) {
-    if (pressable(item) && (!layout.interstitial || item.kind == Item::Kind::Close)) {
+    if (pressable(item) && (!layout.interstitial || item.kind() == Item::Kind::Close)) {
       order.push_back(&item);
     }
   }
@@ -487,9 +487,8 @@ Item::State button_state(const engine::LiveScreen& screen, const engine::ButtonD
 std::size_t balls_of(const Layout& layout, std::vector<Show::Ball>& balls) {
   balls.clear();
   for (const Item& item : layout.items) {
-    if (item.kind == Item::Kind::Ball) {
-      balls.push_back(
-          {item.object, item.text, item.text2, item.ball == engine::BallKind::Bonus, item.box.x});
+    if (const auto* ball = item.as<Item::Ball>()) {
+      balls.push_back({item.object, item.text, ball->pair, ball->bonus, item.box.x});
     }
   }
   return balls.size();
@@ -505,7 +504,8 @@ ShowEvents follow_frame(const engine::Engine& engine, const adservice::Service& 
   const std::size_t count = balls_of(layout, balls);
   // A draw or a walk under way shows on its button; its end is the end of a walk.
   const bool busy = std::any_of(layout.items.begin(), layout.items.end(), [](const Item& item) {
-    return item.kind == Item::Kind::Button && item.state == Item::State::Busy;
+    const auto* button = item.as<Item::Button>();
+    return button != nullptr && button->state == Item::State::Busy;
   });
   return show.observe(engine.screen_loads(), balls.data(), count, seconds, busy);
 }
@@ -541,12 +541,11 @@ float bar_share(std::string_view text) {
 
 // A revealed ball whose number the ticket holds: a main ball against the ticket's main numbers,
 // a bonus ball against its bonus numbers.
-bool matched(const Item& ball, const std::optional<app::Draw>& draw) {
+bool matched(const Item::Ball& ball, const std::optional<app::Draw>& draw) {
   if (!draw || !draw->result || !draw->ticket || ball.number < 0) {
     return false;
   }
-  const auto& picked =
-      ball.ball == engine::BallKind::Bonus ? draw->ticket->bonus : draw->ticket->main;
+  const auto& picked = ball.bonus ? draw->ticket->bonus : draw->ticket->main;
   return std::find(picked.begin(), picked.end(), ball.number) != picked.end();
 }
 
@@ -561,8 +560,9 @@ Box notes(const app::Draw& draw, Box at, Layout& layout);
 // What a revealed draw's check may take the place of: a draw's spent button and a walk's board,
 // which have nothing more to do once every number is shown.
 bool done_with(const Item& item) {
-  return (item.kind == Item::Kind::Button && item.draws && item.state == Item::State::Spent) ||
-         item.kind == Item::Kind::Point || item.kind == Item::Kind::Token;
+  const auto* button = item.as<Item::Button>();
+  return (button != nullptr && button->draws && button->state == Item::State::Spent) ||
+         item.kind() == Item::Kind::Point || item.kind() == Item::Kind::Token;
 }
 
 bool overlap(const Box& a, const Box& b) {
@@ -574,13 +574,13 @@ bool overlap(const Box& a, const Box& b) {
 void give_way(Layout& layout, const Box& block) {
   bool board = false;
   for (const Item& i : layout.items) {
-    board = board ||
-            ((i.kind == Item::Kind::Point || i.kind == Item::Kind::Token) && overlap(i.box, block));
+    board = board || ((i.kind() == Item::Kind::Point || i.kind() == Item::Kind::Token) &&
+                      overlap(i.box, block));
   }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < layout.items.size(); ++i) {
     const Item& it = layout.items[i];
-    if (done_with(it) && (overlap(it.box, block) || (board && it.kind != Item::Kind::Button))) {
+    if (done_with(it) && (overlap(it.box, block) || (board && it.kind() != Item::Kind::Button))) {
       continue;
     }
     layout.items[kept] = layout.items[i];
@@ -604,7 +604,7 @@ struct Room {
       : layout(l), banner_top(l.height - std::max(adservice::Service::kBannerHeight, [&] {
                                 float b = 0.0f;
                                 for (const Item& item : l.items) {
-                                  b = item.kind == Item::Kind::Banner ? item.box.h : b;
+                                  b = item.kind() == Item::Kind::Banner ? item.box.h : b;
                                 }
                                 return b;
                               }())) {}
@@ -617,7 +617,7 @@ struct Room {
     }
     const Box around{block.x - kGap, block.y - kGap, block.w + 2.0f * kGap, block.h + 2.0f * kGap};
     for (const Item& item : layout.items) {
-      if (item.kind == Item::Kind::Interstitial || item.kind == Item::Kind::Close ||
+      if (item.kind() == Item::Kind::Interstitial || item.kind() == Item::Kind::Close ||
           (over && done_with(item))) {
         continue;
       }
@@ -714,9 +714,8 @@ Box notes(const app::Draw& draw, Box at, Layout& layout) {
   }
   for (std::size_t row = 0; row < count; ++row) {
     Item note;
-    note.kind = Item::Kind::Note;
+    note.payload = Item::Note{lines[row].slot};
     note.text = lines[row].text;
-    note.slot = lines[row].slot;
     note.text_size = lines[row].size;
     note.box = at;
     note.box.y += first + kNoteSpacing * static_cast<float>(row);
@@ -745,10 +744,9 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
     return room.find(bw, bh, over, found);
   };
   Item item;
-  item.kind = Item::Kind::Check;
+  Item::Check& placed = item.payload.emplace<Item::Check>();
+  placed.link = draw.link;
   item.text = layout.draw_notes.check;
-  item.text2 = draw.link;
-  item.slot = "check";
   item.text_size = kCheckLine;
   // The same link over the same items as last time goes where it went then.
   Layout::CheckPlace& memo = layout.check_place;
@@ -759,7 +757,7 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
   if (memo.link == draw.link && memo.width == w && memo.height == h &&
       memo.items == layout.items.size() && memo.sum == sum && memo.code == stage.qr_code) {
     item.box = memo.placed.box;
-    item.code = memo.placed.code;
+    placed.code = memo.placed.as<Item::Check>()->code;
     if (memo.over) {
       give_way(layout, memo.block);
     }
@@ -776,7 +774,7 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
   const auto place = [&](bool over, const Box& block) {
     memo.placed = item;
     memo.placed.text = {};
-    memo.placed.text2 = {};
+    memo.placed.as<Item::Check>()->link = {};
     memo.over = over;
     memo.block = block;
     if (over) {
@@ -809,7 +807,7 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
             continue;
           }
           const float cx = found.x + found.w * 0.5f;
-          item.code = {cx - side * 0.5f, found.y, side, side};
+          placed.code = {cx - side * 0.5f, found.y, side, side};
           item.box = {found.x, found.y + side, found.w, line_h};
           place(over, found);
           return;
@@ -823,7 +821,7 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
     // Under the notes' last row.
     item.box = notes_at;
     for (const Item& i : layout.items) {
-      if (i.kind == Item::Kind::Note) {
+      if (i.kind() == Item::Kind::Note) {
         item.box.y = std::max(item.box.y, i.box.y + kNoteSpacing);
       }
     }
@@ -894,46 +892,48 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
         }
         const Point at = world_to_canvas(data.camera, object.world_position());
         if (token) {
-          item.kind = Item::Kind::Token;
+          item.payload = Item::Token{};
           item.box = disc_box(at, kTokenRadius);
           item.disc = true;
         } else if (layout.paired[i] != 0) {
           continue;  // drawn on the ball it is paired with
         } else if (od.rect) {
-          item.kind = object.button ? Item::Kind::Button : Item::Kind::Text;
           item.box = {od.rect->x, od.rect->y, od.rect->w, od.rect->h};
-          item.ready = !object.button || has_advert_to_show(*object.button, ads);
           if (!object.label && !object.button) {
             continue;  // a placed object with nothing to show
           }
           if (object.button) {
             const engine::ButtonRole role = od.button->role;
+            const bool ready = has_advert_to_show(*object.button, ads);
             // Nothing is shown that cannot do anything now: an advert entry with no advert
             // loaded, "no thanks" with no advert offered, a banner's close with no banner, a
             // quit where the app cannot end itself.
-            if ((!item.ready && shows_advert(*object.button)) ||
+            if ((!ready && shows_advert(*object.button)) ||
                 (role == engine::ButtonRole::Decline && !advert_ready) ||
                 (role == engine::ButtonRole::BannerClose && !banner_shows) ||
                 (role == engine::ButtonRole::Quit && !stage.quit_control)) {
               continue;
             }
-            item.role = role;
-            item.state = button_state(*screen, *od.button);
-            item.draws = od.button->busy != nullptr || od.button->spent != nullptr;
-            item.primary = role == engine::ButtonRole::Primary && item.state == Item::State::Fresh;
+            Item::Button& button = item.payload.emplace<Item::Button>();
+            button.ready = ready;
+            button.role = role;
+            button.state = button_state(*screen, *od.button);
+            button.draws = od.button->busy != nullptr || od.button->spent != nullptr;
+            button.primary =
+                role == engine::ButtonRole::Primary && button.state == Item::State::Fresh;
             if (role == engine::ButtonRole::Replay && done) {
-              item.primary = true;
+              button.primary = true;
               if (od.label && !od.label->done.empty()) {
                 item.text = od.label->done;
               }
             }
           } else if (od.label && od.label->ball != engine::BallKind::None) {
-            item.kind = Item::Kind::Ball;
-            item.ball = od.label->ball;
+            Item::Ball& ball = item.payload.emplace<Item::Ball>();
+            ball.bonus = od.label->ball == engine::BallKind::Bonus;
             if (!od.label->pair.empty()) {
               if (const engine::SceneObject* pair = screen->find(od.label->pair);
                   pair != nullptr && pair->label) {
-                item.text2 = pair->label->text();
+                ball.pair = pair->label->text();
                 const int j = data.find(od.label->pair);
                 const auto& r = data.objects[static_cast<std::size_t>(j)].rect;
                 if (r) {
@@ -952,28 +952,31 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
             const std::string* held = stage.show != nullptr ? stage.show->held(&object) : nullptr;
             if (held != nullptr) {
               item.text = *held;
-              item.text2 = {};
+              ball.pair = {};
             }
-            classify_ball(item);
+            classify_ball(item.text, ball);
             if (held != nullptr) {
-              item.number = -1;
+              ball.number = -1;
             }
             if (stage.fairness != nullptr) {
-              item.matched = matched(item, stage.fairness->current());
+              ball.matched = matched(ball, stage.fairness->current());
             }
             balls = true;
             if (stage.show != nullptr) {
-              item.settle = stage.show->settle(&object);
-              item.glow = stage.show->glow(&object);
+              ball.settle = stage.show->settle(&object);
+              ball.glow = stage.show->glow(&object);
             }
           } else if (od.label && od.label->bar) {
-            item.kind = Item::Kind::Bar;
-            item.share = bar_share(item.text);
+            item.payload = Item::Bar{bar_share(item.text)};
           } else if (od.label && layout.rolling && !od.label->rolling.empty()) {
             item.text = od.label->rolling;
           }
         } else if (object.label) {
-          item.kind = object.button ? Item::Kind::Button : Item::Kind::Point;
+          if (object.button) {
+            item.payload = Item::Button{};
+          } else {
+            item.payload = Item::Point{};
+          }
           item.box = disc_box(at, item.text_size * kPointRadiusPerTextSize);
           item.disc = true;
         } else {
@@ -985,31 +988,28 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
   }
   if (stage.sound_control) {
     Item mute;
-    mute.kind = Item::Kind::Mute;
+    mute.payload = Item::Mute{stage.muted};
     mute.box = kMuteBox;
-    mute.muted = stage.muted;
     layout.items.push_back(mute);
   }
   if (const auto banner = ads.visible_banner()) {
     Item item;
-    item.kind = Item::Kind::Banner;
+    item.payload = Item::Banner{banner->test};
     item.box = {0.0f, engine::kCanvasHeight - banner->height, engine::kCanvasWidth, banner->height};
     item.text = banner->test ? "Test ad" : "Advertisement";
     item.text_size = banner->height * 0.36f;
-    item.test_ad = banner->test;
     layout.items.push_back(item);
   }
   if (const auto shown = ads.shown_interstitial()) {
     layout.interstitial = true;
     Item item;
-    item.kind = Item::Kind::Interstitial;
+    item.payload = Item::Interstitial{shown->test};
     item.box = {0.0f, 0.0f, engine::kCanvasWidth, engine::kCanvasHeight};
     item.text = shown->test ? "Test ad" : "Advertisement";
     item.text_size = 88.0f;
-    item.test_ad = shown->test;
     layout.items.push_back(item);
     Item close;
-    close.kind = Item::Kind::Close;
+    close.payload = Item::Close{};
     close.box =
         disc_box({engine::kCanvasWidth - 12.0f - kCloseRadius, 12.0f + kCloseRadius}, kCloseRadius);
     close.disc = true;
@@ -1020,11 +1020,11 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
   // The banner's close is drawn on the banner, and so after it (an interstitial still covers
   // both).
   const auto banner = std::find_if(layout.items.begin(), layout.items.end(),
-                                   [](const Item& i) { return i.kind == Item::Kind::Banner; });
+                                   [](const Item& i) { return i.kind() == Item::Kind::Banner; });
   if (banner != layout.items.end()) {
     auto end = banner + 1;
     for (auto it = layout.items.begin(); it < end - 1;) {
-      if (it->role == engine::ButtonRole::BannerClose) {
+      if (it->role() == engine::ButtonRole::BannerClose) {
         std::rotate(it, it + 1, end);
         --end;
       } else {
@@ -1059,15 +1059,15 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
   if (screen != nullptr && stage.fairness != nullptr && stage.fairness->current()) {
     float bottom = 0.0f;
     for (const Item& item : layout.items) {
-      if (item.kind == Item::Kind::Button && !in_top_band(item) &&
-          item.role != engine::ButtonRole::BannerClose) {
+      if (item.kind() == Item::Kind::Button && !in_top_band(item) &&
+          item.role() != engine::ButtonRole::BannerClose) {
         bottom = std::max(bottom, item.box.y + item.box.h);
       }
     }
     Box at{layout.width, bottom + kShadowDrop + 14.0f, 0.0f, kNoteBox.h};
     for (const Item& item : layout.items) {
-      if (item.kind == Item::Kind::Button && !in_top_band(item) &&
-          item.role != engine::ButtonRole::BannerClose &&
+      if (item.kind() == Item::Kind::Button && !in_top_band(item) &&
+          item.role() != engine::ButtonRole::BannerClose &&
           item.box.y + item.box.h >= bottom - 1.0f) {
         const float right = std::max(at.x + at.w, item.box.x + item.box.w);
         at.x = std::min(at.x, item.box.x);
@@ -1092,7 +1092,7 @@ const Item* hit(const Layout& layout, Point canvas) {
   }
   for (auto it = layout.items.rbegin(); it != layout.items.rend(); ++it) {
     const Item& item = *it;
-    if (layout.interstitial && item.kind != Item::Kind::Close) {
+    if (layout.interstitial && item.kind() != Item::Kind::Close) {
       continue;
     }
     bool inside = item.box.contains(canvas);
@@ -1104,11 +1104,11 @@ const Item* hit(const Layout& layout, Point canvas) {
     if (!inside) {
       continue;
     }
-    if (item.kind == Item::Kind::Button || item.kind == Item::Kind::Close ||
-        item.kind == Item::Kind::Mute) {
+    if (item.kind() == Item::Kind::Button || item.kind() == Item::Kind::Close ||
+        item.kind() == Item::Kind::Mute) {
       return &item;
     }
-    if (item.kind == Item::Kind::Banner) {
+    if (item.kind() == Item::Kind::Banner) {
       return nullptr;  // the advert covers what lies under it
     }
   }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "adservice/service.hpp"
@@ -98,53 +99,138 @@ struct CanvasSize {
 };
 CanvasSize canvas_for(int output_width, int output_height);
 
+// One thing to draw: what every kind has (where it goes, the text it shows, the object it
+// stands for), and a payload of its kind's own facts, which no other kind carries. The payloads
+// hold no owned storage, so a layout rebuilt every frame copies and compares them for free.
 struct Item {
-  enum class Kind {
-    Text,          // a label placed in its rect
-    Button,        // a pressable rect (or disc), with its label if it has one
-    Point,         // a label with no rect: a disc at its world position, the text on it
-    Token,         // the digit-walk token: a disc at its world position
-    Banner,        // the banner advert across the bottom of the canvas
-    Interstitial,  // a shown interstitial advert over everything
-    Close,         // the interstitial's close control
-    Ball,          // a number label drawn as a lottery ball
-    Mute,          // the sound control
-    Note,          // a line of the host's own: a draw's commitment, its matches, its secret
-    Bar,           // a label drawn as a bar of a chart, `share` of its rect's height high
-    Check,         // a revealed draw's link to the page that checks it (`text` as shown, `text2`
-                   // whole), with its QR code in `code` above the line when there is one
-  };
   enum class State { Fresh, Busy, Spent };  // a button, as the component it calls stands
-  Kind kind = Kind::Text;
-  const engine::SceneObject* object = nullptr;  // none for the adverts
+
+  // A label placed in its rect.
+  struct Text {
+    friend bool operator==(const Text&, const Text&) = default;
+  };
+  // A pressable rect (or disc), with its label if it has one.
+  struct Button {
+    State state = State::Fresh;
+    engine::ButtonRole role = engine::ButtonRole::None;
+    bool draws = false;    // it starts a draw: it reflects its component's state
+    bool ready = true;     // one that shows an advert has one loaded to show
+    bool primary = false;  // the screen's next step: its draw, or once that is done, a replay
+    friend bool operator==(const Button&, const Button&) = default;
+  };
+  // A label with no rect: a disc at its world position, the text on it.
+  struct Point {
+    friend bool operator==(const Point&, const Point&) = default;
+  };
+  // The digit-walk token: a disc at its world position.
+  struct Token {
+    friend bool operator==(const Token&, const Token&) = default;
+  };
+  // The banner advert across the bottom of the canvas.
+  struct Banner {
+    bool test = false;  // its creative is a test one
+    friend bool operator==(const Banner&, const Banner&) = default;
+  };
+  // A shown interstitial advert over everything.
+  struct Interstitial {
+    bool test = false;  // its creative is a test one
+    friend bool operator==(const Interstitial&, const Interstitial&) = default;
+  };
+  // The interstitial's close control.
+  struct Close {
+    friend bool operator==(const Close&, const Close&) = default;
+  };
+  // A number label drawn as a lottery ball.
+  struct Ball {
+    bool bonus = false;
+    std::string_view pair;  // the paired label's text, shown after the item's own
+    bool blank = false;     // still blank ("??")
+    bool missing = false;   // its number is missing ("--")
+    int number = -1;        // -1 until all its digits are known
+    float settle = 0.0f;    // 1 at the start of its settle, 0 at rest
+    float glow = 0.0f;      // a walk has just written it
+    bool matched = false;   // revealed, and the player's ticket holds its number
+    friend bool operator==(const Ball&, const Ball&) = default;
+  };
+  // The sound control.
+  struct Mute {
+    bool muted = false;
+    friend bool operator==(const Mute&, const Mute&) = default;
+  };
+  // A line of the host's own: a draw's commitment, its matches, its secret.
+  struct Note {
+    std::string_view slot;  // its own text slot
+    friend bool operator==(const Note&, const Note&) = default;
+  };
+  // A label drawn as a bar of a chart.
+  struct Bar {
+    float share = 0.0f;  // its height, as a share of its rect's
+    friend bool operator==(const Bar&, const Bar&) = default;
+  };
+  // A revealed draw's link to the page that checks it: the item's text is the line as shown,
+  // `link` the whole link, and its QR code goes in `code`, above the line, when there is one.
+  struct Check {
+    std::string_view link;
+    Box code;  // empty for none
+    friend bool operator==(const Check&, const Check&) = default;
+  };
+
+  // The kinds, in the order of their payloads in Payload.
+  enum class Kind {
+    Text,
+    Button,
+    Point,
+    Token,
+    Banner,
+    Interstitial,
+    Close,
+    Ball,
+    Mute,
+    Note,
+    Bar,
+    Check
+  };
+  using Payload = std::variant<Text, Button, Point, Token, Banner, Interstitial, Close, Ball, Mute,
+                               Note, Bar, Check>;
+
+  Payload payload;
+  const engine::SceneObject* object = nullptr;  // none for the adverts and the window's controls
   std::string_view text;                        // what the item shows, empty for none
   float text_size = 0.0f;                       // canvas pixels
   Box box;                                      // a disc's bounding square for discs
   bool disc = false;
-  bool test_ad = false;  // an advert's creative is a test one
-  // Balls: the kind, the paired label's text shown after `text`, and whether the ball is still
-  // blank ("??") or its number is missing ("--"); number is -1 until all its digits are known.
-  engine::BallKind ball = engine::BallKind::None;
-  std::string_view text2;
-  bool blank = false;
-  bool missing = false;
-  int number = -1;
-  float settle = 0.0f;  // 1 at the start of its settle, 0 at rest
-  float glow = 0.0f;    // a walk has just written it
-  State state = State::Fresh;
-  bool draws = false;     // a button that starts a draw: it reflects its component's state
-  bool muted = false;     // the sound control
-  bool ready = true;      // a button that shows an advert has one loaded to show
-  bool matched = false;   // a revealed ball whose number the player's ticket holds
-  float share = 0.0f;     // a bar's height, as a share of its rect's
-  std::string_view slot;  // a note's own text slot
-  Box code;               // a check's QR code, empty for none
-  bool primary = false;   // the screen's next step: its draw, or once that is done, a replay
-  bool focused = false;   // the keyboard's focus ring is on it
-  engine::ButtonRole role = engine::ButtonRole::None;
-  // Field by field, the text by its characters: two equal items draw the same pixels.
+  bool focused = false;  // the keyboard's focus ring is on it
+
+  [[nodiscard]] Kind kind() const { return static_cast<Kind>(payload.index()); }
+  // The payload of kind P, or none for an item of another kind.
+  template <class P>
+  [[nodiscard]] const P* as() const {
+    return std::get_if<P>(&payload);
+  }
+  template <class P>
+  [[nodiscard]] P* as() {
+    return std::get_if<P>(&payload);
+  }
+  // A button's role; none for every other kind.
+  [[nodiscard]] engine::ButtonRole role() const {
+    const Button* b = as<Button>();
+    return b != nullptr ? b->role : engine::ButtonRole::None;
+  }
+  // Field by field, the texts by their characters: two equal items draw the same pixels.
   friend bool operator==(const Item&, const Item&) = default;
 };
+// Each payload gives its own kind.
+static_assert([] {
+  using K = Item::Kind;
+  using P = Item::Payload;
+  const auto is = [](const P& p, K k) { return p.index() == static_cast<std::size_t>(k); };
+  return std::variant_size_v<P> == static_cast<std::size_t>(K::Check) + 1 &&
+         is(Item::Text{}, K::Text) && is(Item::Button{}, K::Button) &&
+         is(Item::Point{}, K::Point) && is(Item::Token{}, K::Token) &&
+         is(Item::Banner{}, K::Banner) && is(Item::Interstitial{}, K::Interstitial) &&
+         is(Item::Close{}, K::Close) && is(Item::Ball{}, K::Ball) && is(Item::Mute{}, K::Mute) &&
+         is(Item::Note{}, K::Note) && is(Item::Bar{}, K::Bar) && is(Item::Check{}, K::Check);
+}());
 
 // What the layout is for: the output it fills and what the window knows besides the engine.
 // The keyboard's focus: the pressable item of this kind and object (none for the sound control

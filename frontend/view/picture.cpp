@@ -31,8 +31,8 @@ bool Picture::changed_boxes(const Layout& layout, const PressTracker& presses, i
       }
       // A check's QR code lies above its line.
       for (const Item* item : {&items_[i], &layout.items[i]}) {
-        if (item->code.w > 0.0f) {
-          boxes.push_back(item->code);
+        if (const auto* check = item->as<Item::Check>(); check != nullptr && check->code.w > 0.0f) {
+          boxes.push_back(check->code);
         }
       }
     }
@@ -53,8 +53,14 @@ void Picture::presented(const Layout& layout, const PressTracker& presses, int o
   for (std::size_t i = 0; i < items_.size(); ++i) {
     texts_[i].assign(items_[i].text);
     items_[i].text = texts_[i];
-    texts2_[i].assign(items_[i].text2);
-    items_[i].text2 = texts2_[i];
+    // The payloads' own texts: a ball's pair, a check's link.
+    if (auto* ball = items_[i].as<Item::Ball>()) {
+      texts2_[i].assign(ball->pair);
+      ball->pair = texts2_[i];
+    } else if (auto* check = items_[i].as<Item::Check>()) {
+      texts2_[i].assign(check->link);
+      check->link = texts2_[i];
+    }
     pressed_[i] = presses.shows_pressed(layout.items[i]);
   }
 }

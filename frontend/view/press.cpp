@@ -3,7 +3,7 @@
 namespace view {
 
 bool PressTracker::same(const PressTarget& target, const Item* item) {
-  if (item == nullptr || item->kind != target.kind) {
+  if (item == nullptr || item->kind() != target.kind) {
     return false;
   }
   return item->object == nullptr ||  // the window's own controls: one of a kind
@@ -20,7 +20,7 @@ void PressTracker::down(const Layout& layout, const engine::LiveScreen* screen, 
     return;
   }
   Held held;
-  held.target.kind = item->kind;
+  held.target.kind = item->kind();
   if (item->object != nullptr) {
     held.target.object = item->object->name();
   }

@@ -7,14 +7,14 @@ namespace web {
 std::string buttons_json(const window::Window& window) {
   nlohmann::json out = nlohmann::json::array();
   for (const view::Item& item : window.layout().items) {
-    const bool close = item.kind == view::Item::Kind::Close;
-    const bool mute = item.kind == view::Item::Kind::Mute;
-    if (item.kind != view::Item::Kind::Button && !close && !mute) {
+    const bool close = item.kind() == view::Item::Kind::Close;
+    const bool mute = item.kind() == view::Item::Kind::Mute;
+    if (item.kind() != view::Item::Kind::Button && !close && !mute) {
       continue;
     }
     std::string name = close ? "Close" : mute ? "Sound" : item.object->name();
     std::string caption = close  ? "Close the advert"
-                          : mute ? (item.muted ? "Sound off" : "Sound on")
+                          : mute ? (item.as<view::Item::Mute>()->muted ? "Sound off" : "Sound on")
                                  : std::string(item.text);
     if (caption.empty()) {
       caption = name;
@@ -31,14 +31,15 @@ std::string view_json(const window::Window& window) {
   const view::Layout& layout = window.layout();
   nlohmann::json balls = nlohmann::json::array();
   for (const view::Item& item : layout.items) {
-    if (item.kind != view::Item::Kind::Ball) {
+    const auto* ball = item.as<view::Item::Ball>();
+    if (ball == nullptr) {
       continue;
     }
     std::string shown(item.text);
-    shown.append(item.text2);
-    balls.push_back({{"kind", item.ball == engine::BallKind::Bonus ? "bonus" : "main"},
+    shown.append(ball->pair);
+    balls.push_back({{"kind", ball->bonus ? "bonus" : "main"},
                      {"text", std::move(shown)},
-                     {"number", item.number}});
+                     {"number", ball->number}});
   }
   nlohmann::json out = {
       {"rolling", layout.rolling}, {"advert", layout.interstitial}, {"balls", std::move(balls)}};
@@ -46,19 +47,20 @@ std::string view_json(const window::Window& window) {
   // the page's own link over it; and whether the keyboard's focus is on the last pressable thing,
   // so that the next Tab goes on to the link.
   for (const view::Item& item : layout.items) {
-    if (item.kind == view::Item::Kind::Check && !layout.interstitial) {
+    const auto* check = item.as<view::Item::Check>();
+    if (check != nullptr && !layout.interstitial) {
       const view::Box box = window.canvas_to_window(item.box);
       std::vector<const view::Item*> order;
       view::focus_order(layout, order);
       const auto focus = window.focus();
       out["check"] = {
-          {"href", std::string(item.text2)},
+          {"href", std::string(check->link)},
           {"text", std::string(item.text)},
           {"box", {box.x, box.y, box.w, box.h}},
           {"after_last", !order.empty() && focus && view::focus_of(*order.back()) == *focus}};
       // And its QR code's box, when the layout found room for one.
-      if (item.code.w > 0.0f) {
-        const view::Box code = window.canvas_to_window(item.code);
+      if (check->code.w > 0.0f) {
+        const view::Box code = window.canvas_to_window(check->code);
         out["check"]["code"] = {code.x, code.y, code.w, code.h};
       }
     }

@@ -177,22 +177,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (const view::Item& item : shown.layout().items) {
     if (!view::pressable(item) ||
-        (shown.layout().interstitial && item.kind != view::Item::Kind::Close)) {
+        (shown.layout().interstitial && item.kind() != view::Item::Kind::Close)) {
       continue;
     }
     const view::Box box = shown.canvas_to_window(item.box);
     std::string name;
     std::string caption;
-    if (item.kind == view::Item::Kind::Close) {
+    if (item.kind() == view::Item::Kind::Close) {
       name = "Close";
       caption = "Close the advert";
-    } else if (item.kind == view::Item::Kind::Mute) {
+    } else if (item.kind() == view::Item::Kind::Mute) {
       name = "Sound";
-      caption = item.muted ? "Sound on" : "Sound off";
+      caption = item.as<view::Item::Mute>()->muted ? "Sound on" : "Sound off";
     } else {
       name = item.object->name();
-      caption = item.role == engine::ButtonRole::BannerClose ? "Close the banner"
-                                                             : std::string(item.text);
+      caption = item.role() == engine::ButtonRole::BannerClose ? "Close the banner"
+                                                               : std::string(item.text);
     }
     out[name] = {box.x, box.y, box.w, box.h, caption};
   }
