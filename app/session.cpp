@@ -3,17 +3,14 @@
 #include <charconv>
 #include <ostream>
 
-#include "engine/random.hpp"
-
 namespace app {
 
 Session Session::start(const Setup& setup, std::ostream& err, const std::string& who,
                        std::ostream* log) {
-  return open(App::create(setup, err, who), err, who, log);
+  return open(App::create(setup, err, who), err, log);
 }
 
-Session Session::open(std::unique_ptr<App> app, std::ostream& err, const std::string& who,
-                      std::ostream* log) {
+Session Session::open(std::unique_ptr<App> app, std::ostream& err, std::ostream* log) {
   Session session;
   if (!app) {
     session.failure = Failure::Screens;
@@ -22,11 +19,10 @@ Session Session::open(std::unique_ptr<App> app, std::ostream& err, const std::st
   engine::Engine& engine = app->engine();
   engine.set_error_stream(err);
   engine.set_log_stream(log);
-  try {
-    engine.open(0);
-  } catch (const engine::RandomStreamError& e) {
-    err << who << ": opening the home screen: " << e.what() << '\n';
+  engine.open(0);
+  if (engine.random_failure()) {
     session.failure = Failure::HomeScreen;
+    session.random_failure = engine.random_failure();
     return session;
   }
   session.app = std::move(app);

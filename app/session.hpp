@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "engine/random.hpp"
 
 namespace app {
 
@@ -21,24 +22,25 @@ class Session {
   enum class Failure {
     None,
     Screens,     // the screens or the advertising settings do not validate (written to err)
-    HomeScreen,  // the home screen could not open: a scripted random stream ran dry
+    HomeScreen,  // the home screen could not open: its random source failed (random_failure)
   };
 
   // Loads and checks the screens and settings (their problems to err, each line starting with
-  // `who`), then opens the home screen as open() does.
+  // `who`), then opens the home screen as open() does. A home screen that cannot open is the
+  // frontend's to tell (failure and random_failure).
   static Session start(const Setup& setup, std::ostream& err, const std::string& who,
                        std::ostream* log = nullptr);
   // The second half alone, for an app loaded apart (`lotto play` checks the screens on a thread
   // of their own while its window opens); an empty app is the Screens failure. The host's errors
   // go to err; the debug log goes to `log` line by line as it is written, for a session whose log
   // nobody takes, or is kept for the dumps when `log` is null. Then build index 0 opens.
-  static Session open(std::unique_ptr<App> app, std::ostream& err, const std::string& who,
-                      std::ostream* log = nullptr);
+  static Session open(std::unique_ptr<App> app, std::ostream& err, std::ostream* log = nullptr);
 
   explicit operator bool() const { return app != nullptr; }
 
   std::unique_ptr<App> app;
   Failure failure = Failure::None;
+  std::optional<engine::RandomFailure> random_failure;
 };
 
 // A screen of the build list, named by a player: by its name, or else by its build index (a

@@ -37,7 +37,7 @@ constexpr const char* kExitCodes =
 int usage_error(std::ostream& err, const std::string& command, const std::string& message) {
   err << "lotto: " << engine::printable(message) << "\ntry 'lotto "
       << (command.empty() ? "" : command + " ") << "--help'\n";
-  return script::kBadCommand;
+  return cli::kBadCommand;
 }
 
 // CLI11's own wording, where ours says it more plainly.
@@ -263,10 +263,10 @@ Run define_play(CLI::App& c) {
     if (call.frontends.play == nullptr) {
       call.err << "lotto play: this lotto was built without the window frontend (LOTTO_SDL=OFF); "
                   "`lotto demo` and `lotto run` work without it\n";
-      return script::kRuntimeError;
+      return cli::kRuntimeError;
     }
     if (!default_data(play->setup.screens, play->setup.ads_config, call.err)) {
-      return script::kBadScreens;
+      return cli::kBadScreens;
     }
     if (!link_base(play->setup.link_base, call.err, "lotto play")) {
       return script::kBadScreens;
@@ -301,10 +301,10 @@ Run define_shot(CLI::App& c) {
     if (call.frontends.shot == nullptr) {
       call.err << "lotto shot: this lotto was built without the window frontend (LOTTO_SDL=OFF); "
                   "`lotto run` works without it\n";
-      return script::kRuntimeError;
+      return cli::kRuntimeError;
     }
     if (!default_data(shot->setup.screens, shot->setup.ads_config, call.err)) {
-      return script::kBadScreens;
+      return cli::kBadScreens;
     }
     if (!link_base(shot->setup.link_base, call.err, "lotto shot")) {
       return script::kBadScreens;
@@ -325,7 +325,7 @@ Run define_demo(CLI::App& c) {
       return usage_error(call.err, call.name, "demo takes no arguments, only options");
     }
     if (!default_data(demo->screens, demo->ads_config, call.err)) {
-      return script::kBadScreens;
+      return cli::kBadScreens;
     }
     // A demo's session is the script driver's, which names itself so.
     if (!link_base(demo->link_base, call.err, "lotto run")) {
@@ -380,7 +380,7 @@ Run define_run(CLI::App& c) {
       }
     }
     if (!default_data(run.run.screens, run.run.ads_config, call.err)) {
-      return script::kBadScreens;
+      return cli::kBadScreens;
     }
     if (!link_base(run.run.link_base, call.err, "lotto run")) {
       return script::kBadScreens;
@@ -422,11 +422,11 @@ Run define_check(CLI::App& c) {
         call.err << "lotto check: " << engine::path_in_quotes(check.screens) << " "
                  << (std::filesystem::exists(status) ? "is not a folder" : "does not exist")
                  << "; expected a folder of screen data with its build.json\n";
-        return script::kBadScreens;
+        return cli::kBadScreens;
       }
     }
     if (!default_data(check.screens, check.ads_config, call.err)) {
-      return script::kBadScreens;
+      return cli::kBadScreens;
     }
     return cli::check(check, call.out, call.err);
   };
@@ -454,7 +454,7 @@ Run define_verify(CLI::App& c) {
     }
     std::string ads = verify->screens.empty() ? "" : "(verify reads no advertising settings)";
     if (!default_data(verify->screens, ads, call.err)) {
-      return script::kBadScreens;
+      return cli::kBadScreens;
     }
     return cli::verify(*verify, call.in, call.out, call.err);
   };
@@ -495,7 +495,7 @@ Run define_completions(CLI::App& c) {
                              "; expected bash, zsh or fish");
     }
     call.out << *script;
-    return script::kOk;
+    return cli::kOk;
   };
 }
 
@@ -550,7 +550,7 @@ int unknown_command(std::ostream& err, const std::string& word) {
   const std::string meant = nearest(word, names);
   err << "lotto: unknown command " << engine::in_quotes(word)
       << (meant.empty() ? "" : " (did you mean \"" + meant + "\"?)") << "; try 'lotto --help'\n";
-  return script::kBadCommand;
+  return cli::kBadCommand;
 }
 
 }  // namespace
@@ -593,7 +593,7 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     }
     if (words.size() == 2 && words[1] == "help") {
       out << lotto.help();  // which says how help is asked for, beside the list it gives
-      return script::kOk;
+      return cli::kOk;
     }
     if (words.size() == 2 && find_command(words[1]) == nullptr) {
       return unknown_command(err, words[1]);
@@ -602,7 +602,7 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
       return main_entry({args[0], words[1], "--help"}, in, out, err, frontends);
     }
     out << lotto.help();
-    return script::kOk;
+    return cli::kOk;
   }
   std::string name;
   if (!is_option(words[0])) {
@@ -626,10 +626,10 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
     lotto.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     out << lotto.help();
-    return script::kOk;
+    return cli::kOk;
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << '\n';
-    return script::kOk;
+    return cli::kOk;
   } catch (const CLI::ParseError& e) {
     return usage_error(err, name, plain(e));
   }
@@ -638,7 +638,7 @@ int main_entry(const std::vector<std::string>& args, std::istream& in, std::ostr
   const Command* chosen = find_command(name);
   if (chosen == nullptr) {
     out << lotto.help();
-    return script::kOk;
+    return cli::kOk;
   }
   CLI::App* command = lotto.get_subcommand(name);
   auto extras = command->remaining();

@@ -35,14 +35,14 @@ int check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
         << count(engine::total(build.warnings), "warning") << " in "
         << engine::echo_path(options.screens) << " and " << engine::echo_path(options.ads_config)
         << '\n';
-    return script::kBadScreens;
+    return cli::kBadScreens;
   }
   out << "lotto check: " << engine::echo_path(options.screens) << ": " << build.screens.size()
       << " screens and " << options.ads_config << ", no errors"
       << (build.warnings.empty() ? std::string()
                                  : ", " + count(engine::total(build.warnings), "warning"))
       << '\n';
-  return script::kOk;
+  return cli::kOk;
 }
 
 int demo(const script::Options& options, std::ostream& out, std::ostream& err) {
@@ -53,7 +53,7 @@ int demo(const script::Options& options, std::ostream& out, std::ostream& err) {
       "dump\n");
   std::ostringstream dump;
   const int code = script::run(options, text, "demo", dump, err);
-  if (code != script::kOk) {
+  if (code != cli::kOk) {
     return code;
   }
   out << "PlayScreenOZlotto after five seconds of rolling:\n";
@@ -61,7 +61,7 @@ int demo(const script::Options& options, std::ostream& out, std::ostream& err) {
   for (const auto& [object, label] : state["labels"].items()) {
     out << "  " << object << ": " << label.get<std::string>() << '\n';
   }
-  return script::kOk;
+  return cli::kOk;
 }
 
 int run(const RunOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -75,7 +75,7 @@ int run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
   if (!text) {
     err << "lotto run: cannot read the script " << engine::path_in_quotes(options.script)
         << ", which " << text.problem().text() << "\n";
-    return script::kBadCommand;
+    return cli::kBadCommand;
   }
   std::istringstream file(std::move(*text));
   return script::run(options.run, file, options.script, out, err);
@@ -83,7 +83,7 @@ int run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
 
 int schema(std::ostream& out) {
   out << engine::screen_schema(app::builtin_types()).dump(2) << '\n';
-  return script::kOk;
+  return cli::kOk;
 }
 
 }  // namespace cli

@@ -23,11 +23,11 @@ int verify_one(const std::vector<engine::ScreenData>& screens, const std::string
   const auto proof = fair::parse_proof(text, why);
   if (!proof) {
     out << "refused: not a proof: " << why << '\n';
-    return script::kBadCommand;
+    return cli::kBadCommand;
   }
   const app::Verdict v = app::verify(screens, *proof);
   out << (v.kind == app::Verdict::Verified ? "verified: " : "refused: ") << v.message << '\n';
-  return v.kind == app::Verdict::Verified ? script::kOk : script::kRuntimeError;
+  return v.kind == app::Verdict::Verified ? cli::kOk : cli::kRuntimeError;
 }
 
 }  // namespace
@@ -38,20 +38,20 @@ int verify(const VerifyOptions& o, std::istream& in, std::ostream& out, std::ost
     for (const auto& p : build.problems) {
       err << "lotto verify: " << p.str() << '\n';
     }
-    return script::kBadScreens;
+    return cli::kBadScreens;
   }
   const bool parts = !o.game.empty() || !o.secret.empty() || !o.input.empty() ||
                      !o.commitment.empty() || !o.numbers.empty() || !o.made_by.empty();
   if (parts && !o.proof.empty()) {
     err << "lotto verify: give a proof or its parts (--game, --secret, --input, --commitment), "
            "not both\ntry 'lotto verify --help'\n";
-    return script::kBadCommand;
+    return cli::kBadCommand;
   }
   if (parts) {
     if (o.game.empty() || o.secret.empty() || o.commitment.empty()) {
       err << "lotto verify: --game, --secret and --commitment are all needed (and --input, "
              "unless the draw had no ticket)\ntry 'lotto verify --help'\n";
-      return script::kBadCommand;
+      return cli::kBadCommand;
     }
     std::string token = o.game + "~" +
                         (o.made_by.empty() ? std::string(app::version()) : o.made_by) + "~" +
@@ -64,21 +64,21 @@ int verify(const VerifyOptions& o, std::istream& in, std::ostream& out, std::ost
   if (o.proof.empty()) {
     err << "lotto verify: expected a proof (the reveal's link or token), its parts, or - to read "
            "proofs one a line\ntry 'lotto verify --help'\n";
-    return script::kBadCommand;
+    return cli::kBadCommand;
   }
   if (o.proof != "-") {
     return verify_one(build.screens, o.proof, out);
   }
   // One verdict a line; the worst code wins: a line that is not a proof over a refused one.
-  int code = script::kOk;
+  int code = cli::kOk;
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') {
       continue;
     }
     const int c = verify_one(build.screens, line, out);
-    if (c == script::kBadCommand || code == script::kOk) {
-      code = c == script::kOk ? code : c;
+    if (c == cli::kBadCommand || code == cli::kOk) {
+      code = c == cli::kOk ? code : c;
     }
   }
   return code;
@@ -89,7 +89,7 @@ int history(const HistoryOptions& options, std::ostream& out, std::ostream& err)
   const auto folder = player_data_folder(why);
   if (!folder) {
     err << "lotto history: " << why << "; expected the player's data folder\n";
-    return script::kRuntimeError;
+    return cli::kRuntimeError;
   }
   const app::History store(*folder);
   const auto loaded = store.load();
@@ -97,14 +97,14 @@ int history(const HistoryOptions& options, std::ostream& out, std::ostream& err)
     err << "lotto history: " << loaded.message << '\n';
   }
   if (!loaded.readable) {
-    return script::kRuntimeError;
+    return cli::kRuntimeError;
   }
   if (options.json) {
     // Each proof as the link its reveal showed, to the page LOTTO_VERIFY_URL names.
     const auto base = link_base_from_environment(why);
     if (!base) {
       err << "lotto history: " << why << '\n';
-      return script::kBadScreens;
+      return cli::kBadScreens;
     }
     nlohmann::ordered_json j;
     j["file"] = store.file();
@@ -119,7 +119,7 @@ int history(const HistoryOptions& options, std::ostream& out, std::ostream& err)
       j["draws"].push_back(std::move(draw));
     }
     out << j.dump(1) << '\n';
-    return script::kOk;
+    return cli::kOk;
   }
   out << loaded.entries.size() << (loaded.entries.size() == 1 ? " draw" : " draws") << " kept in "
       << store.file() << " (the latest " << app::kHistoryCap << " are kept), latest first\n";
@@ -136,7 +136,7 @@ int history(const HistoryOptions& options, std::ostream& out, std::ostream& err)
       out << "    lotto verify " << it->proof << '\n';
     }
   }
-  return script::kOk;
+  return cli::kOk;
 }
 
 }  // namespace cli

@@ -79,7 +79,7 @@ int call(const char* name, const char* command, const Options& options, std::ost
          std::ostream& err) {
   const auto run = entry<Entry>(name, command, err);
   if (run == nullptr) {
-    return script::kRuntimeError;
+    return cli::kRuntimeError;
   }
   const window::Sink to_out = sink(out);
   const window::Sink to_err = sink(err);

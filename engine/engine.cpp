@@ -174,11 +174,19 @@ void Engine::switch_to(int build_index) {
   }
   screen_ = instantiate(build_index);
   ++loads_;
+  // A random source that has failed answers its low bound: nothing after the step that asked
+  // runs on it, and the frontend stops at the failure (random_failure()).
   for (auto& c : screen_->components_) {
     c.component->awake(*this);
+    if (random_->failure()) {
+      return;
+    }
   }
   for (auto& c : screen_->components_) {
     c.component->start(*this);
+    if (random_->failure()) {
+      return;
+    }
   }
 }
 
@@ -301,6 +309,9 @@ void Engine::frame(float frame_duration) {
   // does not change under the loop.
   for (host::Component* component : screen_->stepping_) {
     component->update(*this);
+    if (random_->failure()) {
+      return;  // as in switch_to
+    }
   }
   if (after_frame_) {
     after_frame_();

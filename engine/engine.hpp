@@ -110,6 +110,11 @@ class Engine final : public host::Context {
   // the one it was showing.
   [[nodiscard]] std::uint64_t screen_loads() const { return loads_; }
   [[nodiscard]] std::optional<int> exit_code() const { return exit_code_; }
+  // The call the random source could not answer, once there has been one: the session can go
+  // no further truthfully, and its frontend stops (the source answers low bounds meanwhile).
+  [[nodiscard]] const std::optional<RandomFailure>& random_failure() const {
+    return random_->failure();
+  }
   // The debug log lines written since the last call: the last kKeptLogLines of them, so a long
   // headless run that never dumps keeps bounded memory. `dropped`, if given, gets how many
   // older lines were let go.

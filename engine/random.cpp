@@ -17,21 +17,25 @@ std::int32_t TwisterSource::draw(std::int32_t low, std::int32_t high) {
 }
 
 std::int32_t ScriptedSource::draw(std::int32_t low, std::int32_t high) {
-  // Messages are built only on failure, so a scripted frame step allocates no more than a seeded
-  // one.
-  const auto what = [&] {
-    return "random call " + std::to_string(next_ + 1) + " (range [" + std::to_string(low) + ", " +
-           std::to_string(high) + "))";
-  };
+  if (failure_) {
+    return low;
+  }
+  RandomFailure failed;
+  failed.call = next_ + 1;
+  failed.low = low;
+  failed.high = high;
+  failed.values = values_.size();
   if (next_ >= values_.size()) {
-    throw RandomStreamError(what() + ": the --random-values stream ran out after " +
-                            std::to_string(values_.size()) + " values");
+    failed.kind = RandomFailure::Kind::RanOut;
+    failure_ = failed;
+    return low;
   }
   const std::int32_t value = values_[next_];
   if (value < low || value >= high) {
-    throw RandomStreamError(what() + ": value " + std::to_string(next_ + 1) +
-                            " of --random-values is " + std::to_string(value) +
-                            ", outside the range");
+    failed.kind = RandomFailure::Kind::Outside;
+    failed.value = value;
+    failure_ = failed;
+    return low;
   }
   ++next_;
   return value;

@@ -1,14 +1,33 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <random>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace engine {
 
+// Why a source stopped answering truly: the call it could not answer, and the facts of it.
+struct RandomFailure {
+  enum class Kind : std::uint8_t {
+    RanOut,   // the stream had no value left; `values` is how many it held
+    Outside,  // its next value, `value`, lies outside [low, high)
+  };
+  Kind kind = Kind::RanOut;
+  std::uint64_t call = 0;  // 1 for the first call
+  std::int32_t low = 0;
+  std::int32_t high = 0;
+  std::size_t values = 0;
+  std::int32_t value = 0;
+};
+
 // The app-wide uniform integer source: draw(low, high) gives low <= value < high.
+//
+// A source that cannot answer a call truly (a scripted stream) answers the low bound and marks
+// itself failed, for the frontend to find after the frame step or press that asked: a failure
+// is the input's, not the program's, so it is a state to look at, never an exception thrown
+// through a component's frame step.
 class RandomSource {
  public:
   RandomSource() = default;
@@ -16,6 +35,12 @@ class RandomSource {
   RandomSource& operator=(const RandomSource&) = delete;
   virtual ~RandomSource() = default;
   virtual std::int32_t draw(std::int32_t low, std::int32_t high) = 0;
+
+  // The first call the source could not answer, once there has been one.
+  [[nodiscard]] const std::optional<RandomFailure>& failure() const { return failure_; }
+
+ protected:
+  std::optional<RandomFailure> failure_;
 };
 
 // A value below `range` (at least 1) from 32-bit words of `next`, without bias: the word times
@@ -52,14 +77,9 @@ class TwisterSource final : public RandomSource {
   std::mt19937 generator_;
 };
 
-// Raised when a scripted stream cannot answer a call.
-class RandomStreamError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Answers each call with the next value of a fixed list, and refuses a call it cannot answer
-// truthfully: the list has run out, or the value lies outside the call's range.
+// truthfully: the list has run out, or the value lies outside the call's range. It then fails
+// (failure()), and answers that call and every later one with its low bound.
 class ScriptedSource final : public RandomSource {
  public:
   explicit ScriptedSource(std::vector<std::int32_t> values) : values_(std::move(values)) {}

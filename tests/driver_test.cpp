@@ -293,7 +293,7 @@ TEST(TwoApps, AScriptRunBesideADigitWalkLeavesTheWalkAsItWouldBeAlone) {
           std::istringstream in("open PlayScreen9dayso\ninvoke Conquay.clickLo\nframes 200\n");
           std::ostringstream out;
           std::ostringstream script_err;
-          EXPECT_EQ(script::run(options, in, "page", out, script_err), script::kOk)
+          EXPECT_EQ(script::run(options, in, "page", out, script_err), cli::kOk)
               << script_err.str();
         }
         e.frame(1.0f / 60.0f);

@@ -302,19 +302,30 @@ TEST(RandomSource, ASeedRepeatsAndEveryDrawStaysInItsRange) {
   EXPECT_EQ(a.draw(-2147483647 - 1, 2147483647) < 2147483647, true);
 }
 
+// A call the stream cannot answer truly gets the low bound and fails the stream, which keeps the
+// first failure and answers every later call with its low bound too.
 TEST(RandomSource, AScriptedStreamRefusesWhatItCannotAnswer) {
-  engine::ScriptedSource s({3, 9});
+  using Kind = engine::RandomFailure::Kind;
+  engine::ScriptedSource s({3, 9, 4});
   EXPECT_EQ(s.draw(1, 5), 3);
-  try {
-    s.draw(1, 5);
-    FAIL() << "9 lies outside [1, 5)";
-  } catch (const engine::RandomStreamError& e) {
-    EXPECT_NE(std::string(e.what()).find("random call 2 (range [1, 5))"), std::string::npos)
-        << e.what();
-  }
+  EXPECT_FALSE(s.failure());
+  EXPECT_EQ(s.draw(1, 5), 1);
+  ASSERT_TRUE(s.failure());
+  EXPECT_EQ(s.failure()->kind, Kind::Outside);
+  EXPECT_EQ(s.failure()->call, 2u);
+  EXPECT_EQ(s.failure()->low, 1);
+  EXPECT_EQ(s.failure()->high, 5);
+  EXPECT_EQ(s.failure()->value, 9);
+  EXPECT_EQ(s.draw(2, 5), 2);  // 4 would fit, but the stream has failed
+  EXPECT_EQ(s.failure()->call, 2u);
+
   engine::ScriptedSource empty({1});
-  empty.draw(0, 2);
-  EXPECT_THROW(empty.draw(0, 2), engine::RandomStreamError);
+  EXPECT_EQ(empty.draw(0, 2), 1);
+  EXPECT_EQ(empty.draw(7, 9), 7);
+  ASSERT_TRUE(empty.failure());
+  EXPECT_EQ(empty.failure()->kind, Kind::RanOut);
+  EXPECT_EQ(empty.failure()->call, 2u);
+  EXPECT_EQ(empty.failure()->values, 1u);
 }
 
 // A scripted value must lie where a draw could: low included, high excluded.
@@ -326,11 +337,9 @@ TEST(RandomSource, AScriptedValueAtEachEdgeOfTheRange) {
   const Case cases[] = {{0, false}, {1, true}, {4, true}, {5, false}, {-1, false}};
   for (const auto& c : cases) {
     engine::ScriptedSource s({c.value});
-    if (c.taken) {
-      EXPECT_EQ(s.draw(1, 5), c.value);
-    } else {
-      EXPECT_THROW(s.draw(1, 5), engine::RandomStreamError) << c.value << " lies outside [1, 5)";
-    }
+    EXPECT_EQ(s.draw(1, 5), c.taken ? c.value : 1) << c.value;
+    EXPECT_EQ(s.failure().has_value(), !c.taken)
+        << c.value << (c.taken ? " lies in" : " lies outside") << " [1, 5)";
   }
 }
 

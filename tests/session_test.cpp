@@ -47,7 +47,7 @@ TEST(Session, SaysWhyItDidNotStartAndWhichExitCodeThatIs) {
   const auto broken = app::Session::start(setup, err, "lotto test");
   EXPECT_FALSE(broken);
   EXPECT_EQ(broken.failure, app::Session::Failure::Screens);
-  EXPECT_EQ(script::exit_code(broken.failure), script::kBadScreens);
+  EXPECT_EQ(script::exit_code(broken.failure), cli::kBadScreens);
   EXPECT_EQ(err.str().rfind("lotto test: ", 0), 0u) << err.str();
 
   // A home screen that draws at its opening, from a scripted stream too short for it.
@@ -64,13 +64,19 @@ TEST(Session, SaysWhyItDidNotStartAndWhichExitCodeThatIs) {
   auto app = app::App::assemble(std::move(build.screens), *config, 1,
                                 std::make_unique<engine::ScriptedSource>(std::vector{5}));
   err.str("");
-  const auto dry = app::Session::open(std::move(app), err, "lotto test");
+  const auto dry = app::Session::open(std::move(app), err);
   EXPECT_FALSE(dry);
   EXPECT_EQ(dry.failure, app::Session::Failure::HomeScreen);
-  EXPECT_EQ(script::exit_code(dry.failure), script::kRuntimeError);
+  ASSERT_TRUE(dry.random_failure);
+  EXPECT_EQ(dry.random_failure->kind, engine::RandomFailure::Kind::RanOut);
+  EXPECT_EQ(dry.random_failure->call, 2u);
+  EXPECT_EQ(dry.random_failure->values, 1u);
+  // The session leaves the telling to its frontend.
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(script::refused(dry, err, "lotto test"), cli::kRuntimeError);
   EXPECT_EQ(err.str().rfind("lotto test: opening the home screen: random call 2", 0), 0u)
       << err.str();
-  EXPECT_FALSE(app::Session::open(nullptr, err, "lotto test"));
+  EXPECT_FALSE(app::Session::open(nullptr, err));
 }
 
 TEST(FindScreen, ANameFirstThenAWholeNumberAsABuildIndex) {

@@ -35,7 +35,7 @@ void run(app::App& app, const std::string& screen, const std::string& script) {
   std::istringstream in(script);
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(script::run_on(app, in, "test", out, err), script::kOk) << err.str();
+  ASSERT_EQ(script::run_on(app, in, "test", out, err), cli::kOk) << err.str();
 }
 
 const view::Item* item_of(const view::Layout& layout, const std::string& object) {

@@ -21,6 +21,11 @@
 
 namespace script {
 
+using cli::kBadCommand;
+using cli::kBadScreens;
+using cli::kOk;
+using cli::kRuntimeError;
+
 namespace {
 
 std::vector<std::string> words(const std::string& line) {
@@ -257,6 +262,9 @@ class Runner {
     frames_run_ += static_cast<std::uint64_t>(*n);
     for (long long i = 0; i < *n && !engine_.exit_code(); ++i) {
       engine_.frame(dt);
+      if (engine_.random_failure()) {
+        break;  // the run stops at the frame that failed: see run_lines
+      }
       if (limits_.after_frame) {
         limits_.after_frame(dt);
       }
@@ -363,39 +371,41 @@ int run_lines(app::App& app, Lines& script, const std::string& source, std::ostr
   engine::Engine& engine = app.engine();
   Runner runner(app, source, out, err, limits);
   bool closed = false;  // the last line read so far is a record's closing line
-  try {
-    if (first) {
-      closed = begins(*first, kRecordLastLine);
-      const auto code = runner.command(*first, line_number);
-      app.fairness().report();
-      if (code) {
-        return *code;
-      }
+  // After each command: a random stream that could not answer ends the run at that line, before
+  // anything the command revealed is reported (the draws it made rest on low bounds).
+  const auto after = [&](std::optional<int> code) -> std::optional<int> {
+    if (const auto& failure = engine.random_failure()) {
+      err << "lotto run: " << engine::echo_path(source)
+          << engine::printable(":" + std::to_string(line_number) + ": " + describe(*failure))
+          << '\n';
+      return kRuntimeError;
     }
-    std::string line;
-    for (Lines::Got got; (got = script.next(line)) != Lines::kEnd;) {
-      ++line_number;
-      if (got != Lines::kLine) {
-        return unreadable(got, err, source, line_number);
-      }
-      if (begins(line, kRecordLastLine)) {
-        closed = true;
-      } else if (line.find_first_not_of(" \t\r") != std::string::npos) {
-        closed = false;
-      }
-      const auto code = runner.command(line, line_number);
-      app.fairness().report();
-      if (code) {
-        return *code;
-      }
+    app.fairness().report();
+    return code;
+  };
+  if (first) {
+    closed = begins(*first, kRecordLastLine);
+    if (const auto code = after(runner.command(*first, line_number))) {
+      return *code;
     }
-    if (record && !closed) {
-      said_unfinished(err, source, line_number);
+  }
+  std::string line;
+  for (Lines::Got got; (got = script.next(line)) != Lines::kEnd;) {
+    ++line_number;
+    if (got != Lines::kLine) {
+      return unreadable(got, err, source, line_number);
     }
-  } catch (const engine::RandomStreamError& e) {
-    err << "lotto run: " << engine::echo_path(source)
-        << engine::printable(":" + std::to_string(line_number) + ": " + e.what()) << '\n';
-    return kRuntimeError;
+    if (begins(line, kRecordLastLine)) {
+      closed = true;
+    } else if (line.find_first_not_of(" \t\r") != std::string::npos) {
+      closed = false;
+    }
+    if (const auto code = after(runner.command(line, line_number))) {
+      return *code;
+    }
+  }
+  if (record && !closed) {
+    said_unfinished(err, source, line_number);
   }
   return engine.exit_code().value_or(kOk);
 }
@@ -453,7 +463,7 @@ int run(const Options& options, std::istream& script, const std::string& source,
   }
   const auto session = app::Session::start(setup, err, "lotto run");
   if (!session) {
-    return exit_code(session.failure);
+    return refused(session, err, "lotto run");
   }
   return run_lines(*session.app, lines, source, out, err, {}, std::move(first), line_number,
                    record);
@@ -461,6 +471,27 @@ int run(const Options& options, std::istream& script, const std::string& source,
 
 int exit_code(app::Session::Failure failure) {
   return failure == app::Session::Failure::Screens ? kBadScreens : kRuntimeError;
+}
+
+int refused(const app::Session& session, std::ostream& err, const std::string& who) {
+  if (session.random_failure) {
+    err << who << ": opening the home screen: " << describe(*session.random_failure) << '\n';
+  }
+  return exit_code(session.failure);
+}
+
+std::string describe(const engine::RandomFailure& failure) {
+  const std::string call = "random call " + std::to_string(failure.call) + " (range [" +
+                           std::to_string(failure.low) + ", " + std::to_string(failure.high) + "))";
+  switch (failure.kind) {
+    case engine::RandomFailure::Kind::RanOut:
+      return call + ": the --random-values stream ran out after " + std::to_string(failure.values) +
+             " values";
+    case engine::RandomFailure::Kind::Outside:
+      return call + ": value " + std::to_string(failure.call) + " of --random-values is " +
+             std::to_string(failure.value) + ", outside the range";
+  }
+  return call;
 }
 
 int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,

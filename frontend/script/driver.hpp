@@ -11,16 +11,10 @@
 #include <vector>
 
 #include "app/session.hpp"
+#include "cli/exit_codes.hpp"
+#include "engine/random.hpp"
 
 namespace script {
-
-// Exit codes scripts can rely on.
-enum Exit : int {
-  kOk = 0,
-  kRuntimeError = 1,  // the run itself failed, e.g. the --random-values stream could not answer
-  kBadCommand = 2,    // a bad option or a bad script line
-  kBadScreens = 3,    // the screen data does not validate
-};
 
 // Every loop a script asks for is bounded: at most this many frames a `frames` command (a
 // recorded session writes at most 600 a line), each of at most this many seconds, so that no
@@ -54,6 +48,13 @@ struct Limits {
 
 // The exit code of a session that did not start.
 int exit_code(app::Session::Failure failure);
+// Tells why a session did not start, where the session left it to its frontend (a home screen
+// whose random stream failed, in a line starting with `who`), and gives its exit code.
+int refused(const app::Session& session, std::ostream& err, const std::string& who);
+
+// A random stream's failure in words: "random call 4 (range [1, 46)): the --random-values
+// stream ran out after 3 values".
+std::string describe(const engine::RandomFailure& failure);
 
 // Runs the script against an app that is already set up, from whatever screen it has open.
 int run_on(app::App& app, std::istream& script, const std::string& source, std::ostream& out,

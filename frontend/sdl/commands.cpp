@@ -7,6 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/session.hpp"
+#include "cli/exit_codes.hpp"
 #include "engine/echo.hpp"
 #include "engine/files.hpp"
 #include "frontend/script/driver.hpp"
@@ -39,7 +40,7 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const Show& sh
   if (!renderer) {
     err << "lotto shot: cannot draw a " << width << "x" << height << " image: " << SDL_GetError()
         << '\n';
-    return script::kRuntimeError;
+    return cli::kRuntimeError;
   }
   {
     Painter painter(renderer.get(), fonts);
@@ -62,14 +63,14 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const Show& sh
   std::string error;
   if (!encode_png(surface.get(), png, error)) {
     err << "lotto shot: cannot write " << engine::path_in_quotes(file) << ": " << error << '\n';
-    return script::kRuntimeError;
+    return cli::kRuntimeError;
   }
   if (const auto written = engine::write_file(file, png); !written) {
     err << "lotto shot: cannot write " << engine::path_in_quotes(file) << ": "
         << written.problem().text() << '\n';
-    return script::kRuntimeError;
+    return cli::kRuntimeError;
   }
-  return script::kOk;
+  return cli::kOk;
 }
 
 }  // namespace
@@ -83,14 +84,14 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                            [&] { return app::App::create(options.setup, checked, "lotto play"); });
   std::unique_ptr<app::App> app;
   std::unique_ptr<script::Recorder> recorder;
-  int refused = script::kOk;
+  int refused = cli::kOk;
   const auto ready = [&]() -> app::App* {
     std::unique_ptr<app::App> made = making.get();
     err << checked.str();
     // Nobody takes a window session's debug log: its lines go out as they are written.
-    auto session = app::Session::open(std::move(made), err, "lotto play", &out);
+    auto session = app::Session::open(std::move(made), err, &out);
     if (!session) {
-      refused = script::exit_code(session.failure);
+      refused = script::refused(session, err, "lotto play");
       return nullptr;
     }
     app = std::move(session.app);
@@ -100,14 +101,14 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
       recorder = script::Recorder::open(options.record, error);
       if (!recorder) {
         err << "lotto play: --record: " << error << '\n';
-        refused = script::kRuntimeError;  // an output that cannot be written, as shot's --out
+        refused = cli::kRuntimeError;  // an output that cannot be written, as shot's --out
         return nullptr;
       }
       recorder->set_error_stream(err);
       if (!recorder->start(*app, options.setup, error)) {
         err << "lotto play: --record: " << error << "; the window was not opened\n";
         recorder.reset();
-        refused = script::kRuntimeError;
+        refused = cli::kRuntimeError;
         return nullptr;
       }
     }
@@ -123,7 +124,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     if (recorder) {
       recorder->discard();
     }
-    return refused != script::kOk ? refused : script::kRuntimeError;
+    return refused != cli::kOk ? refused : cli::kRuntimeError;
   }
   err << window_err.str();  // what the window said as it opened (a size cut to the display)
   std::string error;
@@ -132,7 +133,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   int result = code;
   if (recorder && !recorder->finish(app->engine().frame_count(), error)) {
     err << "lotto play: --record: " << error << '\n';
-    result = code == script::kOk ? script::kRuntimeError : code;
+    result = code == cli::kOk ? cli::kRuntimeError : code;
   }
   if (options.left_for_exit != nullptr) {
     window->finish();
@@ -152,7 +153,7 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
     if (!text) {
       err << "lotto shot: cannot read the script " << engine::path_in_quotes(options.script)
           << ", which " << text.problem().text() << '\n';
-      return script::kBadCommand;
+      return cli::kBadCommand;
     }
     script_file.str(std::move(*text));
   }
@@ -162,13 +163,13 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
   if (!fonts) {
     err << "lotto shot: " << error
         << "; install fonts-dejavu-core or name a font with --font FILE\n";
-    return script::kRuntimeError;
+    return cli::kRuntimeError;
   }
   // From the home screen, as the app starts, so a seeded shot matches `lotto run` with the same
   // seed.
   const auto session = app::Session::start(options.setup, err, "lotto shot");
   if (!session) {
-    return script::exit_code(session.failure);
+    return script::refused(session, err, "lotto shot");
   }
   app::App* app = session.app.get();
   engine::Engine& engine = app->engine();
@@ -178,7 +179,7 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
     err << "lotto: no screen " << engine::in_quotes(options.screen)
         << " in the build list; expected one of: " << app::screen_names(engine.build())
         << " (or a build index)\ntry 'lotto shot --help'\n";
-    return script::kBadCommand;
+    return cli::kBadCommand;
   }
   engine.open(*choice.index);
   Show show;
@@ -193,7 +194,7 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
       follow_frame(app->engine(), app->ads(), Stage{}, seconds, layout, balls, show);
     };
     if (const int code = script::run_on(*app, script_file, options.script, out, err, follow);
-        code != script::kOk) {
+        code != cli::kOk) {
       return code;
     }
   }

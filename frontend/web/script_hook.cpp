@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/exit_codes.hpp"
 #include "frontend/script/driver.hpp"
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_run_script(const char* text, double seed) {
@@ -24,7 +25,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_run_script(const char* text, d
   std::ostringstream out;
   std::ostringstream err;
   const int code = script::run(options, in, "script", out, err);
-  reply =
-      out.str() + (code == script::kOk ? "" : "error " + std::to_string(code) + ": " + err.str());
+  reply = out.str() + (code == cli::kOk ? "" : "error " + std::to_string(code) + ": " + err.str());
   return reply.c_str();
 }
