@@ -269,7 +269,7 @@ Run define_play(CLI::App& c) {
       return cli::kBadScreens;
     }
     if (!link_base(play->setup.link_base, call.err, "lotto play")) {
-      return script::kBadScreens;
+      return cli::kBadScreens;
     }
     if (!*no_history) {
       play->setup.history = history_folder(call.err);
@@ -307,7 +307,7 @@ Run define_shot(CLI::App& c) {
       return cli::kBadScreens;
     }
     if (!link_base(shot->setup.link_base, call.err, "lotto shot")) {
-      return script::kBadScreens;
+      return cli::kBadScreens;
     }
     if (*keep) {
       shot->setup.history = history_folder(call.err);
@@ -329,7 +329,7 @@ Run define_demo(CLI::App& c) {
     }
     // A demo's session is the script driver's, which names itself so.
     if (!link_base(demo->link_base, call.err, "lotto run")) {
-      return script::kBadScreens;
+      return cli::kBadScreens;
     }
     return cli::demo(*demo, call.out, call.err);
   };
@@ -383,7 +383,7 @@ Run define_run(CLI::App& c) {
       return cli::kBadScreens;
     }
     if (!link_base(run.run.link_base, call.err, "lotto run")) {
-      return script::kBadScreens;
+      return cli::kBadScreens;
     }
     if (state->keep_history) {
       run.run.history = history_folder(call.err);
