@@ -61,7 +61,8 @@ std::optional<DataFolder> find_data_folder(const DataPlaces& places, DataFolderM
   // A program still in its build tree is a developer's: the source tree is the data it goes
   // with, whatever an older install left in the configured prefix. Any other program may have
   // been copied out of an install there.
-  if (!places.executable.empty() && inside(places.executable, places.build_dir)) {
+  if (!places.executable.empty() && !places.build_dir.empty() &&
+      inside(places.executable, places.build_dir)) {
     candidates.emplace_back(places.source_dir);
   } else if (!places.configured_install.empty()) {
     candidates.emplace_back(places.configured_install);
