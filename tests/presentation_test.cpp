@@ -290,7 +290,7 @@ bool soon(const std::function<bool()>& condition) {
 
 // The device opens for the first cue, on a thread of its own, closes when rested with nothing
 // sounding, and opens again for the next cue; a window closed while its device is opening
-// closes cleanly; a muted window never opens one.
+// closes cleanly; muting silences what sounds; a muted window never opens one.
 TEST(Sound, OpensForACueAndClosesOnceNothingSounds) {
   {
     Windowed w(270, 480);
@@ -319,6 +319,16 @@ TEST(Sound, OpensForACueAndClosesOnceNothingSounds) {
   {
     Windowed w(270, 480);
     w.window->sound().play(window::Cue::Tick);  // and closed at once, while it opens
+  }
+  {
+    // Muting stops a chord under way at once, not at its end.
+    Windowed w(270, 480);
+    window::Sound& sound = w.window->sound();
+    sound.play(window::Cue::Reveal);
+    EXPECT_TRUE(sound.sounding());
+    sound.toggle_mute();
+    EXPECT_FALSE(sound.sounding());
+    EXPECT_EQ(sound.seconds_left(), 0.0);
   }
   Windowed muted(270, 480, true);
   muted.window->sound().play(window::Cue::Reveal);
