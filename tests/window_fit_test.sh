@@ -36,6 +36,13 @@ start() {  # start ARGS...: a window of its own, found by its title
     sleep 0.05
   done
   [[ -n $window ]] || fail "lotto $*: no window appeared"
+  # The window is listed from its making, hidden; it is looked at once shown and framed.
+  for _ in $(seq 200); do
+    xwininfo -id "$window" | grep -q "IsViewable" &&
+      xprop -id "$window" _NET_FRAME_EXTENTS | grep -q "= " && return 0
+    sleep 0.05
+  done
+  fail "lotto $*: the window was never shown framed"
 }
 stop() { kill "$pid"; wait "$pid" 2>/dev/null || true; }
 # The window's frame on the root window: left top right bottom, and whether it is fullscreen.
@@ -49,10 +56,10 @@ frame() {
   echo "$((x - ${l:-0})) $((y - ${t:-0})) $((x + w + ${r:-0})) $((y + h + ${b:-0})) ${w}x${h}" \
        "$(xprop -id "$window" _NET_WM_STATE | grep -c FULLSCREEN || true)"
 }
-# Waits up to five seconds for the frame to satisfy a test of $left $top $right $bottom $size $full.
+# Waits up to ten seconds for the frame to satisfy a test of $left $top $right $bottom $size $full.
 wait_frame() {
   local what=$1 check=$2
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     read -r left top right bottom size full < <(frame)
     eval "$check" && return 0
     sleep 0.05
@@ -64,8 +71,6 @@ covering='((left == 0 && top == 0 && right == 1920 && bottom == 1080 && full == 
 
 for asked in 2560x1440 1920x1080; do
   start --size "$asked"
-  # Framed and placed by the window manager first, then fitted.
-  sleep 0.5
   wait_frame "--size $asked" "$inside"
   echo "--size $asked: frame $left,$top to $right,$bottom, window $size"
   stop
@@ -98,6 +103,9 @@ echo "--fullscreen then F11: $size"
 stop
 kill "$wm"
 INNER
-out=$(xvfb-run -a -s "-screen 0 1920x1080x24" bash "$inner" "$lotto" 2>&1) || fail "$out"
+# A free display from a number of its own: tests that start X servers side by side would
+# otherwise all try the first free one at once.
+out=$(xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1920x1080x24" bash "$inner" "$lotto" 2>&1) ||
+  fail "$out"
 echo "$out"
 echo "window fit test: ok"
