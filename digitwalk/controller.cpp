@@ -119,6 +119,18 @@ void DigitWalk::start(host::Context& context) {
   draw::draw_pool(so, 1, max, context);
   kc = kTolerance;
   draw::draw_pool(jp, minjp, maxjp, context);
+  // Each sequence draws on after every slot is drawn (DC, Lo, then their bonus pools): the
+  // slots take the stream's values as they always have.
+  const auto numbers = static_cast<std::size_t>(table_->numbers);
+  const std::size_t bonus = table_->bonus_extras ? 2 : 0;
+  dc_ = draw::Distinct<15>(std::span<const std::int32_t, 15>(so.data(), 15));
+  dc_.draw_on(numbers, 1, max, context);
+  lo_ = draw::Distinct<15>(std::span<const std::int32_t, 15>(so.data() + 15, 15));
+  lo_.draw_on(numbers, 1, max, context);
+  bonus_dc_ = draw::Distinct<5>(std::span<const std::int32_t, 5>(jp.data(), 5));
+  bonus_dc_.draw_on(bonus, minjp, maxjp, context);
+  bonus_lo_ = draw::Distinct<5>(std::span<const std::int32_t, 5>(jp.data() + 5, 5));
+  bonus_lo_.draw_on(bonus, minjp, maxjp, context);
   // Nothing but this step writes the pools, so the digit fields every frame step reads are the
   // same in every frame: they are cut once, here, rather than in every frame step.
   recompute();
@@ -176,8 +188,8 @@ DigitWalk::Row DigitWalk::row(std::int32_t counter, std::span<const StepRow> row
 }
 
 void DigitWalk::recompute() {
-  const draw::Distinct<15> dc(std::span<const std::int32_t, 15>(so.data(), 15));
-  const draw::Distinct<15> lo(std::span<const std::int32_t, 15>(so.data() + 15, 15));
+  const draw::Distinct<15>& dc = dc_;
+  const draw::Distinct<15>& lo = lo_;
   for (std::size_t p = 0; p < kDCDigits.size(); ++p) {
     for (const auto& [sequence, fields] :
          {std::pair{&dc, kDCDigits[p]}, std::pair{&lo, kLoDigits[p]}}) {
@@ -273,7 +285,7 @@ void DigitWalk::block(std::int32_t& counter, const Row& row, std::size_t rows, S
 void DigitWalk::finish(Sequence sequence) {
   if (table_->bonus_extras) {
     const bool dc = sequence == Sequence::DC;
-    const draw::Distinct<5> bonus(std::span<const std::int32_t, 5>(jp.data() + (dc ? 0 : 5), 5));
+    const draw::Distinct<5>& bonus = dc ? bonus_dc_ : bonus_lo_;
     host::Label* first = textjp[dc ? 0 : 2];
     host::Label* second = textjp[dc ? 1 : 3];
     write(first, bonus.has(0) ? draw::format00(bonus.at(0)).view() : kMissingNumber);
@@ -302,16 +314,18 @@ std::optional<host::DrawResult> result(const host::Component& c) {
   }
   host::DrawResult r;
   const auto n = static_cast<std::size_t>(w.table().numbers);
-  for (const std::size_t from : {std::size_t{0}, std::size_t{15}}) {
-    const draw::Distinct<15> sequence(std::span<const std::int32_t, 15>(w.so.data() + from, 15));
+  for (const bool dc : {true, false}) {
+    const draw::Distinct<15>& sequence = w.sequence(dc);
     for (std::size_t p = 0; p < n; ++p) {
+      r.main_drawn_on |= sequence.drawn_on(p) ? 1u << r.main.size() : 0u;
       r.main.push_back(sequence.has(p) ? sequence.at(p) : host::kMissingNumber);
     }
   }
   if (w.table().bonus_extras) {
-    for (const std::size_t from : {std::size_t{0}, std::size_t{5}}) {
-      const draw::Distinct<5> bonus(std::span<const std::int32_t, 5>(w.jp.data() + from, 5));
+    for (const bool dc : {true, false}) {
+      const draw::Distinct<5>& bonus = w.bonus_sequence(dc);
       for (std::size_t p = 0; p < 2; ++p) {
+        r.bonus_drawn_on |= bonus.drawn_on(p) ? 1u << r.bonus.size() : 0u;
         r.bonus.push_back(bonus.has(p) ? bonus.at(p) : host::kMissingNumber);
       }
     }
@@ -321,8 +335,19 @@ std::optional<host::DrawResult> result(const host::Component& c) {
 
 template <const WalkTable& Table>
 const host::DrawTrait& trait() {
-  static const host::DrawTrait t{{"clickDC", "clickLo"},     &walking, &result, Table.numbers,
-                                 Table.bonus_extras ? 2 : 0, "max",    "minjp", "maxjp"};
+  const int bonus = Table.bonus_extras ? 2 : 0;
+  static const host::DrawTrait t{{"clickDC", "clickLo"},
+                                 &walking,
+                                 &result,
+                                 Table.numbers,
+                                 bonus,
+                                 "max",
+                                 "minjp",
+                                 "maxjp",
+                                 {{"dc", "", "max", 15, Table.numbers},
+                                  {"lo", "", "max", 15, Table.numbers},
+                                  {"bonus-dc", "minjp", "maxjp", 5, bonus},
+                                  {"bonus-lo", "minjp", "maxjp", 5, bonus}}};
   return t;
 }
 

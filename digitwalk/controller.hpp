@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "draw/pool.hpp"
 #include "host/board_table.hpp"
 #include "host/component.hpp"
 
@@ -35,6 +36,12 @@ class DigitWalk : public host::Component {
   [[nodiscard]] bool quiet() const { return !running; }
 
   [[nodiscard]] const WalkTable& table() const { return *table_; }
+  // The distinct sequences of the DC and Lo pools and of their bonus pools, drawn on at creation
+  // until each has what the walk shows.
+  [[nodiscard]] const draw::Distinct<15>& sequence(bool dc) const { return dc ? dc_ : lo_; }
+  [[nodiscard]] const draw::Distinct<5>& bonus_sequence(bool dc) const {
+    return dc ? bonus_dc_ : bonus_lo_;
+  }
   [[nodiscard]] const host::ObjectRef& target() const { return target_; }
   // Both sequences have shown every row.
   [[nodiscard]] bool walked() const {
@@ -85,6 +92,10 @@ class DigitWalk : public host::Component {
   host::Object* target_point() const;
 
   const WalkTable* table_;
+  draw::Distinct<15> dc_;
+  draw::Distinct<15> lo_;
+  draw::Distinct<5> bonus_dc_;
+  draw::Distinct<5> bonus_lo_;
   host::ObjectRef target_;
   host::Object* target_raw_ = nullptr;  // what target_ held when it was set
   // Whether the distinct sequence has the position a digit field is cut from; a row whose

@@ -38,6 +38,12 @@ void TimedDraw::start(host::Context& context) {
   so[0] = context.random_range(1, max);
   draw_pool(std::span(so).subspan(1), min, max, context);
   draw_pool(jackpot, 1, maxjp, context);
+  // Each sequence draws on after every slot is drawn, main first: the slots take the stream's
+  // values as they always have.
+  main_ = Distinct(so);
+  main_.draw_on(table_->main_reveals, min, max, context);
+  bonus_ = Distinct(jackpot);
+  bonus_.draw_on(2, 1, maxjp, context);
 }
 
 void TimedDraw::ButtonClick(host::Context&) {
@@ -76,8 +82,8 @@ void TimedDraw::roll(host::Context& context) {
 }
 
 void TimedDraw::reveal() {
-  const Distinct main(so);
-  const Distinct bonus(jackpot);
+  const Distinct<15>& main = main_;
+  const Distinct<5>& bonus = bonus_;
   for (const LabelRow& row : table_->rows) {
     const auto n = static_cast<std::size_t>(row.label);
     const auto position = static_cast<std::size_t>(row.position);
@@ -124,6 +130,9 @@ std::optional<host::DrawResult> result(const host::Component& c) {
     const auto at = static_cast<std::size_t>(row.position);
     if (at < into.size() && d.revealed(n)) {
       into[at] = d.soshow[n];
+      const bool late =
+          row.pool == Pool::Main ? d.main_sequence().drawn_on(at) : d.bonus_sequence().drawn_on(at);
+      (row.pool == Pool::Main ? r.main_drawn_on : r.bonus_drawn_on) |= late ? 1u << at : 0u;
     }
   }
   return r;
@@ -131,9 +140,16 @@ std::optional<host::DrawResult> result(const host::Component& c) {
 
 template <const TimedDrawTable& Table>
 const host::DrawTrait& trait() {
-  static const host::DrawTrait t{
-      {"ButtonClick"}, &rolling, &result, static_cast<int>(Table.main_reveals), 2,
-      "max",           "",       "maxjp"};
+  static const host::DrawTrait t{{"ButtonClick"},
+                                 &rolling,
+                                 &result,
+                                 static_cast<int>(Table.main_reveals),
+                                 2,
+                                 "max",
+                                 "",
+                                 "maxjp",
+                                 {{"main", "", "max", 15, static_cast<int>(Table.main_reveals)},
+                                  {"bonus", "", "maxjp", 5, 2}}};
   return t;
 }
 

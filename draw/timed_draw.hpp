@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "draw/pool.hpp"
 #include "host/component.hpp"
 
 namespace draw {
@@ -43,6 +44,9 @@ class TimedDraw : public host::Component {
   [[nodiscard]] const TimedDrawTable& table() const { return *table_; }
   // Whether label n shows a revealed number (not "--").
   [[nodiscard]] bool revealed(std::size_t n) const { return revealed_[n]; }
+  // The pools' distinct sequences, drawn on at creation until each has what the reveal shows.
+  [[nodiscard]] const Distinct<15>& main_sequence() const { return main_; }
+  [[nodiscard]] const Distinct<5>& bonus_sequence() const { return bonus_; }
 
   // Fields by number: text[n] is textn, rd[n] is rdn, soshow[n] is soshown.
   std::array<host::Label*, 9> text{};
@@ -64,6 +68,8 @@ class TimedDraw : public host::Component {
   void reveal();
 
   const TimedDrawTable* table_;
+  Distinct<15> main_;
+  Distinct<5> bonus_;
   // Labels whose reveal position the distinct sequence lacks show "--" rather than a number.
   std::array<bool, 9> revealed_{};
 };

@@ -53,7 +53,24 @@ class Numbers {
 struct DrawResult {
   Numbers main;   // in reveal order
   Numbers bonus;  // in reveal order
+  // Bit i set: position i was drawn after the pool's slots, which gave fewer different numbers
+  // than the draw shows. A proof of the older format, made before draws went on drawing, shows
+  // such a position as missing.
+  std::uint32_t main_drawn_on = 0;
+  std::uint32_t bonus_drawn_on = 0;
   bool operator==(const DrawResult&) const = default;
+};
+
+// One pool a draw fills at creation, in the order it draws them: its name, the authored fields
+// that bound it (an empty low field means a low bound of 1; the high bound is excluded), how
+// many slots it draws, and how many different numbers its reveal shows (it draws on after its
+// slots until it has them). The rules a proof commits to are these, with the authored bounds.
+struct PoolRule {
+  std::string_view name;
+  std::string_view low;
+  std::string_view high;
+  int slots = 0;
+  int shown = 0;
 };
 
 // A declared trait of a draw type: how a player plays its whole draw, when it is under way, what
@@ -72,6 +89,7 @@ struct DrawTrait {
   std::string_view main_high;
   std::string_view bonus_low;
   std::string_view bonus_high;
+  std::vector<PoolRule> pools;
 };
 
 }  // namespace host

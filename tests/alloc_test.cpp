@@ -215,8 +215,9 @@ std::unique_ptr<app::App> make_app(Source source) {
   if (source == Source::Seeded) {
     setup.seed = kSeed;
   } else {
-    // Enough for the creation step and a whole rolling phase of nine labels.
-    setup.random_values = std::vector<std::int32_t>(4000, 1);
+    // Enough for the creation step (each short pool draws on until it gives up) and a whole
+    // rolling phase of nine labels.
+    setup.random_values = std::vector<std::int32_t>(12000, 1);
   }
   std::ostringstream err;
   auto app = app::App::create(setup, err, "alloc_test");

@@ -91,10 +91,12 @@ struct Pass {
 // then the authored values, and its token stands at the centre of the dial.
 struct Screen {
   Screen(const host::TypeDecl& type, const Pool& dc, const Pool& lo, const BonusPools& jp,
-         const std::function<void(digitwalk::DigitWalk&)>& author = {}, int board_points = 10)
+         const std::function<void(digitwalk::DigitWalk&)>& author = {}, int board_points = 10,
+         const std::vector<std::int32_t>& drawn_on = {})
       : board(std::make_unique<Board>(ctx, board_points)), component(type.create()) {
-    for (const auto& pool : {std::span<const std::int32_t>(dc), std::span<const std::int32_t>(lo),
-                             std::span<const std::int32_t>(jp)}) {
+    for (const auto& pool :
+         {std::span<const std::int32_t>(dc), std::span<const std::int32_t>(lo),
+          std::span<const std::int32_t>(jp), std::span<const std::int32_t>(drawn_on)}) {
       ctx.values.insert(ctx.values.end(), pool.begin(), pool.end());
     }
     for (const host::FieldDecl& f : type.fields) {
@@ -481,46 +483,45 @@ TEST_F(DigitWalkSequence, BoardClosingMidWalkStopsTheTokenAndShowsTheRestAtOnce)
   EXPECT_EQ(s.labels(), shows(kDCDigits.substr(0, 12) + dots(16)));
 }
 
-struct MissingPositionCase {
+struct ShortPoolCase {
   const char* name;
   const host::TypeDecl* type;
   Pool dc;
   BonusPools jp;
-  std::string shown;  // the DC labels after the sequence
+  std::vector<std::int32_t> drawn_on;  // the stream after the forty slots
+  std::string shown;                   // the DC labels after the sequence
   std::vector<std::string> bonus;
 };
 
-TEST_F(DigitWalkSequence, PositionTheDistinctSequenceLacksShowsADash) {
-  const MissingPositionCase cases[] = {
+// A sequence whose slots give fewer different numbers than the walk shows goes on drawing from
+// the same range and stream once every slot is drawn (DC, Lo, then the bonus pools), skipping
+// repeats, until it has them: every row walks to a digit.
+TEST_F(DigitWalkSequence, AShortSequenceDrawsOnUntilItShowsEveryNumber) {
+  const ShortPoolCase cases[] = {
       {"every DC slot 45, every DC bonus slot 4",
        &digitwalk::conquay_type(),
        {45, 45, 45, 45, 45, 45, 45, 45, 45, 45, 45, 45, 45, 45, 45},
        {4, 4, 4, 4, 4, 5, 5, 5, 9, 5},
-       "45----------",
-       {"04", "--", "textjp3", "textjp4"}},
+       {45, 3, 45, 17, 60, 8, 2, 4, 11},
+       "450317600802",
+       {"04", "11", "textjp3", "textjp4"}},
       {"six distinct values for a seven-number reveal",
        &digitwalk::conquay2_type(),
        {12, 12, 7, 45, 7, 33, 86, 50, 12, 7, 45, 33, 86, 50, 50},
        kJp,
-       "120745338650--",
+       {50, 9},
+       "12074533865009",
        {"textjp1", "textjp2", "textjp3", "textjp4"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Screen s(*c.type, c.dc, kLo, c.jp);
+    Screen s(*c.type, c.dc, kLo, c.jp, {}, 10, c.drawn_on);
+    EXPECT_EQ(s.ctx.calls.size(), 40 + c.drawn_on.size());
     s.press(Seq::DC);
     ASSERT_TRUE(s.run_to_end());
     EXPECT_EQ(s.labels(), shows(c.shown + dots(28 - c.shown.size())));
     EXPECT_EQ(s.bonus_labels(), c.bonus);
     ASSERT_EQ(s.passes.size(), c.shown.size());
-    for (std::size_t i = 1; i < s.passes.size(); ++i) {
-      if (c.shown[i] == '-') {
-        // Written at once, and the token stays where it is, with the last point it walked to.
-        EXPECT_EQ(s.passes[i].frame, s.passes[i - 1].frame + 1) << "row " << i + 1;
-        EXPECT_EQ(s.passes[i].point, s.passes[i - 1].point) << "row " << i + 1;
-        EXPECT_FALSE(s.passes[i].moved) << "row " << i + 1;
-      }
-    }
   }
 }
 

@@ -54,7 +54,7 @@ struct Screen {
 };
 
 TEST(TimedDraw, CreationStepDrawsTwentyValuesInOrderAndIgnoresAuthoredMin) {
-  fake::Context ctx;
+  fake::Context ctx(kWorkedPools);
   draw::Hienso9soVL1 d;
   d.min = 10;
   d.max = 48;
@@ -144,32 +144,45 @@ TEST(TimedDraw, BothTypesRevealTheWorkedPoolsInDrawOrder) {
   EXPECT_EQ(eight.texts(), std::vector<std::string>(expected.begin(), expected.end() - 1));
 }
 
-TEST(TimedDraw, APositionTheDistinctSequenceLacksShowsDashes) {
+// A pool whose slots give fewer different numbers than the reveal shows goes on drawing from
+// the same range and stream, after every slot, main pool first, until it has them; a repeat
+// drawn then is skipped as a repeat in the slots is.
+TEST(TimedDraw, AShortPoolDrawsOnUntilTheRevealShowsEveryBall) {
   struct Case {
     const char* what;
-    std::vector<std::int32_t> pools;
+    std::vector<std::int32_t> values;
+    Calls draws_on;  // the calls after the twenty slots
     std::vector<std::string> shown;
   };
   std::vector<std::int32_t> equal_bonus = kWorkedPools;
   std::fill(equal_bonus.end() - 5, equal_bonus.end(), 4);
+  equal_bonus.insert(equal_bonus.end(), {4, 4, 7});
   std::vector<std::int32_t> six_main(kWorkedPools);
   std::fill(six_main.begin(), six_main.begin() + 15, 5);
   std::copy_n(std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}.begin(), 6, six_main.begin());
+  six_main.insert(six_main.end(), {6, 1, 44});
   const Case cases[] = {
       {"all five bonus draws equal",
        equal_bonus,
-       {"03", "17", "08", "25", "31", "04", "--", "09", "40"}},
+       Calls(3, {1, 11}),
+       {"03", "17", "08", "25", "31", "04", "07", "09", "40"}},
       {"six different main numbers",
        six_main,
-       {"01", "02", "03", "04", "05", "04", "02", "06", "--"}},
+       Calls(3, {1, 48}),
+       {"01", "02", "03", "04", "05", "04", "02", "06", "44"}},
   };
   for (const auto& c : cases) {
-    Screen<draw::Hienso9soVL1> s(c.pools);
+    Screen<draw::Hienso9soVL1> s(c.values);
+    const Calls after(s.ctx.calls.begin() + 20, s.ctx.calls.end());
+    EXPECT_EQ(after, c.draws_on) << c.what;
     s.draw.ButtonClick(s.ctx);
     s.frame(1.0f);  // a rolling frame first: the reveal must not leave its values behind
     s.frame(4.0f);
     EXPECT_EQ(s.texts(), c.shown) << c.what;
   }
+  // Slots that gave enough draw nothing more: a complete draw stays as it always was.
+  Screen<draw::Hienso9soVL1> worked(kWorkedPools);
+  EXPECT_EQ(worked.ctx.calls.size(), 20u);
 }
 
 }  // namespace
