@@ -64,11 +64,13 @@ std::int32_t int_value(const engine::ComponentData& data, std::string_view field
   return 0;
 }
 
-std::unique_ptr<engine::RandomSource> seeded(const fair::Secret& secret, std::string_view input,
-                                             std::string_view game, std::string_view version) {
-  const auto words = fair::draw_seed(secret, input, game, version);
+std::unique_ptr<engine::RandomSource> seeded(const std::array<std::uint32_t, 8>& words) {
   std::seed_seq seeds(words.begin(), words.end());
   return std::make_unique<engine::TwisterSource>(seeds);
+}
+
+fair::Commit commit_of(const Draw& d) {
+  return fair::Commit{fair::Format::Ruled, d.game, version(), d.rules, d.derived};
 }
 
 }  // namespace
@@ -85,10 +87,24 @@ fair::TicketShape ticket_shape(const Game& game) {
   return shape;
 }
 
+fair::Rules rules_of(const Game& game) {
+  fair::Rules r;
+  r.type = game.data->type->name;
+  for (const host::PoolRule& pool : game.trait->pools) {
+    r.pools.push_back(fair::PoolRules{std::string(pool.name),
+                                      pool.low.empty() ? 1 : int_value(*game.data, pool.low),
+                                      int_value(*game.data, pool.high), pool.slots, pool.shown});
+  }
+  return r;
+}
+
 fair::Proof Draw::proof() const {
   fair::Proof p;
+  p.format = fair::Format::Ruled;
   p.game = game;
   p.version = std::string(version());
+  p.rules = fair::rules_name(rules);
+  p.derived = derived;
   p.secret = secret;
   p.input = fair::input_text(fair::Input{ticket, confirm});
   p.commitment = commitment;
@@ -108,98 +124,91 @@ void Fairness::attach(engine::Engine& engine) {
   engine.set_after_frame([this] { after_frame(); });
 }
 
-void Fairness::queue_secret(const fair::Secret& secret) {
-  queued_.push_back(secret);
-  // A record of a session with fresh secrets carries the one its last reveal committed to just
-  // after that reveal: it stands in for the seed's secret this session looked at there.
-  const auto it = looked_due_ ? pending_.find(*looked_due_) : pending_.end();
-  looked_due_.reset();
-  if (it == pending_.end() || !it->second.looked_at || *it->second.looked_at != openings_) {
-    return;
-  }
-  it->second.secret = take_secret(it->second.how);
-  it->second.looked_at.reset();
-  if (current_ && current_->game == it->first) {
-    current_->next_commitment = fair::commitment(it->second.secret, it->first, version());
-  }
-}
-
-fair::Secret Fairness::take_secret(Secrets& how) {
-  looked_due_.reset();
+Fairness::Pending Fairness::take_secret() {
+  Pending p;
   const std::uint64_t n = openings_++;
-  how = how_;
+  p.how = how_;
+  std::optional<fair::Secret> given;
   if (!queued_.empty()) {
-    const fair::Secret s = queued_.front();
+    given = queued_.front();
     queued_.erase(queued_.begin());
-    how = Secrets::Fresh;
-    return s;
+  } else if (how_ == Secrets::Derived && read_ahead_) {
+    given = read_ahead_();
   }
-  if (how_ == Secrets::Derived) {
-    return fair::derived_secret(session_seed_, n);
-  }
-  const fair::Secret s = fair::fresh_secret();
-  if (on_secret_) {
-    on_secret_(s);
-  }
-  return s;
-}
-
-std::optional<Fairness::Pending> Fairness::take_pending(std::string_view game) {
-  const auto it = pending_.find(game);
-  if (it == pending_.end()) {
-    return std::nullopt;
-  }
-  Pending p = it->second;
-  pending_.erase(it);
-  if (p.looked_at) {
-    // Another opening has drawn the seed's secret it was looked at for, or a record's secret
-    // stands in for it: it is no longer the game's next.
-    if (*p.looked_at != openings_ || !queued_.empty()) {
-      return std::nullopt;
+  if (given) {
+    // A record's secret: it was fresh when the recorded session took it.
+    p.secret = *given;
+    p.how = Secrets::Fresh;
+  } else if (how_ == Secrets::Derived) {
+    p.secret = fair::derived_secret(session_seed_, n);
+    p.derived = fair::Derivation{session_seed_, n};
+  } else {
+    p.secret = fair::fresh_secret();
+    if (on_secret_) {
+      held_.push_back(Held{p.secret});
     }
-    ++openings_;
-    p.looked_at.reset();
   }
+  p.shown_at = clock_();
   return p;
 }
 
-fair::Digest Fairness::commitment_for(std::string_view game) {
-  auto p = take_pending(game);
-  if (!p) {
-    p = Pending{};
-    p->secret = take_secret(p->how);
-    p->shown_at = clock_();
+void Fairness::release(const fair::Secret& secret) {
+  for (Held& h : held_) {
+    if (!h.released && h.secret == secret) {
+      h.released = true;
+      break;
+    }
   }
-  pending_.insert_or_assign(std::string(game), *p);
-  return fair::commitment(p->secret, game, version());
+  // Told in the order they were taken, which is the order a replay takes them in.
+  std::size_t told = 0;
+  while (told < held_.size() && held_[told].released) {
+    if (on_secret_) {
+      on_secret_(held_[told].secret);
+    }
+    ++told;
+  }
+  held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(told));
 }
 
-void Fairness::commit_next(Draw& d) {
-  auto it = pending_.find(d.game);
-  if (it != pending_.end() && it->second.looked_at &&
-      (*it->second.looked_at != openings_ || !queued_.empty())) {
-    pending_.erase(it);
-    it = pending_.end();
+void Fairness::release_secrets() {
+  for (Held& h : held_) {
+    h.released = true;
   }
-  if (it == pending_.end()) {
-    Pending p{};
-    if (how_ == Secrets::Derived && queued_.empty()) {
-      p.how = Secrets::Derived;
-      p.secret = fair::derived_secret(session_seed_, openings_);
-      p.looked_at = openings_;
-      looked_due_ = d.game;
-    } else {
-      p.secret = take_secret(p.how);
-    }
-    p.shown_at = clock_();
-    it = pending_.emplace(d.game, p).first;
+  if (!held_.empty()) {
+    release(held_.back().secret);
   }
-  d.next_commitment = fair::commitment(it->second.secret, d.game, version());
 }
+
+fair::Digest Fairness::rules_for(std::string_view game) const {
+  if (engine_ != nullptr) {
+    const int at = engine_->find_screen(game);
+    if (at >= 0) {
+      if (const auto g = game_of(engine_->build()[static_cast<std::size_t>(at)])) {
+        return fair::rules_digest(rules_of(*g));
+      }
+    }
+  }
+  return {};
+}
+
+fair::Digest Fairness::commitment_of(std::string_view game, const Pending& p) const {
+  return fair::commitment(
+      p.secret, fair::Commit{fair::Format::Ruled, game, version(), rules_for(game), p.derived});
+}
+
+fair::Digest Fairness::commitment_for(std::string_view game) {
+  auto it = pending_.find(game);
+  if (it == pending_.end()) {
+    it = pending_.emplace(std::string(game), take_secret()).first;
+  }
+  return commitment_of(game, it->second);
+}
+
+void Fairness::commit_next(Draw& d) { d.next_commitment = commitment_for(d.game); }
 
 std::optional<std::uint64_t> Fairness::confirm_value(const Pending& pending) {
   if (!confirms_.empty()) {
-    const std::uint64_t ms = confirms_.front();
+    const std::uint64_t ms = std::min(confirms_.front(), fair::kMostConfirm);
     confirms_.erase(confirms_.begin());
     return ms;
   }
@@ -207,7 +216,9 @@ std::optional<std::uint64_t> Fairness::confirm_value(const Pending& pending) {
     return std::nullopt;  // a record made before draws took a confirming value
   }
   const std::uint64_t now = clock_();
-  const std::uint64_t ms = now >= pending.shown_at ? now - pending.shown_at : 0;
+  // A player who waits more than a day gives a day: a proof's input has one bounded spelling.
+  const std::uint64_t ms =
+      std::min(now >= pending.shown_at ? now - pending.shown_at : 0, fair::kMostConfirm);
   if (on_confirm_) {
     on_confirm_(ms);
   }
@@ -237,11 +248,16 @@ std::optional<fair::Ticket> Fairness::ticket(std::string_view game) const {
 }
 
 std::unique_ptr<engine::RandomSource> Fairness::opening(const engine::ScreenData& screen) {
+  if (current_) {
+    // Revealed, or left before its reveal: the draw's input was given, so its secret tells
+    // nothing about a draw still to be played.
+    release(current_->secret);
+  }
   current_.reset();
   unreported_ = false;
   next_due_ = false;
-  looked_due_.reset();
-  if (!game_of(screen)) {
+  const auto game = game_of(screen);
+  if (!game) {
     return nullptr;
   }
   last_game_ = &screen;
@@ -249,14 +265,18 @@ std::unique_ptr<engine::RandomSource> Fairness::opening(const engine::ScreenData
   Draw d;
   d.game = screen.name;
   d.title = last_title_;
-  const auto pending = take_pending(screen.name);
-  if (pending) {
-    d.secret = pending->secret;
-    d.how = pending->how;
-  } else {
-    d.secret = take_secret(d.how);
+  // A commitment shown for this game is its next draw's, in fresh and seeded sessions alike.
+  std::optional<Pending> pending;
+  if (const auto it = pending_.find(screen.name); it != pending_.end()) {
+    pending = it->second;
+    pending_.erase(it);
   }
-  d.commitment = fair::commitment(d.secret, d.game, version());
+  const Pending p = pending ? *pending : take_secret();
+  d.secret = p.secret;
+  d.how = p.how;
+  d.derived = p.derived;
+  d.rules = fair::rules_digest(rules_of(*game));
+  d.commitment = fair::commitment(d.secret, commit_of(d));
   const auto kept = ticket(d.game);
   if (d.how != Secrets::Fresh) {
     d.ticket = kept;  // a seeded draw follows from the session's seed, whoever knew what
@@ -271,8 +291,8 @@ std::unique_ptr<engine::RandomSource> Fairness::opening(const engine::ScreenData
     // and plays from the next commitment shown, at this draw's reveal or on the ticket screen.
     d.ticket_unplayed = kept.has_value();
   }
-  auto source =
-      seeded(d.secret, fair::input_text(fair::Input{d.ticket, d.confirm}), d.game, version());
+  auto source = seeded(
+      fair::draw_seed(d.secret, fair::input_text(fair::Input{d.ticket, d.confirm}), commit_of(d)));
   current_ = std::move(d);
   return source;
 }
@@ -396,13 +416,14 @@ void Fairness::report() {
     if (on_finished_) {
       on_finished_(d);
     }
+    release(d.secret);
   }
   unreported_ = false;
 }
 
 std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData>& screens,
-                                            std::string_view game, const fair::Secret& secret,
-                                            std::string_view input, std::string_view version,
+                                            std::string_view game,
+                                            const std::array<std::uint32_t, 8>& seed,
                                             std::string& why) {
   const auto at = std::find_if(screens.begin(), screens.end(),
                                [&](const engine::ScreenData& s) { return s.name == game; });
@@ -411,7 +432,7 @@ std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData
     return std::nullopt;
   }
   const Game g = *game_of(*at);
-  engine::Engine engine(builtin_types(), screens, seeded(secret, input, game, version));
+  engine::Engine engine(builtin_types(), screens, seeded(seed));
   engine.open(static_cast<int>(at - screens.begin()));
   const auto component = [&]() -> const host::Component* {
     const engine::LiveComponent* c =
@@ -437,21 +458,51 @@ std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData
 
 namespace {
 
+fair::Commit commit_for(const fair::Proof& p, std::string_view game, const Game& g) {
+  fair::Commit w{p.format, game, p.version, {}, p.derived};
+  if (p.format == fair::Format::Ruled) {
+    w.rules = fair::rules_digest(rules_of(g));
+  }
+  return w;
+}
+
 std::string changed_game(const std::vector<engine::ScreenData>& screens, const fair::Proof& p) {
   for (const auto& s : screens) {
-    if (s.name != p.game && game_of(s) &&
-        fair::commitment(p.secret, s.name, p.version) == p.commitment) {
+    const auto g = game_of(s);
+    if (s.name != p.game && g &&
+        fair::commitment(p.secret, commit_for(p, s.name, *g)) == p.commitment) {
       return s.name;
     }
   }
   return {};
 }
 
+// The numbers as a proof of its format shows them: an older proof, made before a short pool
+// drew on, shows a number drawn after the slots as missing.
+host::DrawResult as_shown(host::DrawResult r, fair::Format format) {
+  if (format == fair::Format::Old) {
+    for (std::size_t i = 0; i < r.main.size(); ++i) {
+      if ((r.main_drawn_on >> i) & 1u) {
+        r.main[i] = host::kMissingNumber;
+      }
+    }
+    for (std::size_t i = 0; i < r.bonus.size(); ++i) {
+      if ((r.bonus_drawn_on >> i) & 1u) {
+        r.bonus[i] = host::kMissingNumber;
+      }
+    }
+  }
+  return r;
+}
+
 }  // namespace
 
 Verdict verify(const std::vector<engine::ScreenData>& screens, const fair::Proof& p) {
   Verdict v;
-  if (p.version != version()) {
+  // The older format is 0.2.0's, whose scheme this program still makes to the bit: its proofs
+  // verify here whatever this program's version.
+  const bool old_release = p.format == fair::Format::Old && p.version == "0.2.0";
+  if (p.version != version() && !old_release) {
     v.message = "version: the draw was made by lotto " + p.version + " and this is lotto " +
                 std::string(version()) + ", whose draws may differ; verify it with that version";
     return v;
@@ -464,15 +515,37 @@ Verdict verify(const std::vector<engine::ScreenData>& screens, const fair::Proof
                 (other.empty() ? "" : "; the commitment is for " + other);
     return v;
   }
+  const Game g = *game_of(*at);
+  const fair::Commit w = commit_for(p, p.game, g);
+  if (!other.empty() && fair::commitment(p.secret, w) != p.commitment) {
+    v.message = "game: changed; the commitment is for " + other + ", not " + p.game;
+    return v;
+  }
+  // The rules next: under other rules a ticket may no longer fit, and the input is not to blame.
+  if (p.format == fair::Format::Ruled && fair::rules_name(w.rules) != p.rules) {
+    v.message = "rules: changed; the draw was made under rules " + p.rules + ", and this build's " +
+                p.game + " draws under rules " + fair::rules_name(w.rules);
+    return v;
+  }
   std::string why;
-  const auto result = replay_draw(screens, p.game, p.secret, p.input, p.version, why);
+  if (!fair::parse_canonical_input(p.input, ticket_shape(g), why)) {
+    v.message = "input: " + why;
+    return v;
+  }
+  if (p.derived && fair::derived_secret(p.derived->seed, p.derived->opening) != p.secret) {
+    v.message = "secret: changed; it is not the secret seed " + std::to_string(p.derived->seed) +
+                " gives its opening " + std::to_string(p.derived->opening) +
+                ", which the proof says it is";
+    return v;
+  }
+  const auto result = replay_draw(screens, p.game, fair::draw_seed(p.secret, p.input, w), why);
   if (!result) {
     v.message = why;
     return v;
   }
-  v.result = *result;
-  const std::string drawn = fair::numbers_text(result->main.span(), result->bonus.span());
-  if (fair::commitment(p.secret, p.game, p.version) != p.commitment) {
+  v.result = as_shown(*result, p.format);
+  const std::string drawn = fair::numbers_text(v.result.main.span(), v.result.bonus.span());
+  if (fair::commitment(p.secret, w) != p.commitment) {
     if (!other.empty()) {
       v.message = "game: changed; the commitment is for " + other + ", not " + p.game;
     } else if (p.numbers && *p.numbers == drawn) {
@@ -490,7 +563,16 @@ Verdict verify(const std::vector<engine::ScreenData>& screens, const fair::Proof
     return v;
   }
   v.kind = Verdict::Verified;
-  v.message = p.game + ": " + fair::show_numbers(result->main.span(), result->bonus.span());
+  v.message = p.game + ": " + fair::show_numbers(v.result.main.span(), v.result.bonus.span());
+  // What the verdict shows, and no more: whoever saw the commitment before giving the input
+  // knows these numbers were not chosen for it.
+  if (p.format == fair::Format::Old) {
+    v.message += "; an older proof, which names neither the rules nor how its secret was made";
+  } else if (p.derived) {
+    v.message += "; seeded: anyone who knows the seed knows the secret";
+  } else {
+    v.message += "; these numbers follow from the secret committed before your input";
+  }
   return v;
 }
 

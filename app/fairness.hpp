@@ -4,6 +4,7 @@
 // opening draws from, the player's tickets, and the proof of every finished draw. The host seeds
 // each game's draw from its secret and the player's input; the components never seed.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,9 @@ std::optional<Game> game_of(const engine::ScreenData& screen);
 std::string game_title(const engine::ScreenData& screen);
 // The shape of a ticket for a game, its ranges read from the screen's authored values.
 fair::TicketShape ticket_shape(const Game& game);
+// The rules a game's draw is made under: its type's pools, their bounds read from the screen's
+// authored values. A proof commits to their digest.
+fair::Rules rules_of(const Game& game);
 
 // Where a session's secrets come from.
 enum class Secrets {
@@ -50,7 +54,9 @@ struct Draw {
   std::string title;  // game_title() of its screen
   // How its secret was made: a secret a record carries was fresh when it was first taken.
   Secrets how = Secrets::Fresh;
+  std::optional<fair::Derivation> derived;  // how a derived secret was made
   fair::Secret secret{};
+  fair::Digest rules{};  // rules_digest of the game's rules
   fair::Digest commitment{};
   std::optional<fair::Ticket> ticket;  // the ticket the draw plays
   // The player's confirming value (fair::Input), given after the commitment was shown.
@@ -85,8 +91,14 @@ class Fairness final : public host::Player {
   // The commitment of a game's next draw, taking its secret now if it has none yet, so that it
   // can be shown before the player gives a ticket.
   fair::Digest commitment_for(std::string_view game);
-  // The next game opening takes this secret (a replay of a session made with fresh secrets).
-  void queue_secret(const fair::Secret& secret);
+  // The next secret the session takes is this one (a replay of a session made with fresh
+  // secrets).
+  void queue_secret(const fair::Secret& secret) { queued_.push_back(secret); }
+  // Where a secret comes from when none is queued and the session derives its secrets: a replay
+  // reads ahead in its record, which writes each secret only once its draw is revealed.
+  void read_secrets_from(std::function<std::optional<fair::Secret>()> f) {
+    read_ahead_ = std::move(f);
+  }
   // The next game opening from a shown commitment takes this confirming value (a replay of a
   // session made with fresh secrets), instead of reading the clock.
   void queue_confirm(std::uint64_t ms) { confirms_.push_back(ms); }
@@ -123,19 +135,25 @@ class Fairness final : public host::Player {
   // finished draw (the history writes it), and a record holds the secret before the next press.
   void report();
 
-  // Told of every secret taken fresh and every confirming value read from the clock (a recorder
-  // writes them down), and of every finished draw.
+  // Told of every secret taken fresh, in the order they were taken, but each only once it can
+  // tell nothing about a draw still to be played (its draw was revealed, or left before its
+  // reveal, or the session ends); of every confirming value read from the clock (a recorder
+  // writes them down); and of every finished draw.
   void on_secret(std::function<void(const fair::Secret&)> f) { on_secret_ = std::move(f); }
+  // The session ends: no secret can serve a draw any more, so each one still held back is told.
+  void release_secrets();
   void on_confirm(std::function<void(std::uint64_t ms)> f) { on_confirm_ = std::move(f); }
   void on_finished(std::function<void(const Draw&)> f) { on_finished_ = std::move(f); }
 
  private:
   std::unique_ptr<engine::RandomSource> opening(const engine::ScreenData& screen);
   void after_frame();
-  fair::Secret take_secret(Secrets& how);
   struct Pending;
-  // Takes the game's pending secret out, if it is still the one its next draw is to take.
-  std::optional<Pending> take_pending(std::string_view game);
+  Pending take_secret();
+  // The secret's draw can no longer be played: one held back for on_secret may be told now.
+  void release(const fair::Secret& secret);
+  [[nodiscard]] fair::Digest rules_for(std::string_view game) const;
+  [[nodiscard]] fair::Digest commitment_of(std::string_view game, const Pending& p) const;
   // At a reveal: the game's next secret, committed to now.
   void commit_next(Draw& draw);
   std::optional<std::uint64_t> confirm_value(const Pending& pending);
@@ -146,16 +164,21 @@ class Fairness final : public host::Player {
   std::vector<fair::Secret> queued_;
   std::vector<std::uint64_t> confirms_;
   // A secret committed to before its game opens: shown on the ticket screen or at the reveal of
-  // the game's last draw.
+  // the game's last draw. Once shown it is that game's next draw's, whatever opens between.
   struct Pending {
-    fair::Secret secret;
-    Secrets how;
+    fair::Secret secret{};
+    Secrets how = Secrets::Fresh;
+    std::optional<fair::Derivation> derived;
     std::uint64_t shown_at = 0;  // clock_ when it was taken, and so shown
-    // A session seed's secret is only looked at, not taken, until its game opens: so the
-    // openings draw the seed's secrets in the order they always have, and a seeded script plays
-    // the same numbers whatever it was shown between its draws.
-    std::optional<std::uint64_t> looked_at;  // the opening number it was derived for
   };
+  // Fresh secrets taken, in order, not yet told to on_secret; released ones are told as soon as
+  // every one taken before them has been.
+  struct Held {
+    fair::Secret secret;
+    bool released = false;
+  };
+  std::vector<Held> held_;
+  std::function<std::optional<fair::Secret>()> read_ahead_;
   std::map<std::string, Pending, std::less<>> pending_;
   std::map<std::string, fair::Ticket, std::less<>> tickets_;
   std::optional<Draw> current_;
@@ -165,8 +188,7 @@ class Fairness final : public host::Player {
   std::string last_title_;
   std::optional<std::string> history_;
   std::string link_base_{fair::kDefaultLinkBase};
-  bool next_due_ = false;                  // the open game was revealed; commit_next is due
-  std::optional<std::string> looked_due_;  // the game whose seed's secret the last reveal looked at
+  bool next_due_ = false;  // the open game was revealed; commit_next is due
   std::function<std::uint64_t()> clock_ = [] {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now().time_since_epoch())
@@ -177,17 +199,18 @@ class Fairness final : public host::Player {
   std::function<void(const Draw&)> on_finished_;
 };
 
-// Runs a game's whole draw headlessly from a secret and an input, as a player would play it, and
-// gives what it revealed; empty with why when the game cannot be played to its end.
+// Runs a game's whole draw headlessly from its seed, as a player would play it, and gives what
+// it revealed; empty with why when the game cannot be played to its end.
 std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData>& screens,
-                                            std::string_view game, const fair::Secret& secret,
-                                            std::string_view input, std::string_view version,
+                                            std::string_view game,
+                                            const std::array<std::uint32_t, 8>& seed,
                                             std::string& why);
 
 // What `lotto verify` concludes about a proof.
 struct Verdict {
   enum Kind { Verified, Refused } kind = Refused;
-  std::string message;  // the numbers when verified, else which part was changed and how
+  // The numbers and what they show when verified, else which part was changed and how.
+  std::string message;
   host::DrawResult result;
 };
 Verdict verify(const std::vector<engine::ScreenData>& screens, const fair::Proof& proof);

@@ -445,6 +445,14 @@ Run define_verify(CLI::App& c) {
       ->type_name("HEX");
   c.add_option("--made-by", verify->made_by, "the version of lotto that made the draw")
       ->type_name("VERSION");
+  c.add_option("--rules", verify->rules,
+               "the digest of the rules the draw was made under, as its proof names it (16 "
+               "hexadecimal digits); without it, the parts are of an older proof")
+      ->type_name("HEX");
+  c.add_option("--secret-made", verify->made,
+               "how the secret was made, as the proof says: fresh (the default), or "
+               "seed-SEED-OPENING")
+      ->type_name("HOW");
   c.add_option("--numbers", verify->numbers, "the numbers the reveal showed")
       ->type_name("N-N-N_B-B");
   screens_option(c, verify->screens);

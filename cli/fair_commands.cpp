@@ -41,7 +41,8 @@ int verify(const VerifyOptions& o, std::istream& in, std::ostream& out, std::ost
     return cli::kBadScreens;
   }
   const bool parts = !o.game.empty() || !o.secret.empty() || !o.input.empty() ||
-                     !o.commitment.empty() || !o.numbers.empty() || !o.made_by.empty();
+                     !o.commitment.empty() || !o.numbers.empty() || !o.made_by.empty() ||
+                     !o.rules.empty() || !o.made.empty();
   if (parts && !o.proof.empty()) {
     err << "lotto verify: give a proof or its parts (--game, --secret, --input, --commitment), "
            "not both\ntry 'lotto verify --help'\n";
@@ -53,9 +54,18 @@ int verify(const VerifyOptions& o, std::istream& in, std::ostream& out, std::ost
              "unless the draw had no ticket)\ntry 'lotto verify --help'\n";
       return cli::kBadCommand;
     }
-    std::string token = o.game + "~" +
-                        (o.made_by.empty() ? std::string(app::version()) : o.made_by) + "~" +
-                        o.secret + "~" + (o.input.empty() ? "none" : o.input) + "~" + o.commitment;
+    if (o.rules.empty() && !o.made.empty()) {
+      err << "lotto verify: --secret-made belongs to a proof that names its rules; give --rules "
+             "too\ntry 'lotto verify --help'\n";
+      return script::kBadCommand;
+    }
+    const std::string version = o.made_by.empty() ? std::string(app::version()) : o.made_by;
+    std::string token = o.rules.empty()
+                            ? o.game + "~" + version + "~"
+                            : std::string(fair::kFormatMark) + "~" + o.game + "~" + version + "~" +
+                                  o.rules + "~" + (o.made.empty() ? std::string("fresh") : o.made) +
+                                  "~";
+    token += o.secret + "~" + (o.input.empty() ? "none" : o.input) + "~" + o.commitment;
     if (!o.numbers.empty()) {
       token += "~" + o.numbers;
     }
@@ -73,6 +83,9 @@ int verify(const VerifyOptions& o, std::istream& in, std::ostream& out, std::ost
   int code = cli::kOk;
   std::string line;
   while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();  // a file written with CRLF line ends
+    }
     if (line.empty() || line[0] == '#') {
       continue;
     }

@@ -16,6 +16,8 @@ struct VerifyOptions {
   std::string input;
   std::string commitment;
   std::string made_by;  // the version; this program's when empty
+  std::string rules;    // the rules' name; an older proof's parts without it
+  std::string made;     // how the secret was made; fresh when empty
   std::string numbers;
   std::string screens;
 };

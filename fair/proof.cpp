@@ -95,7 +95,6 @@ std::optional<Digest> from_hex(std::string_view text) {
   const auto nibble = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
   };
   Digest d{};
@@ -125,13 +124,79 @@ Secret derived_secret(std::uint32_t session_seed, std::uint64_t opening) {
       message("lotto session secret", {std::to_string(session_seed), std::to_string(opening)}));
 }
 
-Digest commitment(const Secret& secret, std::string_view game, std::string_view version) {
-  return sha256(message("lotto commitment", {game, version, bytes_of(secret)}));
+std::string made_text(const std::optional<Derivation>& derived) {
+  if (!derived) {
+    return "fresh";
+  }
+  return "seed-" + std::to_string(derived->seed) + "-" + std::to_string(derived->opening);
 }
 
+namespace {
+
+// A whole number in its one spelling: digits only, no leading zero but for 0 itself.
+template <class T>
+std::optional<T> plain_number(std::string_view text) {
+  T value{};
+  if (text.empty() || (text.size() > 1 && text[0] == '0') || text[0] < '0' || text[0] > '9') {
+    return std::nullopt;
+  }
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::optional<Derivation>> parse_made(std::string_view text) {
+  if (text == "fresh") {
+    return std::optional<Derivation>{};
+  }
+  if (!text.starts_with("seed-")) {
+    return std::nullopt;
+  }
+  text.remove_prefix(5);
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const auto seed = plain_number<std::uint32_t>(text.substr(0, dash));
+  const auto opening = plain_number<std::uint64_t>(text.substr(dash + 1));
+  if (!seed || !opening) {
+    return std::nullopt;
+  }
+  return std::optional<Derivation>{Derivation{*seed, *opening}};
+}
+
+Digest commitment(const Secret& secret, const Commit& w) {
+  if (w.format == Format::Old) {
+    return sha256(message("lotto commitment", {w.game, w.version, bytes_of(secret)}));
+  }
+  return sha256(message("lotto commitment 2", {w.game, w.version, to_hex(w.rules),
+                                               made_text(w.derived), bytes_of(secret)}));
+}
+
+std::string rules_text(const Rules& rules) {
+  std::string t = "lotto rules\n" + rules.type;
+  for (const PoolRules& p : rules.pools) {
+    t += "\n" + p.name + " " + std::to_string(p.low) + " " + std::to_string(p.high) + " " +
+         std::to_string(p.slots) + " " + std::to_string(p.shown);
+  }
+  return t;
+}
+
+Digest rules_digest(const Rules& rules) { return sha256(rules_text(rules)); }
+
+std::string rules_name(const Digest& digest) { return to_hex(digest).substr(0, 16); }
+
 std::array<std::uint32_t, 8> draw_seed(const Secret& secret, std::string_view input,
-                                       std::string_view game, std::string_view version) {
-  const Digest d = sha256(message("lotto draw seed", {game, version, input, bytes_of(secret)}));
+                                       const Commit& w) {
+  const Digest d =
+      w.format == Format::Old
+          ? sha256(message("lotto draw seed", {w.game, w.version, input, bytes_of(secret)}))
+          : sha256(message("lotto draw seed 2", {w.game, w.version, to_hex(w.rules),
+                                                 made_text(w.derived), input, bytes_of(secret)}));
   std::array<std::uint32_t, 8> words{};
   for (std::size_t i = 0; i < words.size(); ++i) {
     words[i] = static_cast<std::uint32_t>(d[4 * i]) |
@@ -215,6 +280,31 @@ std::optional<Input> parse_input(std::string_view text, std::string& why) {
   return in;
 }
 
+std::optional<Input> parse_canonical_input(std::string_view text, const host::TicketRules& shape,
+                                           std::string& why) {
+  auto in = parse_input(text, why);
+  if (!in) {
+    return std::nullopt;
+  }
+  if (in->ticket && !check_ticket(*in->ticket, shape, why)) {
+    return std::nullopt;
+  }
+  if (in->confirm && *in->confirm > kMostConfirm) {
+    why = "the confirming value " + std::to_string(*in->confirm) +
+          " is more than one day (at most " + std::to_string(kMostConfirm) + " milliseconds)";
+    return std::nullopt;
+  }
+  // One spelling: the ticket's numbers ascending without leading zeros, '-' and '_' between
+  // them, the confirming value without leading zeros.
+  const std::string canonical = input_text(*in);
+  if (canonical != text) {
+    why = "\"" + std::string(text.substr(0, 64)) +
+          "\" is not written as this game's input is; expected \"" + canonical + "\"";
+    return std::nullopt;
+  }
+  return in;
+}
+
 bool check_ticket(const Ticket& ticket, const TicketShape& shape, std::string& why) {
   const auto part = [&](const std::vector<std::int32_t>& values, int count, std::int32_t low,
                         std::int32_t high, const char* what) {
@@ -277,8 +367,11 @@ std::string numbers_text(std::span<const std::int32_t> main, std::span<const std
 }
 
 std::string proof_token(const Proof& p) {
-  std::string t = p.game + "~" + p.version + "~" + to_hex(p.secret) + "~" + p.input + "~" +
-                  to_hex(p.commitment);
+  std::string t = p.format == Format::Old
+                      ? p.game + "~" + p.version + "~"
+                      : std::string(kFormatMark) + "~" + p.game + "~" + p.version + "~" + p.rules +
+                            "~" + made_text(p.derived) + "~";
+  t += to_hex(p.secret) + "~" + p.input + "~" + to_hex(p.commitment);
   if (p.numbers) {
     t += "~" + *p.numbers;
   }
@@ -337,8 +430,39 @@ std::string shown_link(std::string_view link, std::size_t most) {
          std::string(link.substr(link.size() - tail));
 }
 
+namespace {
+
+// A link's query as a browser or a mail program may have written it: each %XX one byte.
+std::optional<std::string> percent_decoded(std::string_view text, std::string& why) {
+  std::string out;
+  out.reserve(text.size());
+  const auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size() || nibble(text[i + 1]) < 0 || nibble(text[i + 2]) < 0) {
+      why = "character " + std::to_string(i + 1) +
+            " is a % not followed by two hexadecimal digits; expected a proof or its link";
+      return std::nullopt;
+    }
+    out += static_cast<char>(nibble(text[i + 1]) * 16 + nibble(text[i + 2]));
+    i += 2;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::optional<Proof> parse_proof(std::string_view text, std::string& why) {
-  if (text.size() > 1024) {
+  // A link may spell every character of its proof as %XX: three times the longest proof.
+  if (text.size() > 3 * kMostProof) {
     why = "a proof of " + std::to_string(text.size()) + " characters is too long";
     return std::nullopt;
   }
@@ -346,11 +470,30 @@ std::optional<Proof> parse_proof(std::string_view text, std::string& why) {
     text = text.substr(at + 7);
     text = text.substr(0, text.find_first_of("&#"));
   }
-  const auto parts = split(text, '~');
-  if (parts.size() != 5 && parts.size() != 6) {
-    why = "expected GAME~VERSION~SECRET~INPUT~COMMITMENT[~NUMBERS], " +
-          std::to_string(parts.size()) + " parts given";
+  const auto decoded = percent_decoded(text, why);
+  if (!decoded) {
     return std::nullopt;
+  }
+  if (decoded->size() > kMostProof) {
+    why = "a proof of " + std::to_string(decoded->size()) + " characters is too long";
+    return std::nullopt;
+  }
+  auto parts = split(*decoded, '~');
+  Proof p;
+  if (!parts.empty() && parts[0] == kFormatMark) {
+    if (parts.size() != 8 && parts.size() != 9) {
+      why = "expected f2~GAME~VERSION~RULES~MADE~SECRET~INPUT~COMMITMENT[~NUMBERS], " +
+            std::to_string(parts.size()) + " parts given";
+      return std::nullopt;
+    }
+  } else if (parts.size() != 5 && parts.size() != 6) {
+    why =
+        "expected f2~GAME~VERSION~RULES~MADE~SECRET~INPUT~COMMITMENT[~NUMBERS], or an older "
+        "proof's GAME~VERSION~SECRET~INPUT~COMMITMENT[~NUMBERS]; " +
+        std::to_string(parts.size()) + " parts given";
+    return std::nullopt;
+  } else {
+    p.format = Format::Old;
   }
   const auto plain = [](std::string_view s, bool input = false) {
     return !s.empty() && s.size() <= 128 && std::all_of(s.begin(), s.end(), [input](char c) {
@@ -358,44 +501,65 @@ std::optional<Proof> parse_proof(std::string_view text, std::string& why) {
              c == '.' || c == '-' || c == '_' || (input && c == '@');
     });
   };
-  Proof p;
-  if (!plain(parts[0])) {
+  std::size_t at = p.format == Format::Old ? 0 : 1;
+  const auto next = [&]() { return parts[at++]; };
+  const std::string_view game = next();
+  if (!plain(game)) {
     why = "game: expected a screen name of letters and digits";
     return std::nullopt;
   }
-  p.game = parts[0];
-  if (!plain(parts[1])) {
+  p.game = game;
+  const std::string_view version = next();
+  if (!plain(version)) {
     why = "version: expected a version such as 1.2.3";
     return std::nullopt;
   }
-  p.version = parts[1];
-  const auto secret = from_hex(parts[2]);
+  p.version = version;
+  if (p.format == Format::Ruled) {
+    const std::string_view rules = next();
+    if (rules.size() != 16 || !std::all_of(rules.begin(), rules.end(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        })) {
+      why = "rules: expected the first 16 lower-case hexadecimal digits of the rules' digest";
+      return std::nullopt;
+    }
+    p.rules = rules;
+    const auto made = parse_made(next());
+    if (!made) {
+      why = "made: expected fresh, or seed-SEED-OPENING for a secret derived from a seed";
+      return std::nullopt;
+    }
+    p.derived = *made;
+  }
+  const auto secret = from_hex(next());
   if (!secret) {
-    why = "secret: expected 64 hexadecimal digits";
+    why = "secret: expected 64 lower-case hexadecimal digits";
     return std::nullopt;
   }
   p.secret = *secret;
+  const std::string_view input = next();
   std::string input_why;
-  if (!plain(parts[3], true) || !parse_input(parts[3], input_why)) {
+  if (!plain(input, true) || !parse_input(input, input_why)) {
     why = "input: expected a ticket such as 1-5-12_3-7, or none, and any confirming value (@1834)";
     if (!input_why.empty()) {
       why += " (" + input_why + ")";
     }
     return std::nullopt;
   }
-  p.input = parts[3];
-  const auto commit = from_hex(parts[4]);
+  p.input = input;
+  const auto commit = from_hex(next());
   if (!commit) {
-    why = "commitment: expected 64 hexadecimal digits";
+    why = "commitment: expected 64 lower-case hexadecimal digits";
     return std::nullopt;
   }
   p.commitment = *commit;
-  if (parts.size() == 6) {
-    if (!plain(parts[5])) {
+  if (at < parts.size()) {
+    const std::string_view numbers = next();
+    if (!plain(numbers)) {
       why = "numbers: expected numbers such as 3-17-8_4-2";
       return std::nullopt;
     }
-    p.numbers = std::string(parts[5]);
+    p.numbers = std::string(numbers);
   }
   return p;
 }

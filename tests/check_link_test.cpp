@@ -187,7 +187,7 @@ TEST(CheckLink, TheHistoryGivesEachDrawsLink) {
   ASSERT_EQ(run.code, 0) << run.err;
   const auto dumped = nlohmann::json::parse(run.out);
   const std::string link = dumped["draw"]["link"];
-  EXPECT_EQ(link.rfind(std::string(kLocalPage) + "?verify=PlayScreenOZlotto~", 0), 0u) << link;
+  EXPECT_EQ(link.rfind(std::string(kLocalPage) + "?verify=f2~PlayScreenOZlotto~", 0), 0u) << link;
   const auto json = run_lotto({"history", "--json"});
   ASSERT_EQ(json.code, 0) << json.err;
   const auto j = nlohmann::json::parse(json.out);

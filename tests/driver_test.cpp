@@ -253,8 +253,8 @@ TEST(ScriptDriver, ASeededWalkKeepsItsPathToTheLastBit) {
   }
   // The game's draw seeds from the session's first derived secret (no ticket), so these are the
   // points of the digits that seed's pools spell.
-  const std::vector<std::string> expected{"[6.1512656,4.9779167,0.0]", "[4.4806514,8.476269,0.0]",
-                                          "[6.609105,6.07903,0.0]", "[6.5929847,5.5993013,0.0]"};
+  const std::vector<std::string> expected{"[2.458911,5.5700006,0.0]", "[5.8165865,8.022242,0.0]",
+                                          "[3.8636777,7.8100357,0.0]", "[3.1809607,8.038722,0.0]"};
   EXPECT_EQ(path, expected);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "frontend/view/layout.hpp"
 #include "frontend/view/words.hpp"
 #include "host/frame.hpp"
+#include "scratch_path.hpp"
 #include "source_data.hpp"
 
 namespace {
@@ -41,14 +44,14 @@ TEST(Sha256, GivesThePublishedDigests) {
   }
 }
 
-TEST(Proof, HexReadsBothCasesAndRefusesAnythingElse) {
+// A digest has one spelling, as to_hex writes it: lower case.
+TEST(Proof, HexReadsLowerCaseAndRefusesAnythingElse) {
   const auto d = fair::sha256("abc");
   EXPECT_EQ(fair::from_hex(fair::to_hex(d)), d);
   std::string upper = fair::to_hex(d);
   std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-  EXPECT_EQ(fair::from_hex(upper), d);
   for (const std::string& bad : {std::string(), std::string(63, 'a'), std::string(65, 'a'),
-                                 std::string(63, 'a') + "g", std::string(64, ' ')}) {
+                                 std::string(63, 'a') + "g", std::string(64, ' '), upper}) {
     EXPECT_FALSE(fair::from_hex(bad)) << bad;
   }
 }
@@ -162,27 +165,49 @@ TEST(Ticket, CountsMatchesMainAgainstMainAndBonusAgainstBonus) {
   EXPECT_EQ(fair::matches_line(walk, fair::match(walk, main, {})), "1 of 2");
 }
 
+// Both formats round-trip, in a link too, and a link whose characters a mail program or a
+// browser percent-encoded reads the same (%7E is '~').
 TEST(Proof, ATokenRoundTripsAndALinkGivesItsToken) {
   fair::Proof p;
   p.game = "PlayScreenOZlotto";
   p.version = "0.2.0";
+  p.rules = "0123456789abcdef";
+  p.derived = fair::Derivation{3, 1};
   p.secret = fair::derived_secret(3, 1);
   p.input = "1-2-3-4-5-6-7_8-9@1834";
   p.commitment = fair::commitment(p.secret, p.game, p.version);
   p.numbers = "3-17-8-25-31-9-40_4-2";
+  fair::Proof old = p;
+  old.format = fair::Format::Old;
   const std::string token = fair::proof_token(p);
+  EXPECT_EQ(token.rfind("f2~PlayScreenOZlotto~0.2.0~0123456789abcdef~seed-3-1~", 0), 0u) << token;
+  EXPECT_EQ(fair::proof_token(old).rfind("PlayScreenOZlotto~0.2.0~" + fair::to_hex(p.secret), 0),
+            0u);
+  std::string encoded;
+  for (const char c : token) {
+    encoded += c == '~' ? std::string("%7E") : c == '-' ? std::string("%2d") : std::string(1, c);
+  }
   std::string why;
-  for (const std::string& text : {token, "https://example.test/lotto.html?verify=" + token,
-                                  "lotto.html?a=1&verify=" + token + "&b=2#top"}) {
+  for (const auto& [text, want] : std::vector<std::pair<std::string, std::string>>{
+           {token, token},
+           {"https://example.test/lotto.html?verify=" + token, token},
+           {"lotto.html?a=1&verify=" + token + "&b=2#top", token},
+           {"https://example.test/lotto.html?verify=" + encoded, token},
+           {fair::proof_token(old), fair::proof_token(old)}}) {
     const auto back = fair::parse_proof(text, why);
-    ASSERT_TRUE(back) << why;
-    EXPECT_EQ(fair::proof_token(*back), token);
+    ASSERT_TRUE(back) << text << ": " << why;
+    EXPECT_EQ(fair::proof_token(*back), want);
+  }
+  for (const std::string& bad : {"?verify=" + token + "%7", "?verify=" + token + "%zz"}) {
+    EXPECT_FALSE(fair::parse_proof(bad, why));
+    EXPECT_NE(why.find("is a % not followed by two hexadecimal digits"), std::string::npos) << why;
   }
 }
 
 // A verify link with garbage: a clear message naming the part, never a crash.
 TEST(Proof, GarbageIsRefusedNamingThePart) {
   const std::string s(64, 'a');
+  const std::string upper(64, 'A');
   const struct {
     std::string text;
     const char* why;
@@ -205,6 +230,15 @@ TEST(Proof, GarbageIsRefusedNamingThePart) {
       {"PlayScreen~0.2.0~" + s + "~none~" + s + "~%00", "numbers:"},
       {std::string(5000, '~'), "too long"},
       {"PlayScreen~0.2.0~" + s + "~none~" + s + "~1~2", "7 parts"},
+      {"PlayScreen~0.2.0~" + upper + "~none~" + s, "secret: expected 64 lower-case"},
+      {"f2~PlayScreen~0.2.0~0123456789abcdef~fresh~" + s + "~none", "7 parts"},
+      {"f2~PlayScreen~0.2.0~0123456789ABCDEF~fresh~" + s + "~none~" + s, "rules:"},
+      {"f2~PlayScreen~0.2.0~0123456789abcde~fresh~" + s + "~none~" + s, "rules:"},
+      {"f2~PlayScreen~0.2.0~0123456789abcdef~stale~" + s + "~none~" + s, "made:"},
+      {"f2~PlayScreen~0.2.0~0123456789abcdef~seed-07-1~" + s + "~none~" + s, "made:"},
+      {"f2~PlayScreen~0.2.0~0123456789abcdef~seed-1~" + s + "~none~" + s, "made:"},
+      {"f2~PlayScreen~0.2.0~0123456789abcdef~seed-4294967296-1~" + s + "~none~" + s, "made:"},
+      {"f2~PlayScreen~0.2.0~0123456789abcdef~fresh~" + s + "~none~" + upper, "commitment:"},
   };
   for (const auto& c : cases) {
     std::string why;
@@ -298,7 +332,8 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
   const auto ok = verdict(p.proof);
   ASSERT_EQ(ok.code, 0) << ok.out << ok.err;
   EXPECT_EQ(ok.out, "verified: PlayScreenPowerLotto: " +
-                        fair::show_numbers(p.result.main.span(), p.result.bonus.span()) + "\n");
+                        fair::show_numbers(p.result.main.span(), p.result.bonus.span()) +
+                        "; these numbers follow from the secret committed before your input\n");
 
   fair::Proof secret = p.proof;
   secret.secret[0] ^= 0x80;
@@ -318,6 +353,10 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
   unconfirmed.input = "1-2-3-4-5-6-7_1-2";
   fair::Proof numbers = p.proof;
   numbers.numbers = "1-2-3-4-5-6-7_1-2";
+  fair::Proof rules = p.proof;
+  rules.rules = "0123456789abcdef";
+  fair::Proof made = p.proof;
+  made.derived = fair::Derivation{1, 0};
   const struct {
     const char* what;
     const fair::Proof& proof;
@@ -332,16 +371,33 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
       {"confirming value", confirm, "refused: input: changed"},
       {"confirming value dropped", unconfirmed, "refused: input: changed"},
       {"numbers", numbers, "refused: input: changed, or the numbers"},
+      {"rules", rules, "refused: rules: changed; the draw was made under rules 0123456789abcdef"},
+      {"made", made, "refused: secret: changed; it is not the secret seed 1 gives its opening 0"},
   };
   for (const auto& c : cases) {
     const auto r = verdict(c.proof);
     EXPECT_EQ(r.code, 1) << c.what << ": " << r.out << r.err;
     EXPECT_EQ(r.out.rfind(c.says, 0), 0u) << c.what << ": " << r.out;
   }
+  // One spelling per draw: the same ticket and value written any other way, a ticket that is
+  // not this game's, or a confirming value out of its bounds, is refused naming the input, so
+  // nobody can try spellings (or values) until a draw wins.
+  for (const char* respelt :
+       {"01-2-3-4-5-6-7_1-2@1834", "2-1-3-4-5-6-7_1-2@1834", "1-2-3-4-5-6_1-2@1834",
+        "1-2-3-4-5-6-7-8_1-2@1834", "1-1-1-1-1-1-1_1-2@1834", "1-2-3-4-5-6-7_1-2@01834",
+        "1-2-3-4-5-6-7_1-2@0000", "1-2-3-4-5-6-7_1-2@86400001", "1-2-3-4-5-6-7_1-2@999999999",
+        "1-2-3-4-5-6-99_1-2@1834", "0-2-3-4-5-6-7_1-2@1834", "1-2-3-4-5-6-7@1834",
+        "1-2-3-4-5-6-7_1-21@1834", "1-2-3-4-5-6-7_1-2-3@1834"}) {
+    fair::Proof q = p.proof;
+    q.input = respelt;
+    const auto r = verdict(q);
+    EXPECT_EQ(r.code, 1) << respelt << ": " << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("refused: input: ", 0), 0u) << respelt << ": " << r.out;
+  }
   // The same proof by its parts.
-  const auto parts =
-      run_lotto({"verify", "--game", p.proof.game, "--secret", fair::to_hex(p.proof.secret),
-                 "--input", p.proof.input, "--commitment", fair::to_hex(p.proof.commitment)});
+  const auto parts = run_lotto(
+      {"verify", "--game", p.proof.game, "--secret", fair::to_hex(p.proof.secret), "--input",
+       p.proof.input, "--commitment", fair::to_hex(p.proof.commitment), "--rules", p.proof.rules});
   EXPECT_EQ(parts.code, 0) << parts.err;
   EXPECT_EQ(parts.out, ok.out);
   const auto garbage = run_lotto({"verify", "?verify=%3Cscript%3E"});
@@ -349,6 +405,58 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
   EXPECT_EQ(garbage.out.rfind("refused: not a proof: ", 0), 0u) << garbage.out;
   EXPECT_EQ(run_lotto({"verify"}).code, 2);
   EXPECT_EQ(run_lotto({"verify", token, "--game", "PlayScreen"}).code, 2);
+}
+
+// Proofs that 0.2.0 made (tests/data/proofs-0.2.0.txt: fresh and seeded, every game, with and
+// without tickets and confirming values, and one draw short of a bonus ball) verify with the
+// numbers they verified with then.
+TEST(Verify, ProofsMadeBy020StillVerify) {
+  std::ifstream proofs(std::string(LOTTO_TEST_DATA) + "/proofs-0.2.0.txt");
+  std::ifstream verdicts(std::string(LOTTO_TEST_DATA) + "/proofs-0.2.0.verdicts");
+  const std::string text((std::istreambuf_iterator<char>(proofs)),
+                         std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  const auto r = run_lotto({"verify", "-"}, {}, text);
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  std::istringstream got(r.out);
+  std::size_t n = 0;
+  for (std::string want, line; std::getline(verdicts, want); ++n) {
+    ASSERT_TRUE(std::getline(got, line)) << "verdict " << n + 1 << " is missing";
+    EXPECT_EQ(line.rfind(want + "; an older proof", 0), 0u) << line;
+  }
+  EXPECT_EQ(n, 109u);
+}
+
+// A proof names the rules it was drawn under: screens whose pool bounds differ refuse it with
+// that cause, not as a changed input.
+TEST(Verify, AProofUnderOtherRulesIsRefusedAsRulesChanged) {
+  auto a = fresh_app();
+  const Played p = play(*a, "PlayScreenPowerLotto");
+  const auto dir = scratch_path("lotto_rules_changed");
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(LOTTO_SCREENS_DIR, dir);
+  const std::string file = (dir / "PlayScreenPowerLotto.json").string();
+  std::string screen;
+  {
+    std::ifstream in(file);
+    screen.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::size_t at = screen.find("\"maxjp\": 21");
+  ASSERT_NE(at, std::string::npos);
+  screen.replace(at, 12, "\"maxjp\": 22");
+  std::ofstream(file) << screen;
+  const auto shipped = run_lotto({"verify", fair::proof_token(p.proof)});
+  EXPECT_EQ(shipped.code, 0) << shipped.out;
+  const auto changed = run_lotto({"verify", "--screens", dir.string(), fair::proof_token(p.proof)});
+  EXPECT_EQ(changed.code, 1) << changed.out << changed.err;
+  EXPECT_EQ(
+      changed.out.rfind("refused: rules: changed; the draw was made under rules " + p.proof.rules +
+                            ", and this build's PlayScreenPowerLotto draws "
+                            "under rules ",
+                        0),
+      0u)
+      << changed.out;
+  std::filesystem::remove_all(dir);
 }
 
 // The test of honesty: a thousand draws across the games, with and without tickets, each with a
@@ -379,7 +487,8 @@ TEST(Verify, AThousandDrawsAcrossTheGamesAllRecompute) {
     EXPECT_EQ(p.proof.input.find('@') == std::string::npos, i < 12 && i % 3 == 0)
         << i << ": " << p.proof.input;
     expected.push_back("verified: " + game + ": " +
-                       fair::show_numbers(p.result.main.span(), p.result.bonus.span()));
+                       fair::show_numbers(p.result.main.span(), p.result.bonus.span()) +
+                       "; these numbers follow from the secret committed before your input");
   }
   const auto r = run_lotto({"verify", "-"}, {}, proofs);
   EXPECT_EQ(r.code, 0) << r.err;
@@ -692,22 +801,29 @@ TEST(TicketScreen, QuickPickGivesAWholeTicketOfTheGamesShapeForAWalkToo) {
   EXPECT_EQ(d[2]["screen"], "PlayScreen9dayso1");
 }
 
-// A seeded session's n-th game opening draws the seed's n-th secret, whatever the reveals
-// between committed to, so seeded scripts and their outputs stay as they were; a Replay draws
-// under the commitment its reveal showed.
-TEST(ConfirmingInput, ASeededSessionsOpeningsDrawTheSeedsSecretsInTurn) {
-  const auto r = run_lotto({"run", "--seed", "7"}, {},
-                           "open PlayScreen\npress DrawButton\nframes 400\ndump\n"
-                           "open PlayScreenOZlotto\npress DrawButton\nframes 400\ndump\n"
-                           "press ReplayButton\nframes 1\ndump\n");
-  ASSERT_EQ(r.code, 0) << r.err;
-  const auto d = dumps_of(r.out);
-  ASSERT_EQ(d.size(), 3u);
-  EXPECT_EQ(d[0]["draw"]["secret"], fair::to_hex(fair::derived_secret(7, 0)));
-  EXPECT_EQ(d[1]["draw"]["secret"], fair::to_hex(fair::derived_secret(7, 1)));
-  EXPECT_EQ(d[2]["draw"]["commitment"],
-            fair::to_hex(
-                fair::commitment(fair::derived_secret(7, 2), "PlayScreenOZlotto", app::version())));
+// A commitment shown is kept by the game it was shown for, in a seeded session as in a fresh
+// one: another game opened between takes a secret of its own, and the game's next draw is made
+// under the commitment its reveal showed. The seed's secrets are taken in the order the session
+// shows or opens them, so a replay of the same script makes the same draws.
+TEST(ConfirmingInput, AShownCommitmentIsKeptByItsGameWhateverOpensBetween) {
+  for (const std::optional<std::uint32_t> seed :
+       {std::optional<std::uint32_t>(7), std::optional<std::uint32_t>()}) {
+    app::Setup setup = source_setup();
+    setup.seed = seed;
+    std::ostringstream err;
+    auto a = app::App::create(setup, err, "test");
+    ASSERT_TRUE(a) << err.str();
+    play(*a, "PlayScreen");
+    a->fairness().report();  // the reveal commits to PlayScreen's next draw, and shows it
+    const fair::Digest shown = a->fairness().commitment_for("PlayScreen");
+    EXPECT_EQ(a->fairness().current()->next_commitment, shown);
+    const Played other = play(*a, "PlayScreenOZlotto");
+    a->fairness().report();
+    EXPECT_NE(other.proof.commitment, shown);
+    ASSERT_TRUE(a->engine().open("PlayScreen"));
+    EXPECT_EQ(fair::to_hex(a->fairness().current()->commitment), fair::to_hex(shown))
+        << (seed ? "seeded" : "fresh");
+  }
 }
 
 }  // namespace

@@ -73,8 +73,19 @@ TEST(ShippedScreens, EveryDigitWalkSpellsItsDrawnNumbersInDrawOrder) {
       ASSERT_EQ(dumps[0]["components"][1]["type"], w.type);
       // Work the pools out again: thirty numbers from [1, max), then ten bonus numbers, from the
       // draw seed of the session's first game opening, without a ticket.
+      const std::int32_t max = values["max"].get<std::int32_t>();
+      const std::int32_t minjp = values["minjp"].get<std::int32_t>();
+      const std::int32_t maxjp = values["maxjp"].get<std::int32_t>();
+      const int bonus = w.bonus ? 2 : 0;
+      const fair::Rules rules{w.type,
+                              {{"dc", 1, max, 15, w.numbers},
+                               {"lo", 1, max, 15, w.numbers},
+                               {"bonus-dc", minjp, maxjp, 5, bonus},
+                               {"bonus-lo", minjp, maxjp, 5, bonus}}};
       const auto words =
-          fair::draw_seed(fair::derived_secret(seed, 0), "none", w.screen, app::version());
+          fair::draw_seed(fair::derived_secret(seed, 0), "none",
+                          fair::Commit{fair::Format::Ruled, w.screen, app::version(),
+                                       fair::rules_digest(rules), fair::Derivation{seed, 0}});
       std::seed_seq seeds(words.begin(), words.end());
       engine::TwisterSource source(seeds);
       std::vector<std::int32_t> so;

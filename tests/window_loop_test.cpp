@@ -158,8 +158,8 @@ std::unique_ptr<script::Recorder> record(Played& p, const std::string& file) {
 }
 
 // Without a seed every game opening takes a fresh secret from the system; the record writes each
-// down where it was taken, so the replay opens its games with the same ones and makes the same
-// draws, commitments included.
+// down (once its draw is revealed or left), so the replay opens its games with the same ones and
+// makes the same draws, commitments included.
 TEST(WindowRecording, ASessionWithFreshSecretsRecordsThemAndReplaysToTheSameDraws) {
   const fs::path dir = temp_dir("lotto_record_fresh");
   const std::string file = (dir / "session.txt").string();
@@ -207,7 +207,9 @@ TEST(WindowRecording, ASessionWithFreshSecretsRecordsThemAndReplaysToTheSameDraw
 
 // A kept ticket played again after a reveal: the record holds the secret the reveal committed
 // to before the press, and the confirming value the press gave, so the replay makes the same
-// draws; the replay reads no clock.
+// draws; the replay reads no clock. The record writes a secret only once its draw is revealed:
+// while the next draw's commitment is on the screen, the file on the disk does not hold its
+// secret.
 TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
   const fs::path dir = temp_dir("lotto_record_confirm");
   const std::string file = (dir / "session.txt").string();
@@ -231,6 +233,8 @@ TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
   p.settle();
   ASSERT_EQ(p.engine().screen()->name(), game);
   std::vector<std::string> proofs;
+  std::vector<std::string> secrets;
+  std::string on_disk_at_first_reveal;
   for (int draw = 0; draw < 2; ++draw) {
     if (draw > 0) {
       p.click("ReplayButton");
@@ -243,7 +247,18 @@ TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
     const auto& d = p.app->fairness().current();
     ASSERT_TRUE(d && d->result) << "draw " << draw;
     proofs.push_back(fair::proof_token(d->proof()));
+    secrets.push_back(fair::to_hex(d->secret));
+    if (draw == 0) {
+      std::ifstream part(file + ".part");
+      on_disk_at_first_reveal.assign(std::istreambuf_iterator<char>(part),
+                                     std::istreambuf_iterator<char>());
+    }
   }
+  EXPECT_NE(on_disk_at_first_reveal.find("secret " + secrets[0]), std::string::npos)
+      << on_disk_at_first_reveal;
+  EXPECT_EQ(on_disk_at_first_reveal.find(secrets[1]), std::string::npos)
+      << "the next draw's secret was on the disk while its commitment was shown:\n"
+      << on_disk_at_first_reveal;
   // The first opening had no commitment shown before it: the kept ticket waits.
   EXPECT_NE(proofs[0].find("~none~"), std::string::npos) << proofs[0];
   EXPECT_NE(proofs[1].find("~1-5-9-13-17-21-25_2-8@250~"), std::string::npos) << proofs[1];

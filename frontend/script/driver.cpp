@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -127,11 +128,11 @@ class Runner {
     return kBadCommand;
   }
 
-  // The secret the next game opening takes, as a record of a session with fresh secrets holds.
+  // The next secret the session takes, as a record of a session with fresh secrets holds.
   std::optional<int> secret(const std::vector<std::string>& w) {
     const auto value = w.size() == 2 ? fair::from_hex(w[1]) : std::nullopt;
     if (!value) {
-      return bad("expected \"secret HEX\", HEX 64 hexadecimal digits");
+      return bad("expected \"secret HEX\", HEX 64 lower-case hexadecimal digits");
     }
     if (app_.fairness().how() == app::Secrets::Scripted) {
       return bad("with --random-values every draw follows the stream; a secret has no part in it");
@@ -308,6 +309,45 @@ class Lines {
   enum Got { kLine, kEnd, kLongLine, kTooLarge };
   explicit Lines(std::istream& in) : in_(in) {}
   Got next(std::string& line) {
+    if (!ahead_.empty()) {
+      const Got got = ahead_.front().first;
+      line = std::move(ahead_.front().second);
+      ahead_.pop_front();
+      return got;
+    }
+    return read(line);
+  }
+
+  // The next `secret` line not yet run, read ahead if need be: a record writes each secret only
+  // once its draw is revealed, after the point where the session took it. The line stays, blank,
+  // so that the lines keep their numbers; one that does not read as a secret is left for its
+  // turn, which says what is wrong with it.
+  std::optional<fair::Secret> secret_ahead() {
+    for (std::size_t i = 0;; ++i) {
+      if (i == ahead_.size()) {
+        if (!ahead_.empty() && ahead_.back().first != kLine) {
+          return std::nullopt;
+        }
+        std::string line;
+        const Got got = read(line);
+        ahead_.emplace_back(got, std::move(line));
+        if (got != kLine) {
+          return std::nullopt;
+        }
+      }
+      auto& [got, line] = ahead_[i];
+      const auto w = words(line.substr(0, line.find('#')));
+      if (w.size() == 2 && w[0] == "secret") {
+        if (const auto secret = fair::from_hex(w[1])) {
+          line.clear();
+          return secret;
+        }
+      }
+    }
+  }
+
+ private:
+  Got read(std::string& line) {
     line.clear();
     bool any = false;
     for (int c = in_.get(); c != std::char_traits<char>::eof(); c = in_.get()) {
@@ -326,9 +366,9 @@ class Lines {
     return any ? kLine : kEnd;
   }
 
- private:
   std::istream& in_;
   std::uint64_t read_ = 0;
+  std::deque<std::pair<Got, std::string>> ahead_;
 };
 
 // Why reading stopped, for a script that did not end as a script should; 0 at its end.
@@ -370,6 +410,13 @@ int run_lines(app::App& app, Lines& script, const std::string& source, std::ostr
   app.ads().set_recording(true);
   engine::Engine& engine = app.engine();
   Runner runner(app, source, out, err, limits);
+  // A replay's session takes the secrets its record carries, in their order, wherever the
+  // record wrote them down.
+  app.fairness().read_secrets_from([&script] { return script.secret_ahead(); });
+  struct Forget {
+    app::App& app;
+    ~Forget() { app.fairness().read_secrets_from(nullptr); }
+  } forget{app};
   bool closed = false;  // the last line read so far is a record's closing line
   // After each command: a random stream that could not answer ends the run at that line, before
   // anything the command revealed is reported (the draws it made rest on low bounds).

@@ -95,9 +95,10 @@ bool Recorder::start(app::App& app, const app::Setup& setup, std::string& error)
   // Which way the draws' secrets were made decides what a replay needs.
   if (app.fairness().how() == app::Secrets::Fresh) {
     head +=
-        "# the draws' secrets came fresh from the system: each `secret` line is the one the "
-        "next game opening or shown commitment took, each `confirm` line the player's confirming "
-        "value of the next game opened from a shown commitment\n";
+        "# the draws' secrets came fresh from the system: the `secret` lines are the ones the "
+        "session took, in the order it took them, each written only once its draw was revealed "
+        "(a replay reads ahead to it); each `confirm` line is the player's confirming value of "
+        "the next game opened from a shown commitment\n";
     app_ = &app;
     app.fairness().on_secret([this, &app](const fair::Secret& s) {
       secret(app.engine().frame_count(), fair::to_hex(s));
@@ -185,6 +186,10 @@ void Recorder::forget_app() {
 }
 
 bool Recorder::finish(std::uint64_t frame, std::string& error) {
+  if (app_ != nullptr) {
+    // The session is over: no secret it holds back can serve a draw still to be played.
+    app_->fairness().release_secrets();
+  }
   forget_app();
   if (!failed_at_) {
     catch_up(frame);

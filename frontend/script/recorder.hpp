@@ -47,8 +47,8 @@ class Recorder {
   // A command at the engine frame count `frame` (the frames run so far in the session).
   void press(std::uint64_t frame, std::string_view button);
   void ads_close(std::uint64_t frame);
-  // A secret taken fresh from the system for the game opening that follows `frame`, and a
-  // ticket given: a replay needs both to make the same draws.
+  // A secret taken fresh from the system, written once its draw has been revealed (or can no
+  // longer be played), and a ticket given: a replay needs both to make the same draws.
   void secret(std::uint64_t frame, std::string_view hex);
   // The player's confirming value, read from the clock for the game opening after `frame`.
   void confirm(std::uint64_t frame, std::uint64_t ms);
