@@ -57,7 +57,7 @@ int verify(const VerifyOptions& o, std::istream& in, std::ostream& out, std::ost
     if (o.rules.empty() && !o.made.empty()) {
       err << "lotto verify: --secret-made belongs to a proof that names its rules; give --rules "
              "too\ntry 'lotto verify --help'\n";
-      return script::kBadCommand;
+      return cli::kBadCommand;
     }
     const std::string version = o.made_by.empty() ? std::string(app::version()) : o.made_by;
     std::string token = o.rules.empty()
