@@ -1,0 +1,384 @@
+#include "frontend/view/layout_steps.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace view {
+
+bool in_top_band(const Item& item) {
+  return (item.kind() == Item::Kind::Button || item.kind() == Item::Kind::Mute) &&
+         item.box.y + item.box.h <= kTopBand;
+}
+
+bool at_edge(const Item& item) {
+  return item.kind() == Item::Kind::Banner || item.kind() == Item::Kind::Interstitial ||
+         item.kind() == Item::Kind::Close || item.role() == engine::ButtonRole::BannerClose ||
+         in_top_band(item);
+}
+
+float bottom_of(const Item& item) {
+  return item.box.y + item.box.h + (item.kind() == Item::Kind::Button ? kShadowDrop : 0.0f);
+}
+
+namespace {
+
+// Room kept round the edges of a landscape canvas, and between stacked rows there.
+constexpr float kMargin = 20.0f;
+constexpr float kLandscapeRowGap = 56.0f;
+
+void move(Item& item, float x0, float y0, float to_x, float to_y, float scale) {
+  item.box = {to_x + (item.box.x - x0) * scale, to_y + (item.box.y - y0) * scale,
+              item.box.w * scale, item.box.h * scale};
+  item.text_size *= scale;
+}
+
+// The edges once the screen's own items are placed: the corner controls in their corners, the
+// adverts across the canvas, the banner's close on the banner's right end.
+void place_edges(Layout& layout) {
+  const float w = layout.width;
+  const float h = layout.height;
+  const Item* banner = nullptr;
+  for (const Item& item : layout.items) {
+    if (item.kind() == Item::Kind::Banner) {
+      banner = &item;
+    }
+  }
+  const float banner_h = banner != nullptr ? banner->box.h : 0.0f;
+  for (Item& item : layout.items) {
+    if (in_top_band(item) && item.box.center().x > engine::kCanvasWidth * 0.5f) {
+      item.box.x += w - engine::kCanvasWidth;
+    } else if (item.kind() == Item::Kind::Banner) {
+      item.box = {0.0f, h - item.box.h, w, item.box.h};
+    } else if (item.kind() == Item::Kind::Interstitial) {
+      item.box = {0.0f, 0.0f, w, h};
+    } else if (item.kind() == Item::Kind::Close) {
+      item.box.x += w - engine::kCanvasWidth;
+    } else if (item.role() == engine::ButtonRole::BannerClose) {
+      // A square as tall as the banner at its right end, its shadow inside the canvas.
+      const float side = banner_h - kShadowDrop;
+      item.box = {w - side, h - banner_h, side, side};
+    }
+  }
+}
+
+// A portrait canvas taller than 9:16: the screen's rows keep their sizes and the room to spare
+// goes to the gaps between them, a like share to each gap the screen data left (not to the
+// small ones between a caption and its row), so the screen fills the height evenly. A wider one
+// centres the screen. The map is of the screen's static items (the token moves through it), so
+// nothing jumps while a walk runs.
+void spread(Layout& layout) {
+  const float extra = layout.height - engine::kCanvasHeight;
+  const float dx = (layout.width - engine::kCanvasWidth) * 0.5f;
+  std::vector<Layout::Span>& covered = layout.spans;
+  covered.clear();
+  for (const Item& item : layout.items) {
+    if (at_edge(item) || item.kind() == Item::Kind::Token) {
+      continue;
+    }
+    covered.push_back({std::max(item.box.y, kTopBand), std::max(bottom_of(item), kTopBand)});
+  }
+  std::sort(covered.begin(), covered.end(),
+            [](const Layout::Span& a, const Layout::Span& b) { return a.top < b.top; });
+  // The gaps between the merged covered runs, from the top band to the canvas's old bottom.
+  std::vector<Layout::Span>& gaps = layout.gaps;
+  gaps.clear();
+  float at = kTopBand;
+  for (const Layout::Span& c : covered) {
+    if (c.top > at) {
+      gaps.push_back({at, c.top});
+    }
+    at = std::max(at, c.bottom);
+  }
+  if (engine::kCanvasHeight > at) {
+    gaps.push_back({at, engine::kCanvasHeight});
+  }
+  constexpr float kLeastGap = 24.0f;
+  float shares = 0.0f;
+  for (const Layout::Span& g : gaps) {
+    shares += g.bottom - g.top >= kLeastGap ? 1.0f : 0.0f;
+  }
+  const auto shift = [&](float y) {
+    if (extra <= 0.0f || shares <= 0.0f) {
+      return 0.0f;
+    }
+    float s = 0.0f;
+    for (const Layout::Span& g : gaps) {
+      if (g.bottom - g.top < kLeastGap) {
+        continue;
+      }
+      const float share = extra / shares;
+      if (y >= g.bottom) {
+        s += share;
+      } else if (y > g.top) {
+        s += (y - g.top) / (g.bottom - g.top) * share;
+      }
+    }
+    return s;
+  };
+  for (Item& item : layout.items) {
+    if (at_edge(item)) {
+      continue;
+    }
+    const float y = item.kind() == Item::Kind::Token ? item.box.center().y : item.box.y;
+    item.box.y += shift(y);
+    item.box.x += dx;
+  }
+}
+
+// A play screen on a landscape canvas: what lies above its first control of the draw (the
+// result, and the board of a walk) goes in the left column and the controls (the draw's buttons
+// and what follows them) in the right one, each shrunk only where it would not fit, from the
+// same screen data.
+void fold(Layout& layout) {
+  const float w = layout.width;
+  const float h = layout.height;
+  // The controls begin at the first button that starts a draw (one that reflects its
+  // component's state); a screen with none splits at its first button.
+  float split = engine::kCanvasHeight;
+  for (const Item& item : layout.items) {
+    if (const auto* button = item.as<Item::Button>(); button != nullptr && button->draws) {
+      split = std::min(split, item.box.y);
+    }
+  }
+  if (split == engine::kCanvasHeight) {
+    for (const Item& item : layout.items) {
+      if (item.kind() == Item::Kind::Button && !at_edge(item)) {
+        split = std::min(split, item.box.y);
+      }
+    }
+  }
+  float banner = 0.0f;
+  for (const Item& item : layout.items) {
+    if (item.kind() == Item::Kind::Banner) {
+      banner = item.box.h;
+    }
+  }
+  // Room is kept for the banner even before it shows, so nothing moves when it does; buttons
+  // keep a fingertip from it, and their shadows hang below them at full drop whatever the scale.
+  const float banner_room = std::max(banner, adservice::Service::kBannerHeight);
+  std::vector<int>& columns = layout.columns;
+  columns.clear();
+  for (const Item& item : layout.items) {
+    columns.push_back(at_edge(item) ? -1 : item.box.y < split ? 0 : 1);
+  }
+  for (int column = 0; column < 2; ++column) {
+    Box bounds{};
+    bool any = false;
+    bool buttons = false;
+    for (std::size_t i = 0; i < layout.items.size(); ++i) {
+      const Item& item = layout.items[i];
+      if (columns[i] != column) {
+        continue;
+      }
+      buttons = buttons || item.kind() == Item::Kind::Button;
+      const float b = bottom_of(item);
+      if (!any) {
+        bounds = {item.box.x, item.box.y, item.box.x + item.box.w, b};
+        any = true;
+      } else {
+        bounds = {std::min(bounds.x, item.box.x), std::min(bounds.y, item.box.y),
+                  std::max(bounds.w, item.box.x + item.box.w), std::max(bounds.h, b)};
+      }
+    }
+    if (!any) {
+      continue;
+    }
+    // The left column begins below the sound control in its corner.
+    const float top = column == 0 ? kTopBand : kMargin;
+    const float bottom =
+        h - banner_room - (buttons ? kButtonSpacing + kShadowDrop : kMargin * 0.5f);
+    const float content_w = bounds.w - bounds.x;
+    const float content_h = bounds.h - bounds.y;
+    const float scale = std::min({1.0f, (w * 0.5f - kMargin * 0.4f) / std::max(content_w, 1.0f),
+                                  (bottom - top) / std::max(content_h, 1.0f)});
+    // Centred in its column as the portrait canvas centres it, and in the room below the top.
+    const float column_centre = column == 0 ? w * 0.25f : w * 0.75f;
+    const float to_x = column_centre - (engine::kCanvasWidth * 0.5f - bounds.x) * scale;
+    const float to_y = top + (bottom - top - content_h * scale) * 0.5f;
+    for (std::size_t i = 0; i < layout.items.size(); ++i) {
+      if (columns[i] == column) {
+        move(layout.items[i], bounds.x, bounds.y, to_x, to_y, scale);
+      }
+    }
+  }
+}
+
+// The screen's own items in rows, top to bottom (`order`, and its runs in `spans`): items that
+// overlap from top to bottom share a row. False for a screen with none.
+bool rows_of(Layout& layout) {
+  std::vector<std::size_t>& order = layout.order;
+  order.clear();
+  for (std::size_t i = 0; i < layout.items.size(); ++i) {
+    if (!at_edge(layout.items[i])) {
+      order.push_back(i);
+    }
+  }
+  if (order.empty()) {
+    return false;
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return layout.items[a].box.y < layout.items[b].box.y;
+  });
+  std::vector<Layout::Span>& rows = layout.spans;
+  rows.clear();
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const Item& item = layout.items[order[k]];
+    if (!rows.empty() && item.box.y < rows.back().bottom) {
+      rows.back().end = k + 1;
+      rows.back().bottom = std::max(rows.back().bottom, bottom_of(item));
+    } else {
+      rows.push_back({item.box.y, bottom_of(item), k, k + 1});
+    }
+  }
+  return true;
+}
+
+// Blocks of those rows: a row as it stands, or a run of rows of one button each, all of a size,
+// as a grid as wide as the canvas takes.
+void blocks_of(Layout& layout) {
+  const float w = layout.width;
+  const std::vector<std::size_t>& order = layout.order;
+  const std::vector<Layout::Span>& rows = layout.spans;
+  const auto lone_button = [&](const Layout::Span& row) -> const Item* {
+    if (row.end - row.begin != 1) {
+      return nullptr;
+    }
+    const Item& item = layout.items[order[row.begin]];
+    return item.kind() == Item::Kind::Button ? &item : nullptr;
+  };
+  std::vector<Layout::Block>& blocks = layout.blocks;
+  blocks.clear();
+  for (std::size_t r = 0; r < rows.size();) {
+    Layout::Block block;
+    block.first = r;
+    block.gap = r == 0 ? 0.0f : std::min(rows[r].top - rows[r - 1].bottom, kLandscapeRowGap);
+    const Item* lead = lone_button(rows[r]);
+    std::size_t n = 1;
+    while (lead != nullptr && r + n < rows.size()) {
+      const Item* next = lone_button(rows[r + n]);
+      if (next == nullptr || next->box.w != lead->box.w || next->box.h != lead->box.h) {
+        break;
+      }
+      ++n;
+    }
+    block.count = n;
+    if (n > 1) {
+      const float cell = lead->box.w + kButtonSpacing;
+      const int fit = std::max(1, static_cast<int>((w - 2.0f * kMargin + kButtonSpacing) / cell));
+      block.columns = std::min({static_cast<int>(n), fit, 3});
+      const int grid_rows = (static_cast<int>(n) + block.columns - 1) / block.columns;
+      block.height = static_cast<float>(grid_rows) * (lead->box.h + kShadowDrop) +
+                     static_cast<float>(grid_rows - 1) * kButtonSpacing;
+    } else {
+      block.height = rows[r].bottom - rows[r].top;
+    }
+    blocks.push_back(block);
+    r += n;
+  }
+}
+
+// The blocks stacked down the canvas, shrunk together only where they would not fit its height,
+// each row centred as the portrait canvas centres it.
+void stack_blocks(Layout& layout) {
+  const float w = layout.width;
+  const float h = layout.height;
+  const std::vector<std::size_t>& order = layout.order;
+  const std::vector<Layout::Span>& rows = layout.spans;
+  const std::vector<Layout::Block>& blocks = layout.blocks;
+  float total = 0.0f;
+  for (const Layout::Block& b : blocks) {
+    total += b.gap + b.height;
+  }
+  const float scale = std::min(1.0f, (h - 2.0f * kMargin) / std::max(total, 1.0f));
+  float y = (h - total * scale) * 0.5f;
+  for (const Layout::Block& b : blocks) {
+    y += b.gap * scale;
+    if (b.columns == 0) {
+      const Layout::Span& row = rows[b.first];
+      for (std::size_t k = row.begin; k < row.end; ++k) {
+        // Centred as the portrait canvas centres it.
+        move(layout.items[order[k]], engine::kCanvasWidth * 0.5f, row.top, w * 0.5f, y, scale);
+      }
+    } else {
+      const Item& lead = layout.items[order[rows[b.first].begin]];
+      const float cw = lead.box.w * scale;
+      const float ch = lead.box.h * scale + kShadowDrop;  // the shadow hangs at full drop
+      // A fingertip apart whatever the scale.
+      const float gap = kButtonSpacing;
+      const float grid_w =
+          static_cast<float>(b.columns) * cw + static_cast<float>(b.columns - 1) * gap;
+      for (std::size_t k = 0; k < b.count; ++k) {
+        Item& item = layout.items[order[rows[b.first + k].begin]];
+        const int col = static_cast<int>(k) % b.columns;
+        const int row = static_cast<int>(k) / b.columns;
+        const float x = (w - grid_w) * 0.5f + static_cast<float>(col) * (cw + gap);
+        move(item, item.box.x, item.box.y, x, y + static_cast<float>(row) * (ch + gap), scale);
+      }
+    }
+    y += b.height * scale;
+    if (b.columns > 0) {
+      // The grid's unscaled gaps between its rows.
+      const int grid_rows = (static_cast<int>(b.count) + b.columns - 1) / b.columns;
+      y += (1.0f - scale) * kButtonSpacing * static_cast<float>(grid_rows - 1);
+    }
+  }
+}
+
+// Home and the menus on a landscape canvas: their rows stacked as the portrait canvas stacks
+// them, with a run of like buttons (a menu's games) laid out as a grid across the width, so a
+// turned phone's width carries them instead of a narrow column shrunk to fit its height.
+void spread_rows(Layout& layout) {
+  if (rows_of(layout)) {
+    blocks_of(layout);
+    stack_blocks(layout);
+  }
+}
+
+// Every pressable thing at least a fingertip on a side in the player's units, grown round its
+// centre where the screen data drew it smaller for this output.
+void grow_targets(Layout& layout, float least) {
+  for (Item& item : layout.items) {
+    if (!pressable(item)) {
+      continue;
+    }
+    if (item.box.w < least) {
+      item.box.x -= (least - item.box.w) * 0.5f;
+      item.box.w = least;
+    }
+    if (item.box.h < least) {
+      item.box.y -= (least - item.box.h) * 0.5f;
+      item.box.h = least;
+    }
+    if (item.disc && item.box.w != item.box.h) {
+      const float side = std::max(item.box.w, item.box.h);
+      const Point c = item.box.center();
+      item.box = {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
+    }
+  }
+}
+
+}  // namespace
+
+void arrange(const Stage& stage, bool balls, Layout& layout) {
+  const CanvasSize canvas = canvas_for(stage.output_width, stage.output_height);
+  layout.width = canvas.width;
+  layout.height = canvas.height;
+  if (canvas.width > canvas.height) {
+    if (balls) {
+      fold(layout);
+    } else {
+      spread_rows(layout);
+    }
+  } else {
+    spread(layout);
+  }
+  place_edges(layout);
+  if (stage.output_width > 0 && stage.output_height > 0) {
+    // Canvas pixels per player unit: the output's pixels per canvas pixel, through its density.
+    const float scale = std::min(static_cast<float>(stage.output_width) / canvas.width,
+                                 static_cast<float>(stage.output_height) / canvas.height);
+    grow_targets(layout, kMinTarget * stage.density / scale);
+  }
+}
+
+}  // namespace view

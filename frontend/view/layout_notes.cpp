@@ -1,0 +1,347 @@
+#include "frontend/view/layout_steps.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <variant>
+
+namespace view {
+
+namespace {
+
+// What a revealed draw's check may take the place of: a draw's spent button and a walk's board,
+// which have nothing more to do once every number is shown.
+bool done_with(const Item& item) {
+  const auto* button = item.as<Item::Button>();
+  return (button != nullptr && button->draws && button->state == Item::State::Spent) ||
+         item.kind() == Item::Kind::Point || item.kind() == Item::Kind::Token;
+}
+
+bool overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The draw's finished controls under a check's block give up their place to it; a walk's board
+// goes whole or not at all, as a dial with some of its digits is a puzzle.
+void give_way(Layout& layout, const Box& block) {
+  bool board = false;
+  for (const Item& i : layout.items) {
+    board = board || ((i.kind() == Item::Kind::Point || i.kind() == Item::Kind::Token) &&
+                      overlap(i.box, block));
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < layout.items.size(); ++i) {
+    const Item& it = layout.items[i];
+    if (done_with(it) && (overlap(it.box, block) || (board && it.kind() != Item::Kind::Button))) {
+      continue;
+    }
+    layout.items[kept] = layout.items[i];
+    if (!layout.columns.empty()) {
+      layout.columns[kept] = layout.columns[i];
+    }
+    ++kept;
+  }
+  layout.items.resize(kept);
+  if (!layout.columns.empty()) {
+    layout.columns.resize(kept);
+  }
+}
+
+// The canvas's free room: where a block covers nothing the player still needs, above the
+// banner's room (kept even before a banner shows).
+struct Room {
+  static constexpr float kGap = 4.0f;  // kept round a block; a QR code has its own quiet zone
+
+  explicit Room(const Layout& l)
+      : layout(l), banner_top(l.height - std::max(adservice::Service::kBannerHeight, [&] {
+                                float b = 0.0f;
+                                for (const Item& item : l.items) {
+                                  b = item.kind() == Item::Kind::Banner ? item.box.h : b;
+                                }
+                                return b;
+                              }())) {}
+
+  // Whether a block is clear; with `over`, the draw's finished controls do not count.
+  [[nodiscard]] bool clear(const Box& block, bool over) const {
+    if (block.x < kGap || block.y < kGap || block.x + block.w > layout.width - kGap ||
+        block.y + block.h > banner_top - kGap) {
+      return false;
+    }
+    const Box around{block.x - kGap, block.y - kGap, block.w + 2.0f * kGap, block.h + 2.0f * kGap};
+    for (const Item& item : layout.items) {
+      if (item.kind() == Item::Kind::Interstitial || item.kind() == Item::Kind::Close ||
+          (over && done_with(item))) {
+        continue;
+      }
+      Box b = item.box;
+      b.h = bottom_of(item) - b.y;
+      if (overlap(around, b)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The clear block nearest the bottom of the canvas's middle. A block that fits can be slid
+  // up until it meets an item's bottom (or the top) and sideways until it meets an item's side,
+  // the middle or an edge, so only those places need trying.
+  bool find(float bw, float bh, bool over, Box& found) const {
+    const float w = layout.width;
+    bool any = false;
+    float best = 0.0f;
+    const auto at = [&](float x, float y) {
+      const Box block{x, y, bw, bh};
+      if (!clear(block, over)) {
+        return;
+      }
+      const float score = std::abs(x + bw * 0.5f - w * 0.5f) - y;
+      if (!any || score < best) {
+        any = true;
+        best = score;
+        found = block;
+      }
+    };
+    const auto across = [&](float y) {
+      at((w - bw) * 0.5f, y);
+      at(kGap, y);
+      at(w - kGap - bw, y);
+      for (const Item& item : layout.items) {
+        at(item.box.x + item.box.w + kGap, y);
+        at(item.box.x - kGap - bw, y);
+      }
+    };
+    across(kGap);
+    for (const Item& item : layout.items) {
+      across(bottom_of(item) + kGap);
+    }
+    return any;
+  }
+
+  const Layout& layout;
+  float banner_top;
+};
+
+// The lines of the open game's draw, in the strip under the lowest row of buttons: the
+// commitment until the reveal, then what the ticket matched, the secret that anyone can check the
+// draw with, and the next draw's commitment, shown before the press that opens it. A commitment
+// under the banner is one the player never saw, so where the strip has no room above the banner
+// the lines move up: before the reveal to the strip's first row, after it to the clear room
+// nearest the bottom, else over the draw's finished controls. Gives where the lines went.
+Box notes(const app::Draw& draw, Box at, Layout& layout) {
+  struct Line {
+    std::string_view text;
+    std::string_view slot;
+    float size;
+  };
+  std::array<Line, 3> lines{};
+  std::size_t count = 0;
+  const auto want = [&](std::string_view text, std::string_view slot, float size) {
+    if (!text.empty()) {
+      lines[count++] = {text, slot, size};
+    }
+  };
+  // Before the reveal the commitment keeps a row's distance from the buttons; after it the
+  // lines close up (a draw without a ticket has no matches line).
+  float first = 0.0f;
+  const DrawNotes& words = layout.draw_notes;
+  if (!draw.result) {
+    want(words.commitment, "commitment", 24.0f);
+    first = kNoteSpacing;
+  } else {
+    want(words.matches, "matches", 30.0f);
+    want(words.secret, "secret", 24.0f);
+    want(words.next, "next", 24.0f);
+  }
+  if (count == 0) {
+    return at;
+  }
+  const Room room{layout};
+  const float tall = kNoteSpacing * static_cast<float>(count - 1) + at.h;
+  if (at.y + first + tall > room.banner_top - Room::kGap) {
+    first = 0.0f;
+    Box found;
+    if (at.y + tall > room.banner_top - Room::kGap && draw.result) {
+      const float wide = std::min(at.w, layout.width - 2.0f * Room::kGap);
+      if (room.find(wide, tall, false, found)) {
+        at = {found.x, found.y, found.w, at.h};
+      } else if (room.find(wide, tall, true, found)) {
+        give_way(layout, found);
+        at = {found.x, found.y, found.w, at.h};
+      }
+    }
+  }
+  for (std::size_t row = 0; row < count; ++row) {
+    Item note;
+    note.payload = Item::Note{lines[row].slot};
+    note.text = lines[row].text;
+    note.text_size = lines[row].size;
+    note.box = at;
+    note.box.y += first + kNoteSpacing * static_cast<float>(row);
+    layout.items.push_back(note);
+  }
+  at.y += first;
+  return at;
+}
+
+// The same link over the same items as last time goes where it went then: gives whether it
+// went there, else keeps what this layout is for, to place it anew.
+bool placed_as_before(const app::Draw& draw, const Stage& stage, Item& item, Layout& layout) {
+  Layout::CheckPlace& memo = layout.check_place;
+  double sum = 0.0;
+  for (const Item& i : layout.items) {
+    sum += static_cast<double>(i.box.x) + 3.0 * i.box.y + 5.0 * i.box.w + 7.0 * i.box.h;
+  }
+  if (memo.link == draw.link && memo.width == layout.width && memo.height == layout.height &&
+      memo.items == layout.items.size() && memo.sum == sum && memo.code == stage.qr_code) {
+    item.box = memo.placed.box;
+    std::get<Item::Check>(item.payload).code = memo.placed.as<Item::Check>()->code;
+    if (memo.over) {
+      give_way(layout, memo.block);
+    }
+    layout.items.push_back(item);
+    return true;
+  }
+  memo.link = draw.link;
+  memo.width = layout.width;
+  memo.height = layout.height;
+  memo.items = layout.items.size();
+  memo.sum = sum;
+  memo.code = stage.qr_code;
+  memo.over = false;
+  return false;
+}
+
+// The largest QR code that fits with the check's line under it (at most kCodeShare of the short
+// side, at least kLeastCode and three output pixels a module), in the room the screen leaves,
+// else over the draw's finished controls (`over`). Gives false where none fits; else sets the
+// item's boxes and the block they take.
+bool code_place(const Room& room, const Stage& stage, float line_w, float line_h, Item& item,
+                Box& block, bool& over) {
+  const float w = room.layout.width;
+  const float h = room.layout.height;
+  // Output pixels per canvas pixel: a module needs three of them.
+  const float px = stage.output_width > 0 && stage.output_height > 0
+                       ? std::min(static_cast<float>(stage.output_width) / w,
+                                  static_cast<float>(stage.output_height) / h)
+                       : 1.0f;
+  const float least = std::max(kLeastCode, 3.0f * kCodeModules / px);
+  const float most = std::max(least, kCodeShare * std::min(w, h));
+  // The line goes under the code, at least as wide as it, and may overhang its sides. A line
+  // only as wide as the code shrinks its text to fit, too small to read on a phone, so that
+  // is tried only once no place, not even over the finished controls, takes the wide one.
+  for (const bool narrow : {false, true}) {
+    for (const bool on_controls : {false, true}) {
+      for (float side = most; side >= least - 0.5f; side -= std::max(1.0f, (most - least) / 4.0f)) {
+        const float bw = narrow ? side : std::max(side, line_w);
+        if (narrow && bw >= line_w) {
+          continue;  // the wide line was this block, and it did not fit
+        }
+        if (!room.find(bw, side + line_h, on_controls, block)) {
+          continue;
+        }
+        const float cx = block.x + block.w * 0.5f;
+        std::get<Item::Check>(item.payload).code = {cx - side * 0.5f, block.y, side, side};
+        item.box = {block.x, block.y + side, block.w, line_h};
+        over = on_controls;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A revealed draw's link and, natively, its QR code above it, where they cover nothing the
+// player still needs, else over the draw's finished controls, which then give up their place.
+// The last resort is the notes' next row, without a code.
+void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layout& layout) {
+  // Not while a ball still waits to settle: the link ends with the numbers, the last one
+  // among them.
+  if (draw.link.empty() || !draw.result || layout.rolling ||
+      (stage.show != nullptr && stage.show->revealing())) {
+    return;
+  }
+  const float line_h = kCheckLine * 1.2f;
+  Item item;
+  item.payload = Item::Check{draw.link, {}};
+  item.text = layout.draw_notes.check;
+  item.text_size = kCheckLine;
+  if (placed_as_before(draw, stage, item, layout)) {
+    return;
+  }
+  Layout::CheckPlace& memo = layout.check_place;
+  const auto place = [&](bool over, const Box& block) {
+    memo.placed = item;
+    memo.placed.text = {};
+    memo.placed.as<Item::Check>()->link = {};
+    memo.over = over;
+    memo.block = block;
+    if (over) {
+      give_way(layout, block);
+    }
+    layout.items.push_back(item);
+  };
+  const Room room{layout};
+  const float line_w = std::min(layout.width - 2.0f * Room::kGap, 520.0f);
+  Box found;
+  bool over = false;
+  if (stage.qr_code && code_place(room, stage, line_w, line_h, item, found, over)) {
+    place(over, found);
+    return;
+  }
+  if (room.find(line_w, line_h, false, found)) {
+    item.box = found;
+  } else {
+    // Under the notes' last row.
+    item.box = notes_at;
+    for (const Item& i : layout.items) {
+      if (i.kind() == Item::Kind::Note) {
+        item.box.y = std::max(item.box.y, i.box.y + kNoteSpacing);
+      }
+    }
+  }
+  place(false, found);
+}
+
+// The strip under the lowest row of buttons (not the corner controls, not the banner's close),
+// as wide as that row; the note box where the screen has no buttons.
+Box under_buttons(const Layout& layout) {
+  const auto in_rows = [](const Item& item) {
+    return item.kind() == Item::Kind::Button && !in_top_band(item) &&
+           item.role() != engine::ButtonRole::BannerClose;
+  };
+  float bottom = 0.0f;
+  for (const Item& item : layout.items) {
+    if (in_rows(item)) {
+      bottom = std::max(bottom, item.box.y + item.box.h);
+    }
+  }
+  Box at{layout.width, bottom + kShadowDrop + 14.0f, 0.0f, kNoteBox.h};
+  for (const Item& item : layout.items) {
+    if (in_rows(item) && item.box.y + item.box.h >= bottom - 1.0f) {
+      const float right = std::max(at.x + at.w, item.box.x + item.box.w);
+      at.x = std::min(at.x, item.box.x);
+      at.w = right - at.x;
+    }
+  }
+  if (bottom == 0.0f) {
+    at = kNoteBox;
+  }
+  return at;
+}
+
+}  // namespace
+
+void add_notes(const Stage& stage, Layout& layout) {
+  if (stage.fairness == nullptr || !stage.fairness->current()) {
+    return;
+  }
+  const app::Draw& draw = *stage.fairness->current();
+  layout.draw_notes.update(draw);
+  const Box at = notes(draw, under_buttons(layout), layout);
+  check(draw, stage, at, layout);
+  if (!layout.columns.empty()) {
+    layout.columns.resize(layout.items.size(), -1);
+  }
+}
+
+}  // namespace view
