@@ -3,6 +3,7 @@
 // The window draws what the view lays out: the view's names, as the window's code uses them.
 
 #include "frontend/view/advert_ready.hpp"
+#include "frontend/view/controller.hpp"
 #include "frontend/view/keys.hpp"
 #include "frontend/view/layout.hpp"
 #include "frontend/view/options.hpp"
@@ -19,6 +20,8 @@ using view::build_layout;
 using view::button_state;
 using view::canvas_for;
 using view::CanvasSize;
+using view::Controller;
+using view::Controls;
 using view::describe;
 using view::Focus;
 using view::focus_of;
@@ -69,6 +72,7 @@ using view::Show;
 using view::ShowEvents;
 using view::shows_advert;
 using view::Stage;
+using view::target_name;
 using view::Viewport;
 using view::WindowOptions;
 using view::world_to_canvas;

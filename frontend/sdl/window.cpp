@@ -31,10 +31,6 @@ constexpr std::launch kAside = std::launch::deferred;
 constexpr std::launch kAside = std::launch::async;
 #endif
 
-constexpr int kPhaseDown = 0;
-constexpr int kPhaseMove = 1;
-constexpr int kPhaseUp = 2;
-
 const char* kNoDisplayFix =
     "with no display, drive the app headless with `lotto run`, or set SDL_VIDEODRIVER=offscreen";
 
@@ -79,8 +75,12 @@ VideoSubsystem::~VideoSubsystem() {
   }
 }
 
-Window::Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts)
-    : app_(app), video_(std::move(video)), fonts_(std::move(fonts)) {}
+Window::Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts,
+               const WindowOptions& options)
+    : app_(app),
+      video_(std::move(video)),
+      fonts_(std::move(fonts)),
+      controller_(app, *this, Controls{true, options.quit_control, true}) {}
 
 Window::~Window() {
   finish();
@@ -210,7 +210,7 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
     return nullptr;
   }
   SDL_ShowWindow(window.get());
-  std::unique_ptr<Window> w(new Window(*app, std::move(video), std::move(fonts)));
+  std::unique_ptr<Window> w(new Window(*app, std::move(video), std::move(fonts), options));
   w->window_ = std::move(window);
   w->renderer_ = std::move(renderer);
   SDL_RendererInfo info{};
@@ -224,7 +224,6 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   w->input_.reset(SDL_CreateSemaphore(0));
   SDL_AddEventWatch(&Window::event_added, w.get());
   w->watching_ = true;
-  w->quit_control_ = options.quit_control;
   return w;
 }
 
@@ -236,7 +235,7 @@ Window::Placement Window::placement() const {
   SDL_GetWindowSize(window_.get(), &ww, &wh);
   SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
   // Fitted to the layout's own canvas: a folded landscape screen is wider than the portrait one.
-  return {Viewport::fit(ow, oh, layout_.width, layout_.height),
+  return {Viewport::fit(ow, oh, layout().width, layout().height),
           ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f,
           wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f};
 }
@@ -261,47 +260,6 @@ Point Window::touch_to_canvas(float x, float y) const {
   return placement().viewport.to_canvas({x * static_cast<float>(ow), y * static_cast<float>(oh)});
 }
 
-void Window::pointer(int phase, Point canvas, PressTracker::PointerId id) {
-  // Hit-tested against the state as it is now, not as last drawn: a press between frames lands
-  // on what the next frame would show.
-  build_layout(app_.engine(), app_.ads(), layout_, stage());
-  const engine::LiveScreen* screen = app_.engine().screen();
-  if (phase == kPhaseDown) {
-    // A tap anywhere during a reveal shows the rest of it at once.
-    sound(show_.skip());
-    focus_.reset();  // a pointer takes over from the keys; the ring shows only for them
-    if (!just_opened()) {
-      presses_.down(layout_, screen, canvas, id);
-    }
-  } else if (phase == kPhaseMove) {
-    presses_.move(layout_, canvas, id);
-  } else if (const auto target = presses_.up(layout_, screen, canvas, id)) {
-    for (const Item& item : layout_.items) {
-      if (pressable(item) && item.kind() == target->kind &&
-          (item.object == nullptr ? target->object.empty()
-                                  : item.object->name() == target->object)) {
-        activate(item);
-        return;
-      }
-    }
-  }
-}
-
-void Window::activate(const Item& item) {
-  if (item.kind() == Item::Kind::Close) {
-    close_interstitial();
-  } else if (item.kind() == Item::Kind::Mute) {
-    sound_->toggle_mute();
-  } else if (item.object != nullptr) {
-    const std::string name = item.object->name();
-    if (recorder_ != nullptr) {
-      recorder_->press(app_.engine().frame_count(), name);
-    }
-    app_.engine().press(name);
-  }
-  pressed();  // after the press: its sound never holds the press up
-}
-
 void Window::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -313,7 +271,7 @@ void Window::handle(const SDL_Event& event) {
       // The canvas a pointer lands on is the one the state as it is now lays out: its shape
       // follows the screen (a landscape play screen folds), and the screen may have changed
       // since the last frame was drawn.
-      build_layout(app_.engine(), app_.ads(), layout_, stage());
+      controller_.relayout();
       break;
     default:
       break;
@@ -327,18 +285,19 @@ void Window::handle(const SDL_Event& event) {
       // Touches arrive as finger events; the mouse events SDL makes from them are left out so
       // that a tap presses once.
       if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-        pointer(event.type == SDL_MOUSEBUTTONDOWN ? kPhaseDown : kPhaseUp,
-                window_to_canvas(static_cast<float>(event.button.x),
-                                 static_cast<float>(event.button.y)),
-                PressTracker::kMouse);
+        controller_.pointer(
+            event.type == SDL_MOUSEBUTTONDOWN ? Controller::Phase::Down : Controller::Phase::Up,
+            window_to_canvas(static_cast<float>(event.button.x),
+                             static_cast<float>(event.button.y)),
+            PressTracker::kMouse);
       }
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which != SDL_TOUCH_MOUSEID && presses_.holding()) {
-        pointer(kPhaseMove,
-                window_to_canvas(static_cast<float>(event.motion.x),
-                                 static_cast<float>(event.motion.y)),
-                PressTracker::kMouse);
+      if (event.motion.which != SDL_TOUCH_MOUSEID && controller_.presses().holding()) {
+        controller_.pointer(Controller::Phase::Move,
+                            window_to_canvas(static_cast<float>(event.motion.x),
+                                             static_cast<float>(event.motion.y)),
+                            PressTracker::kMouse);
       }
       break;
     case SDL_FINGERDOWN:
@@ -346,12 +305,12 @@ void Window::handle(const SDL_Event& event) {
     case SDL_FINGERMOTION:
       // And the touches SDL makes from the mouse, for the same reason.
       if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) {
-        const int phase = event.type == SDL_FINGERDOWN ? kPhaseDown
-                          : event.type == SDL_FINGERUP ? kPhaseUp
-                                                       : kPhaseMove;
-        if (phase != kPhaseMove || presses_.holding()) {
-          pointer(phase, touch_to_canvas(event.tfinger.x, event.tfinger.y),
-                  static_cast<PressTracker::PointerId>(event.tfinger.fingerId));
+        const auto phase = event.type == SDL_FINGERDOWN ? Controller::Phase::Down
+                           : event.type == SDL_FINGERUP ? Controller::Phase::Up
+                                                        : Controller::Phase::Move;
+        if (phase != Controller::Phase::Move || controller_.presses().holding()) {
+          controller_.pointer(phase, touch_to_canvas(event.tfinger.x, event.tfinger.y),
+                              static_cast<PressTracker::PointerId>(event.tfinger.fingerId));
         }
       }
       break;
@@ -364,7 +323,7 @@ void Window::handle(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        presses_.cancel();
+        controller_.cancel_press();
       }
       fit_to_display();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -383,16 +342,7 @@ void Window::handle(const SDL_Event& event) {
   }
 }
 
-void Window::close_interstitial() {
-  if (app_.ads().close_interstitial() && recorder_ != nullptr) {
-    recorder_->ads_close(app_.engine().frame_count());
-  }
-}
-
-void Window::draw() {
-  build_layout(app_.engine(), app_.ads(), layout_, stage());
-  painter_->paint(layout_, presses_);
-}
+void Window::draw() { painter_->paint(controller_.relayout(), controller_.presses()); }
 
 std::optional<int> Window::step(int engine_frames) {
   engine::Engine& engine = app_.engine();
@@ -406,28 +356,21 @@ std::optional<int> Window::step(int engine_frames) {
       return engine.exit_code();
     }
   }
-  for (int i = 0; i < engine_frames; ++i) {
-    engine.frame(loop::FixedStep::step());
-    if (engine.exit_code()) {
-      return engine.exit_code();
-    }
-    observe(loop::FixedStep::step());
+  if (const auto code = controller_.turn(engine_frames)) {
+    return code;
   }
-  app_.fairness().report();  // the history is written between frames, never inside one
-  if (recorder_ != nullptr) {
-    recorder_->tick(engine.frame_count());
-  }
-  build_layout(engine, app_.ads(), layout_, stage());
+  const Layout& layout = controller_.layout();
+  const PressTracker& presses = controller_.presses();
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
-  presented_ = picture_.differs(layout_, presses_, width, height);
+  presented_ = picture_.differs(layout, presses, width, height);
   if (presented_) {
-    const bool partial = picture_.changed_boxes(layout_, presses_, width, height, dirty_);
-    painter_->paint(layout_, presses_,
+    const bool partial = picture_.changed_boxes(layout, presses, width, height, dirty_);
+    painter_->paint(layout, presses,
                     partial ? std::span<const Box>(dirty_) : std::span<const Box>());
     SDL_RenderPresent(renderer_.get());
-    picture_.presented(layout_, presses_, width, height);
+    picture_.presented(layout, presses, width, height);
     shown_ = true;
   }
   return std::nullopt;
@@ -446,11 +389,6 @@ void Window::idle(double seconds) {
     // Woken early by input, which the next turn handles at once.
     SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
   }
-}
-
-bool Window::quiet() const {
-  return !presented_ && !presses_.holding() && !animating() && !just_opened() &&
-         app_.engine().quiet();
 }
 
 bool Window::wait_for_input(int ms) {
@@ -510,21 +448,19 @@ int Window::run(std::optional<std::uint64_t> presents, int fps) {
           ? 1.0 / mode.refresh_rate
           : 1.0 / 60.0;
   const double fps_interval = fps > 0 ? 1.0 / fps : 0.0;
-  loop::FixedStep policy;
   bool paced = !vsync_;
   int quick = 0;
   const std::uint64_t start = SDL_GetPerformanceCounter();
   double last = 0.0;
   double next_due = 0.0;  // when the next present may come, under --fps
-  bool woke = false;
   for (;;) {
     const double now = seconds_since(start);
     const double elapsed = now - last;
     last = now;
-    const int due = woke ? policy.wake() : policy.advance(elapsed);
+    const bool woke = controller_.asleep();
+    const int due = controller_.frames_due(elapsed);
     if (woke) {
       counts_.woken_frames.store(due, std::memory_order_relaxed);
-      woke = false;
     }
     counts_.engine_frames.fetch_add(static_cast<std::uint64_t>(due), std::memory_order_relaxed);
     if (const auto code = step(due)) {
@@ -538,14 +474,14 @@ int Window::run(std::optional<std::uint64_t> presents, int fps) {
     if (!presented_) {
       if (!presents && quiet()) {
         // Nothing can change before input comes: no frame is due at all.
+        controller_.slept();
         sleep();
-        woke = true;
         last = seconds_since(start);
         continue;
       }
       // Nothing new was shown, so there is no present to wait on: wait for input, or until the
       // next engine frame is due, which may change something.
-      idle(policy.until_next() - spent);
+      idle(controller_.until_next() - spent);
       continue;
     }
     if (!paced) {

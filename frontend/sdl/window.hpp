@@ -19,6 +19,7 @@
 #include "frontend/sdl/sound.hpp"
 #include "frontend/sdl/text.hpp"
 #include "frontend/sdl/view_names.hpp"
+#include "frontend/view/controller.hpp"
 
 namespace window {
 
@@ -40,7 +41,9 @@ class VideoSubsystem {
 // so on `err` (frontend/sdl/window_fit.cpp). Gives whether it did.
 bool fit_size(int& width, int& height, std::ostream& err, const std::string& who);
 
-class Window {
+// What the player does reaches the controller (frontend/view/controller.hpp), which decides
+// what it means; the window reads SDL's events and clock and draws what the controller lays out.
+class Window : private view::Frontend {
  public:
   // Opens the window over an app whose first screen is already open. On failure writes the
   // reason and its fix to err (each line starting with `who`) and returns nothing.
@@ -53,7 +56,7 @@ class Window {
   static std::unique_ptr<Window> open(const std::function<app::App*()>& ready,
                                       const WindowOptions& options, std::ostream& err,
                                       const std::string& who);
-  ~Window();
+  ~Window() override;
   // What the session still owes the player before it is left: the sound device's opening
   // waited out and any line about it told. The destructor does it too.
   void finish();
@@ -74,7 +77,7 @@ class Window {
   // differs from the one presented last. Gives the exit code once the app has ended.
   std::optional<int> step(int engine_frames = 1);
   // Writes every press and advert close to the recorder, at its engine frame, until unset.
-  void set_recorder(script::Recorder* recorder) { recorder_ = recorder; }
+  void set_recorder(script::Recorder* recorder) { controller_.set_recorder(recorder); }
   // Handles one event as the loop would.
   void handle(const SDL_Event& event);
   // Draws the current state without presenting it, and reads it back.
@@ -85,20 +88,23 @@ class Window {
   [[nodiscard]] bool vsync() const { return vsync_; }
   // Whether the last step presented a frame.
   [[nodiscard]] bool presented() const { return presented_; }
-  [[nodiscard]] const Layout& layout() const { return layout_; }
+  [[nodiscard]] const Layout& layout() const { return controller_.layout(); }
   // Where a box of the last layout's canvas lies in the window, in window points: the inverse of
   // the mapping a press goes through, so a test or a page that taps there hits what it points at.
   [[nodiscard]] Box canvas_to_window(Box canvas) const;
-  [[nodiscard]] const Show& show() const { return show_; }
+  [[nodiscard]] const Show& show() const { return controller_.show(); }
   // Whether something on screen moves with no label changing (a settle, a glow, a roll under
   // way): a loop that skips unchanged frames must keep drawing while this holds.
-  [[nodiscard]] bool animating() const { return show_.animating() || layout_.rolling; }
+  [[nodiscard]] bool animating() const { return controller_.animating(); }
   [[nodiscard]] const Sound& sound() const { return *sound_; }
   Sound& sound() { return *sound_; }
   // Whether nothing can change until input arrives: the engine is quiet, nothing plays in the
   // presentation (a roll, a settle, a highlight, the pause after a screen opens), no press is
   // held, and the last turn found the picture as presented.
-  [[nodiscard]] bool quiet() const;
+  [[nodiscard]] bool quiet() const { return controller_.quiet(presented_); }
+  // The player's side of the session: a loop of another's (a page's) asks it how many engine
+  // frames are due and tells it when it sleeps.
+  Controller& controller() { return controller_; }
   // Called from whichever thread adds an event to SDL's queue, as it is added: a loop that has
   // stopped (a page's paused main loop) starts again from here.
   void on_input(std::function<void()> wake) { on_input_ = std::move(wake); }
@@ -113,13 +119,19 @@ class Window {
   };
   [[nodiscard]] const LoopCounts& counts() const { return counts_; }
   // The keyboard's focus, if a key has moved it on the open screen.
-  [[nodiscard]] std::optional<Focus> focus() const;
-  // A press that begins this soon after a screen opens is taken for the tail of the press that
-  // opened it (a double click) and ignored.
-  static constexpr double kSettleAfterLoad = 0.25;
+  [[nodiscard]] std::optional<Focus> focus() const { return controller_.focus(); }
 
  private:
-  Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts);
+  Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts,
+         const WindowOptions& options);
+  // What the controller asks of the window.
+  [[nodiscard]] view::Output output() const override;
+  [[nodiscard]] bool muted() const override;
+  void toggle_mute() override;
+  // Every press: a soft click and a short buzz.
+  void on_press() override;
+  // The sounds (and buzzes) of what the show saw.
+  void on_show(const ShowEvents& events) override;
   void draw();
   // Writes on the debug log, once, that no audio device opened and the window plays silent.
   void tell_silence();
@@ -142,39 +154,23 @@ class Window {
   // A window point (screen coordinates) on the canvas, through the output's pixel density.
   Point window_to_canvas(float x, float y) const;
   Point touch_to_canvas(float x, float y) const;
-  void pointer(int phase, Point canvas, PressTracker::PointerId id);
-  void close_interstitial();
-  // What the layout is built for: this output, this presentation state, this sound.
-  [[nodiscard]] Stage stage() const;
-  // After each engine frame: what its changes meant, and their sounds.
-  void observe(float seconds);
-  // The sounds (and buzzes) of what the show saw.
-  void sound(const ShowEvents& events);
-  // Every press: a soft click, a short buzz, and the end of a reveal under way.
-  void pressed();
   void buzz(int ms);
   static constexpr int kPressBuzzMs = 8;
   static constexpr int kSettleBuzzMs = 12;
+  // A key as SDL names it, to its action.
   void key(SDL_Keycode key, Uint16 mods = 0);
   // Keeps the window and its frame inside the display's usable area (frontend/sdl/window_fit).
   void fit_to_display();
-  void toggle_fullscreen();
-  // Presses what a press of the layout's item does (a button, the sound control, the close).
-  void activate(const Item& item);
-  [[nodiscard]] bool just_opened() const;
+  void toggle_fullscreen() override;
 
   app::App& app_;
   std::unique_ptr<VideoSubsystem> video_;
   std::unique_ptr<Fonts> fonts_;
   std::unique_ptr<Sound> sound_;
-  Show show_;
-  std::vector<Show::Ball> balls_;
+  Controller controller_;
   Owned<SDL_Window> window_;
   Owned<SDL_Renderer> renderer_;
   std::unique_ptr<Painter> painter_;
-  Layout layout_;
-  PressTracker presses_;
-  script::Recorder* recorder_ = nullptr;
   bool vsync_ = false;
   bool closed_ = false;
   Picture picture_;
@@ -186,14 +182,8 @@ class Window {
   std::function<void()> on_input_;
   std::function<void(int)> haptic_;
   LoopCounts counts_;
-  bool shown_ = false;  // a frame has been presented
-  bool quit_control_ = true;
+  bool shown_ = false;          // a frame has been presented
   bool frame_unfitted_ = true;  // the desktop's frame round the window has not been fitted yet
-  // The keyboard's focus on the screen opening it was moved on, shown as a ring.
-  std::optional<Focus> focus_;
-  std::string focus_object_;
-  std::uint64_t focus_load_ = 0;
-  std::vector<const Item*> focus_order_;
 };
 
 }  // namespace window

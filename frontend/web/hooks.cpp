@@ -12,7 +12,7 @@ std::string buttons_json(const window::Window& window) {
     if (item.kind() != view::Item::Kind::Button && !close && !mute) {
       continue;
     }
-    std::string name = close ? "Close" : mute ? "Sound" : item.object->name();
+    std::string name(view::target_name(item));
     std::string caption = close  ? "Close the advert"
                           : mute ? (item.as<view::Item::Mute>()->muted ? "Sound off" : "Sound on")
                                  : std::string(item.text);

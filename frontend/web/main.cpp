@@ -20,7 +20,6 @@
 #include "app/fairness.hpp"
 #include "app/session.hpp"
 #include "fair/proof.hpp"
-#include "frontend/loop/fixed_step.hpp"
 #include "frontend/script/dump.hpp"
 #include "frontend/sdl/window.hpp"
 #include "frontend/web/history_store.hpp"
@@ -39,13 +38,11 @@ constexpr const char* kHistoryCopy = "/history";
 struct Session {
   std::unique_ptr<app::App> app;
   std::unique_ptr<window::Window> window;
-  loop::FixedStep steps;
   double last_ms = 0.0;
   bool first = true;
   // The main loop is paused while nothing can change, and input starts it again: a page left on
   // a quiet screen runs no animation frames at all.
   bool paused = false;
-  bool woke = false;
   std::string reply;  // what the last exported call returned, kept alive for the page to read
 };
 
@@ -93,8 +90,7 @@ void frame() {
   const double elapsed = s.first ? 0.0 : (now - s.last_ms) / 1000.0;
   s.last_ms = now;
   // After a pause, one engine frame: the time paused holds nothing to catch up.
-  const int due = s.woke ? s.steps.wake() : s.steps.advance(elapsed);
-  s.woke = false;
+  const int due = s.window->controller().frames_due(elapsed);
   // The window's own turn of the loop: the waiting touches and clicks, the engine frames the
   // real time since the last animation frame holds, then the picture.
   if (s.window->step(due)) {
@@ -111,6 +107,7 @@ void frame() {
   }
   if (s.window->quiet()) {
     s.paused = true;
+    s.window->controller().slept();
     emscripten_pause_main_loop();
     rest_sound(nullptr);
   }
@@ -121,7 +118,6 @@ void wake() {
   Session& s = *session;
   if (s.paused) {
     s.paused = false;
-    s.woke = true;
     emscripten_resume_main_loop();
   }
 }
@@ -181,20 +177,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
       continue;
     }
     const view::Box box = shown.canvas_to_window(item.box);
-    std::string name;
     std::string caption;
     if (item.kind() == view::Item::Kind::Close) {
-      name = "Close";
       caption = "Close the advert";
     } else if (item.kind() == view::Item::Kind::Mute) {
-      name = "Sound";
       caption = item.as<view::Item::Mute>()->muted ? "Sound on" : "Sound off";
     } else {
-      name = item.object->name();
       caption = item.role() == engine::ButtonRole::BannerClose ? "Close the banner"
                                                                : std::string(item.text);
     }
-    out[name] = {box.x, box.y, box.w, box.h, caption};
+    out[std::string(view::target_name(item))] = {box.x, box.y, box.w, box.h, caption};
   }
   session->reply = out.dump();
   return session->reply.c_str();

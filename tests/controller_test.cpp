@@ -1,0 +1,217 @@
+// The player's side of a session, as every frontend drives it: keys, pointers, the press guard,
+// the reports owed after each turn and the sleep decision, through a frontend with no window.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "frontend/view/controller.hpp"
+#include "source_data.hpp"
+
+namespace {
+
+// A frontend with an output and no sound: it counts what the controller asks of it.
+struct Headless final : view::Frontend {
+  [[nodiscard]] view::Output output() const override { return {720, 1280, 1.0f}; }
+  [[nodiscard]] bool muted() const override { return muted_; }
+  void toggle_mute() override { muted_ = !muted_; }
+  void on_press() override { ++presses; }
+  bool muted_ = false;
+  int presses = 0;
+};
+
+struct Session {
+  Session() {
+    app::Setup setup = source_setup();
+    setup.seed = 7;
+    std::ostringstream err;
+    app = app::App::create(setup, err, "test");
+    EXPECT_TRUE(app) << err.str();
+    app->engine().open(0);
+    controller = std::make_unique<view::Controller>(*app, frontend);
+  }
+  std::string screen() const { return app->engine().screen()->name(); }
+  // Turns of one engine frame until the press guard of the screen just opened is over.
+  void settle() {
+    for (int i = 0; i < 20; ++i) {
+      controller->turn(1);
+    }
+  }
+  std::vector<std::string> ring(view::KeyAction action, int steps) {
+    std::vector<std::string> names;
+    for (int i = 0; i < steps; ++i) {
+      controller->key(action);
+      names.emplace_back(controller->focus() ? controller->focus()->object : "-");
+    }
+    return names;
+  }
+  Headless frontend;
+  std::unique_ptr<app::App> app;
+  std::unique_ptr<view::Controller> controller;
+};
+
+const view::Item* item_of(const view::Layout& layout, const std::string& object) {
+  for (const auto& item : layout.items) {
+    if (item.object != nullptr && item.object->name() == object) {
+      return &item;
+    }
+  }
+  return nullptr;
+}
+
+// A tap on the object's button as a pointer makes it: down and up over its middle.
+void tap(view::Controller& controller, const std::string& object) {
+  const view::Item* item = item_of(controller.relayout(), object);
+  ASSERT_NE(item, nullptr) << object;
+  const view::Point at = item->box.center();
+  controller.pointer(view::Controller::Phase::Down, at, view::PressTracker::kMouse);
+  controller.pointer(view::Controller::Phase::Up, at, view::PressTracker::kMouse);
+}
+
+TEST(ControllerFocus, TheRingWalksTheScreenInRowsWrapsAndAPressTakesWhatItRestsOn) {
+  Session s;
+  s.settle();
+  const std::vector<std::string> forward{
+      "", "TimedButton", "WalkButton", "HistoryButton", "QuitButton", ""};
+  EXPECT_EQ(s.ring(view::KeyAction::Next, 6), forward) << "the sound control first, then wraps";
+  Session back;
+  back.settle();
+  const std::vector<std::string> backward{"QuitButton", "HistoryButton"};
+  EXPECT_EQ(back.ring(view::KeyAction::Previous, 2), backward) << "from after the last";
+  // A pointer takes over from the keys.
+  back.controller->pointer(view::Controller::Phase::Down, {1.0f, 1.0f}, view::PressTracker::kMouse);
+  EXPECT_FALSE(back.controller->focus());
+  // The ring on WalkButton: the press opens what it opens, and the new screen has no ring.
+  s.ring(view::KeyAction::Next, 2);
+  s.controller->key(view::KeyAction::Press);
+  s.controller->turn(1);
+  EXPECT_EQ(s.screen(), "Menu9dayso");
+  EXPECT_FALSE(s.controller->focus());
+  EXPECT_EQ(s.frontend.presses, 1);
+}
+
+TEST(ControllerKeys, EachRoleKeyPressesTheFirstFreshButtonOfItsRole) {
+  struct Case {
+    const char* screen;
+    view::KeyAction action;
+    const char* then;  // the screen after the press
+    const char* busy;  // a button the press started, if any
+    int presses;       // presses the frontend was told of
+  };
+  const Case cases[] = {
+      {"PlayScreenOZlotto", view::KeyAction::Press, "PlayScreenOZlotto", "DrawButton", 1},
+      {"PlayScreen9dayso", view::KeyAction::Press, "PlayScreen9dayso", "DCButton", 1},
+      {"PlayScreenOZlotto", view::KeyAction::Back, "Home", nullptr, 1},
+      {"Menu", view::KeyAction::Back, "Home", nullptr, 1},
+      {"Menu", view::KeyAction::Press, "Menu", nullptr, 0},  // no draw there: nothing to do
+      {"Home", view::KeyAction::Replay, "Home", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " key " + std::to_string(static_cast<int>(c.action)));
+    Session s;
+    ASSERT_TRUE(s.app->engine().open(c.screen));
+    s.settle();
+    s.controller->key(c.action);
+    s.controller->turn(1);
+    EXPECT_EQ(s.screen(), c.then);
+    EXPECT_EQ(s.frontend.presses, c.presses);
+    if (c.busy != nullptr) {
+      const view::Item* item = item_of(s.controller->layout(), c.busy);
+      ASSERT_NE(item, nullptr);
+      ASSERT_NE(item->as<view::Item::Button>(), nullptr);
+      EXPECT_EQ(item->as<view::Item::Button>()->state, view::Item::State::Busy);
+    }
+  }
+  // The sound key needs no button: the frontend's sound goes off and the press is felt.
+  Session s;
+  s.controller->key(view::KeyAction::Mute);
+  EXPECT_TRUE(s.frontend.muted());
+  EXPECT_TRUE(s.controller->stage().muted);
+  EXPECT_EQ(s.frontend.presses, 1);
+}
+
+TEST(ControllerGuard, APressJustAfterAScreenOpensIsTheTailOfTheOneThatOpenedIt) {
+  // Frames of 1/60 s after Menu opens, and whether a press of Game1Button then lands.
+  struct Case {
+    bool key;
+    int frames;
+    bool lands;
+  };
+  const Case cases[] = {
+      {false, 1, false}, {true, 1, false}, {false, 14, false}, {false, 16, true}, {true, 16, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.key ? "key after " : "tap after ") + std::to_string(c.frames));
+    Session s;
+    s.settle();
+    tap(*s.controller, "TimedButton");
+    s.controller->turn(1);
+    ASSERT_EQ(s.screen(), "Menu");
+    s.controller->turn(c.frames - 1);
+    if (c.key) {
+      s.ring(view::KeyAction::Next, 2);  // the sound control, then Game1Button
+      s.controller->key(view::KeyAction::Press);
+    } else {
+      tap(*s.controller, "Game1Button");
+    }
+    s.controller->turn(1);
+    EXPECT_EQ(s.screen() != "Menu", c.lands) << s.screen();
+  }
+}
+
+TEST(ControllerTurn, AFinishedDrawReachesTheHistoryAtTheEndOfItsTurn) {
+  Session s;
+  int finished = 0;
+  s.app->fairness().on_finished([&finished](const app::Draw&) { ++finished; });
+  ASSERT_TRUE(s.app->engine().open("PlayScreenOZlotto"));
+  s.settle();
+  s.controller->key(view::KeyAction::Press);
+  int turns = 0;
+  while (finished == 0 && turns < 2000) {
+    s.controller->turn(1);
+    ++turns;
+  }
+  EXPECT_EQ(finished, 1) << "after " << turns << " turns";
+  s.controller->turn(100);
+  EXPECT_EQ(finished, 1) << "told once";
+}
+
+TEST(ControllerSleep, OnlyAStillScreenSleepsAndTheTurnThatWakesRunsOneFrame) {
+  Session s;
+  s.controller->turn(1);
+  EXPECT_FALSE(s.controller->quiet(false)) << "a screen just opened";
+  s.settle();
+  EXPECT_TRUE(s.controller->quiet(false));
+  EXPECT_FALSE(s.controller->quiet(true)) << "a new picture was presented";
+  const view::Point middle = item_of(s.controller->layout(), "TimedButton")->box.center();
+  s.controller->pointer(view::Controller::Phase::Down, middle, view::PressTracker::kMouse);
+  EXPECT_FALSE(s.controller->quiet(false)) << "a press is held";
+  s.controller->cancel_press();
+  EXPECT_TRUE(s.controller->quiet(false));
+
+  EXPECT_EQ(s.controller->frames_due(1.0), 15) << "a long gap catches up at most 0.25 s";
+  s.controller->slept();
+  EXPECT_TRUE(s.controller->asleep());
+  EXPECT_EQ(s.controller->frames_due(3600.0), 1);
+  EXPECT_FALSE(s.controller->asleep());
+  EXPECT_EQ(s.controller->frames_due(2.0 / 60.0), 2);
+}
+
+TEST(ControllerNames, TheWindowsOwnControlsHaveNamesOfTheirOwn) {
+  Session s;
+  s.settle();
+  std::vector<std::string> names;
+  for (const view::Item& item : s.controller->layout().items) {
+    if (view::pressable(item)) {
+      names.emplace_back(view::target_name(item));
+    }
+  }
+  const std::vector<std::string> expected{"TimedButton", "WalkButton", "QuitButton",
+                                          "HistoryButton", "Sound"};
+  EXPECT_EQ(names, expected);
+}
+
+}  // namespace
