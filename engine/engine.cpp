@@ -77,20 +77,19 @@ int Engine::find_screen(std::string_view name) const {
   return -1;
 }
 
-std::optional<int> Engine::resolve(std::string_view name, std::string& why) const {
+Result<int> Engine::resolve(std::string_view name) const {
   const int index = find_screen(name);
   if (index < 0) {
-    why = "no screen named \"" + std::string(name) + "\" in the build list";
-    return std::nullopt;
+    return Problem::of(Code::NoSuchScreen).with("screen", std::string(name));
   }
   return index;
 }
 
-std::optional<int> Engine::resolve(int build_index, std::string& why) const {
+Result<int> Engine::resolve(int build_index) const {
   if (build_index < 0 || static_cast<std::size_t>(build_index) >= build_.size()) {
-    why = "no screen at build index " + std::to_string(build_index) + " (the build list has " +
-          std::to_string(build_.size()) + ")";
-    return std::nullopt;
+    return Problem::of(Code::NoBuildIndex)
+        .with("index", std::to_string(build_index))
+        .with("screens", std::to_string(build_.size()));
   }
   return build_index;
 }
@@ -99,47 +98,38 @@ std::string Engine::staying_on() const {
   return "staying on " + (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen"));
 }
 
-bool Engine::open(std::string_view name) {
-  std::string why;
-  const auto index = resolve(name, why);
+bool Engine::open(std::string_view name) { return open_now(resolve(name)); }
+
+bool Engine::open(int build_index) { return open_now(resolve(build_index)); }
+
+bool Engine::open_now(const Result<int>& index) {
   if (!index) {
-    *errors_ << printable("lotto: " + why + "; " + staying_on()) << "\n";
+    *errors_ << printable("lotto: " + index.problem().text() + "; " + staying_on()) << "\n";
     return false;
   }
   switch_to(*index);
   return true;
 }
 
-bool Engine::open(int build_index) {
-  std::string why;
-  const auto index = resolve(build_index, why);
-  if (!index) {
-    *errors_ << printable("lotto: " + why + "; " + staying_on()) << "\n";
-    return false;
-  }
-  switch_to(*index);
-  return true;
-}
-
-void Engine::request(std::optional<int> index, std::string why) {
+void Engine::request(Result<int> index) {
   const std::optional<int> cancelled = pending_   ? pending_
                                        : refused_ ? refused_->cancelled
                                                   : std::nullopt;
   superseded();
   if (index) {
-    pending_ = index;
+    pending_ = *index;
     return;
   }
   // The last load asked for wins, a refused one too: it cancels a load asked for before it, and
   // the screen stays as it is. Said when the next frame comes, since a later load may still
   // take its place.
-  refused_ = Refused{std::move(why), cancelled};
+  refused_ = Refused{std::move(index).problem(), cancelled};
   pending_.reset();
 }
 
 void Engine::superseded() {
   if (refused_) {
-    *errors_ << printable("lotto: " + refused_->why) << "; a later load takes its place\n";
+    *errors_ << printable("lotto: " + refused_->why.text()) << "; a later load takes its place\n";
     refused_.reset();
   }
 }
@@ -148,7 +138,7 @@ void Engine::report_refused() {
   if (!refused_) {
     return;
   }
-  *errors_ << printable("lotto: " + refused_->why + "; " + staying_on());
+  *errors_ << printable("lotto: " + refused_->why.text() + "; " + staying_on());
   if (refused_->cancelled) {
     *errors_ << " (the load of \"" << build_[static_cast<std::size_t>(*refused_->cancelled)].name
              << "\" asked for before it is cancelled)";
@@ -392,17 +382,9 @@ void Engine::debug_log(std::string_view line) {
   }
 }
 
-void Engine::load_screen(std::string_view name) {
-  std::string why;
-  const auto index = resolve(name, why);
-  request(index, std::move(why));
-}
+void Engine::load_screen(std::string_view name) { request(resolve(name)); }
 
-void Engine::load_screen(int build_index) {
-  std::string why;
-  const auto index = resolve(build_index, why);
-  request(index, std::move(why));
-}
+void Engine::load_screen(int build_index) { request(resolve(build_index)); }
 
 void Engine::quit(int exit_code) {
   report_refused();  // the app ends on the screen it stayed on

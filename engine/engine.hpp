@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/ad_backend.hpp"
+#include "engine/problem.hpp"
 #include "engine/random.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
@@ -137,12 +138,14 @@ class Engine final : public host::Context {
   host::BoardTable& board_table() override { return board_table_; }
 
  private:
-  // The build index of a screen to load, or empty with why there is none.
-  std::optional<int> resolve(std::string_view name, std::string& why) const;
-  std::optional<int> resolve(int build_index, std::string& why) const;
+  // The build index of a screen to load, or why there is none (Code::NoSuchScreen, NoBuildIndex).
+  [[nodiscard]] Result<int> resolve(std::string_view name) const;
+  [[nodiscard]] Result<int> resolve(int build_index) const;
+  // Opens the screen at once, or writes why not.
+  bool open_now(const Result<int>& index);
   [[nodiscard]] std::string staying_on() const;
-  // A load asked for by a component: the build index, or empty with why it is refused.
-  void request(std::optional<int> index, std::string why);
+  // A load asked for by a component: the build index, or why it is refused.
+  void request(Result<int> index);
   // A refused load that a later one replaces is reported as replaced.
   void superseded();
   // A refused load that was the last asked for is reported when the next frame comes.
@@ -160,7 +163,7 @@ class Engine final : public host::Context {
   std::unique_ptr<LiveScreen> screen_;
   std::optional<int> pending_;
   struct Refused {
-    std::string why;
+    Problem why;
     std::optional<int> cancelled;  // the load it cancelled, asked for before it
   };
   std::optional<Refused> refused_;

@@ -61,6 +61,10 @@ enum class Code : std::uint8_t {
   TextAreaTooLarge,  // facts "area", "limit" in square canvas pixels
   ComponentRule,     // a component type's rule on its authored values: facts "type", "text"
 
+  // Opening a screen.
+  NoSuchScreen,  // fact "screen": a name the build list lacks
+  NoBuildIndex,  // facts "index", "screens": an index past the build list's end
+
   // The build list of the screens.
   NoHomeScreen,     // an empty list
   ScreenNameTaken,  // facts "screen", "by": the file beside the screens that has its name

@@ -105,6 +105,12 @@ std::string words(const Problem& p) {
              p.fact("limit") +
              ", so that a window up to 8K holds all of a screen's text at once: fewer, "
              "shorter or smaller labels";
+    case Code::NoSuchScreen:
+      // Printed whole by the engine's error line, which escapes what must be.
+      return "no screen named \"" + p.fact("screen") + "\" in the build list";
+    case Code::NoBuildIndex:
+      return "no screen at build index " + p.fact("index") + " (the build list has " +
+             p.fact("screens") + ")";
     case Code::NoHomeScreen:
       return "expected at least the home screen at index 0";
     case Code::ScreenNameTaken:
