@@ -38,8 +38,10 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
   }
   const nlohmann::json& root = *parsed;
   if (!root.is_object()) {
-    problems.add("",
-                 "expected an object with app_id, banner_unit, interstitial_unit and test_device");
+    problems.add("", engine::Problem::of(engine::Code::WrongType)
+                         .with("expected",
+                               "an object with app_id, banner_unit, interstitial_unit and "
+                               "test_device"));
     return std::nullopt;
   }
   AdsConfig config;
@@ -56,15 +58,16 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
                        std::any_of(std::begin(fields), std::end(fields),
                                    [&](const auto& f) { return item.key() == std::get<0>(f); });
     if (!known) {
-      problems.add(engine::key_path("", item.key()),
-                   "unknown key; expected app_id, banner_unit, interstitial_unit, test_device or "
-                   "service");
+      problems.add(
+          engine::key_path("", item.key()),
+          engine::Problem::of(engine::Code::UnknownKey)
+              .with("expected", "app_id, banner_unit, interstitial_unit, test_device or service"));
     }
   }
   for (const auto& [name, target, is_given] : fields) {
     *is_given = false;
     if (!root.contains(name)) {
-      problems.add(name, "missing; expected a text");
+      problems.add(name, engine::Problem::of(engine::Code::Missing).with("expected", "a text"));
     } else if (!root[name].is_string()) {
       problems.add(name, "expected a text, not " + std::string(root[name].type_name()));
     } else {
@@ -78,8 +81,10 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
   if (root.contains("service")) {
     const auto& service = root["service"];
     if (!service.is_object()) {
-      problems.add("service",
-                   "expected an object with fill_seconds, fill_rate and, optionally, seed");
+      problems.add(
+          "service",
+          engine::Problem::of(engine::Code::WrongType)
+              .with("expected", "an object with fill_seconds, fill_rate and, optionally, seed"));
     } else {
       for (const auto& item : service.items()) {
         const std::string place = engine::key_path("service", item.key());
@@ -100,7 +105,8 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
         } else if (item.key() == "seed") {
           problems.add(place, "expected a whole number from 0 to 4294967295");
         } else {
-          problems.add(place, "unknown key; expected fill_seconds, fill_rate or seed");
+          problems.add(place, engine::Problem::of(engine::Code::UnknownKey)
+                                  .with("expected", "fill_seconds, fill_rate or seed"));
         }
       }
     }

@@ -590,7 +590,8 @@ TEST(AdSettings, ABadSettingsFileStopsTheRunNamingTheField) {
   engine::Problems overflow;
   EXPECT_FALSE(app::parse_ads_config(R"({"app_id": 1e99999})", "ads.json", overflow));
   ASSERT_EQ(overflow.size(), 1u);
-  EXPECT_NE(overflow[0].text().find("number overflow"), std::string::npos) << overflow[0].str();
+  EXPECT_EQ(overflow[0].code, engine::Code::InvalidJson) << overflow[0].str();
+  EXPECT_NE(overflow[0].fact("reason").find("number overflow"), std::string::npos);
   EXPECT_EQ(id.code, 3);
   EXPECT_NE(id.err.find("app_id: expected 38 characters"), std::string::npos) << id.err;
   fs::remove_all(dir);
