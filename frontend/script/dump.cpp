@@ -23,6 +23,80 @@ void append(Json& object, const std::string& key, Json value) {
   static_cast<Json::object_t::Container&>(entries).emplace_back(key, std::move(value));
 }
 
+// The advertising service's calls and events, each with the facts of its kind.
+Json ad_calls(const std::vector<adservice::Record>& ads) {
+  Json calls = Json::array();
+  for (const auto& r : ads) {
+    Json entry;
+    if (!r.call.empty()) {
+      entry["call"] = r.call;
+    } else {
+      entry["event"] = r.event;
+    }
+    if (r.handle != host::kNoAd) {
+      entry["handle"] = r.handle;
+    }
+    if (r.call == "initialize") {
+      entry["app_id"] = r.text;
+    } else if (r.call == "create_banner") {
+      entry["unit"] = r.text;
+      entry["size"] = "smart_banner";
+      entry["position"] = "bottom";
+    } else if (r.call == "create_interstitial") {
+      entry["unit"] = r.text;
+    } else if (r.call == "load") {
+      entry["test_devices"] = r.test_devices;
+    } else if (r.call == "is_loaded") {
+      entry["result"] = r.result;
+    } else if (!r.text.empty()) {
+      entry["detail"] = r.text;
+    }
+    calls.push_back(std::move(entry));
+  }
+  return calls;
+}
+
+// A component's authored fields, its references by the names of what they point at.
+Json values_of(const engine::LiveComponent& c,
+               const std::unordered_map<const void*, const std::string*>& names) {
+  Json values = Json::object();
+  for (const auto& field : c.type->fields) {
+    auto& component = *c.component;
+    switch (field.type) {
+      case host::FieldType::Int:
+        values[field.name] = host::field_ref<std::int32_t>(component, field);
+        break;
+      case host::FieldType::Float:
+        values[field.name] = number(host::field_ref<float>(component, field));
+        break;
+      case host::FieldType::Bool:
+        values[field.name] = host::field_ref<bool>(component, field);
+        break;
+      case host::FieldType::Label:
+      case host::FieldType::Object: {
+        const void* ref =
+            field.type == host::FieldType::Label
+                ? static_cast<const void*>(host::field_ref<host::Label*>(component, field))
+                : static_cast<const void*>(host::field_ref<host::Object*>(component, field));
+        const auto it = names.find(ref);
+        values[field.name] = it == names.end() ? Json(nullptr) : Json(*it->second);
+        break;
+      }
+    }
+  }
+  return values;
+}
+
+Json components_of(const engine::LiveScreen& screen,
+                   const std::unordered_map<const void*, const std::string*>& names) {
+  Json components = Json::array();
+  for (const auto& c : screen.components()) {
+    components.push_back(Json{
+        {"object", c.carrier->name()}, {"type", c.type->name}, {"values", values_of(c, names)}});
+  }
+  return components;
+}
+
 }  // namespace
 
 std::string dump_line(const engine::Engine& engine, const std::vector<std::string>& log,
@@ -54,72 +128,12 @@ std::string dump_line(const engine::Engine& engine, const std::vector<std::strin
   out["labels"] = std::move(labels);
   out["positions"] = std::move(positions);
   out["log"] = log;
-  Json calls = Json::array();
-  for (const auto& r : ads) {
-    Json entry;
-    if (!r.call.empty()) {
-      entry["call"] = r.call;
-    } else {
-      entry["event"] = r.event;
-    }
-    if (r.handle != host::kNoAd) {
-      entry["handle"] = r.handle;
-    }
-    if (r.call == "initialize") {
-      entry["app_id"] = r.text;
-    } else if (r.call == "create_banner") {
-      entry["unit"] = r.text;
-      entry["size"] = "smart_banner";
-      entry["position"] = "bottom";
-    } else if (r.call == "create_interstitial") {
-      entry["unit"] = r.text;
-    } else if (r.call == "load") {
-      entry["test_devices"] = r.test_devices;
-    } else if (r.call == "is_loaded") {
-      entry["result"] = r.result;
-    } else if (!r.text.empty()) {
-      entry["detail"] = r.text;
-    }
-    calls.push_back(std::move(entry));
-  }
-  out["ads"] = std::move(calls);
+  out["ads"] = ad_calls(ads);
   if (dropped.log != 0 || dropped.ads != 0) {
     out["dropped"] = Json{{"log", dropped.log}, {"ads", dropped.ads}};
   }
   out["buttons"] = std::move(buttons);
-  Json components = Json::array();
-  if (screen) {
-    for (const auto& c : screen->components()) {
-      Json values = Json::object();
-      for (const auto& field : c.type->fields) {
-        auto& component = *c.component;
-        switch (field.type) {
-          case host::FieldType::Int:
-            values[field.name] = host::field_ref<std::int32_t>(component, field);
-            break;
-          case host::FieldType::Float:
-            values[field.name] = number(host::field_ref<float>(component, field));
-            break;
-          case host::FieldType::Bool:
-            values[field.name] = host::field_ref<bool>(component, field);
-            break;
-          case host::FieldType::Label:
-          case host::FieldType::Object: {
-            const void* ref =
-                field.type == host::FieldType::Label
-                    ? static_cast<const void*>(host::field_ref<host::Label*>(component, field))
-                    : static_cast<const void*>(host::field_ref<host::Object*>(component, field));
-            const auto it = names.find(ref);
-            values[field.name] = it == names.end() ? Json(nullptr) : Json(*it->second);
-            break;
-          }
-        }
-      }
-      components.push_back(Json{
-          {"object", c.carrier->name()}, {"type", c.type->name}, {"values", std::move(values)}});
-    }
-  }
-  out["components"] = std::move(components);
+  out["components"] = screen ? components_of(*screen, names) : Json::array();
   out["exit"] = engine.exit_code() ? Json(*engine.exit_code()) : Json(nullptr);
   return out.dump();
 }

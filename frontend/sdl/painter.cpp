@@ -608,32 +608,42 @@ void Painter::paint(const Layout& layout, const PressTracker& presses, std::span
                       static_cast<int>(std::lround(br.x) - std::lround(tl.x)),
                       static_cast<int>(std::lround(br.y) - std::lround(tl.y))};
   if (partial) {
-    for (const Box& box : merged(dirty, merged_)) {
-      // Grown by a margin for what is drawn beyond an item's box: shadows, a held button's drop,
-      // anti-aliased edges.
-      const Point a = viewport_.to_output({box.x - kDirtyMargin, box.y - kDirtyMargin});
-      const Point b =
-          viewport_.to_output({box.x + box.w + kDirtyMargin, box.y + box.h + kDirtyMargin});
-      // Clamped as everything that reaches SDL: an item's box can lie anywhere in the world.
-      const int x0 = pixel(std::floor(a.x));
-      const int y0 = pixel(std::floor(a.y));
-      const SDL_Rect grown{x0, y0, pixel(std::ceil(b.x)) - x0, pixel(std::ceil(b.y)) - y0};
-      SDL_Rect part{};
-      if (SDL_IntersectRect(&grown, &clip, &part) == SDL_FALSE) {
-        continue;
-      }
-      SDL_RenderSetClipRect(renderer_, &part);
-      backdrop(clip);
-      drawn_.clear();
-      pass_ = Box{box.x - kDirtyMargin, box.y - kDirtyMargin, box.w + 2.0f * kDirtyMargin,
-                  box.h + 2.0f * kDirtyMargin};
-      items(layout, presses);
-    }
-    pass_.reset();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    text_.sweep();
-    return;
+    paint_dirty(layout, presses, dirty, clip);
+  } else {
+    paint_whole(layout, presses, clip, width, height);
   }
+}
+
+void Painter::paint_dirty(const Layout& layout, const PressTracker& presses,
+                          std::span<const Box> dirty, const SDL_Rect& clip) {
+  for (const Box& box : merged(dirty, merged_)) {
+    // Grown by a margin for what is drawn beyond an item's box: shadows, a held button's drop,
+    // anti-aliased edges.
+    const Point a = viewport_.to_output({box.x - kDirtyMargin, box.y - kDirtyMargin});
+    const Point b =
+        viewport_.to_output({box.x + box.w + kDirtyMargin, box.y + box.h + kDirtyMargin});
+    // Clamped as everything that reaches SDL: an item's box can lie anywhere in the world.
+    const int x0 = pixel(std::floor(a.x));
+    const int y0 = pixel(std::floor(a.y));
+    const SDL_Rect grown{x0, y0, pixel(std::ceil(b.x)) - x0, pixel(std::ceil(b.y)) - y0};
+    SDL_Rect part{};
+    if (SDL_IntersectRect(&grown, &clip, &part) == SDL_FALSE) {
+      continue;
+    }
+    SDL_RenderSetClipRect(renderer_, &part);
+    backdrop(clip);
+    drawn_.clear();
+    pass_ = Box{box.x - kDirtyMargin, box.y - kDirtyMargin, box.w + 2.0f * kDirtyMargin,
+                box.h + 2.0f * kDirtyMargin};
+    items(layout, presses);
+  }
+  pass_.reset();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  text_.sweep();
+}
+
+void Painter::paint_whole(const Layout& layout, const PressTracker& presses, const SDL_Rect& clip,
+                          int width, int height) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   // The bars, where the output is not the canvas's shape. Where the canvas covers the output its
   // opaque backdrop overwrites every pixel, and clearing first would fill the frame twice, which

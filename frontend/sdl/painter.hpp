@@ -59,6 +59,12 @@ class Painter {
   // A ball's face and number, without the ring of a ball the ticket holds.
   Box ball_face(const Item& item, const Item::Ball& ball, std::string_view slot);
   void line(Point from, Point to, float width, SDL_Color color);
+  // A frame drawn again only in the boxes that changed, over the last one the output holds, or
+  // drawn whole, bars included; both within the canvas's clip.
+  void paint_dirty(const Layout& layout, const PressTracker& presses, std::span<const Box> dirty,
+                   const SDL_Rect& clip);
+  void paint_whole(const Layout& layout, const PressTracker& presses, const SDL_Rect& clip,
+                   int width, int height);
   void items(const Layout& layout, const PressTracker& presses);
   // Each kind of item as it is drawn, its payload beside it; `drawn` takes where its shape and
   // text ended up.

@@ -33,21 +33,18 @@ const Show::Tracked* Show::find(const engine::SceneObject* object) const {
   return const_cast<Show*>(this)->find(object);
 }
 
-ShowEvents Show::observe(std::uint64_t screen_load, const Ball* balls, std::size_t count,
-                         double seconds, bool busy) {
-  ShowEvents events;
-  if (screen_load != load_) {
-    load_ = screen_load;
-    loaded_at_ = clock_;
-    balls_.clear();
-    rolling_ = false;
-    busy_ = false;
-    closing_at_ = -1.0;
-    chord_at_ = -1.0;
-    ticks_.reset();
-  }
-  const double before = clock_;
-  clock_ += seconds;
+void Show::restart(std::uint64_t screen_load) {
+  load_ = screen_load;
+  loaded_at_ = clock_;
+  balls_.clear();
+  rolling_ = false;
+  busy_ = false;
+  closing_at_ = -1.0;
+  chord_at_ = -1.0;
+  ticks_.reset();
+}
+
+void Show::come_due(double before, ShowEvents& events) {
   // The settles that come due in this frame, each with its chime; the last closes the reveal.
   for (std::size_t i = 0; i < balls_.size(); ++i) {
     const Tracked& t = balls_[i];
@@ -64,26 +61,9 @@ ShowEvents Show::observe(std::uint64_t screen_load, const Ball* balls, std::size
     chord_at_ = -1.0;
     events.chord = true;
   }
-  const bool walk_ended = busy_ && !busy && !rolling_;
-  busy_ = busy;
-  if (balls_.size() != count) {
-    // The balls of a fresh screen, as they first show: nothing has changed yet.
-    balls_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      balls_[i].object = balls[i].object;
-      balls_[i].text.assign(balls[i].text);
-      balls_[i].text.append(balls[i].text2);
-      balls_[i].bonus = balls[i].bonus;
-      balls_[i].x = balls[i].x;
-    }
-    return events;
-  }
-  if (walk_ended) {
-    // The walk's last digit is in: its bonus pair (written with it) glows a moment later, with
-    // the chord that closes the walk.
-    closing_at_ = clock_ + kCloseDelay;
-    chord_at_ = closing_at_;
-  }
+}
+
+bool Show::follow_texts(const Ball* balls, std::size_t count) {
   // A number replaced by another number is a roll: a walk writes each label once, over its
   // placeholder. Any other change is a write, which counts once the next frame has left it
   // alone; the first frame of a roll also writes over the placeholders and is taken back so.
@@ -94,7 +74,7 @@ ShowEvents Show::observe(std::uint64_t screen_load, const Ball* balls, std::size
     Tracked& t = balls_[i];
     t.object = balls[i].object;
     joined.assign(balls[i].text);
-    joined.append(balls[i].text2);
+    joined.append(balls[i].pair);
     t.bonus = balls[i].bonus;
     t.x = balls[i].x;
     if (joined == t.text) {
@@ -110,7 +90,10 @@ ShowEvents Show::observe(std::uint64_t screen_load, const Ball* balls, std::size
     }
     t.text = joined;
   }
-  const bool settled = rolling_ && !rolled;
+  return rolled;
+}
+
+void Show::confirm_writes(bool rolled, ShowEvents& events) {
   for (auto& t : balls_) {
     if (!t.pending || t.pending_frame == frame_) {
       continue;
@@ -129,34 +112,72 @@ ShowEvents Show::observe(std::uint64_t screen_load, const Ball* balls, std::size
       events.written = true;
     }
   }
+}
+
+void Show::reveal(ShowEvents& events) {
+  // Left to right, main numbers first, then the bonus ones; each waits with the number the
+  // roll left on it. The first settles now.
+  order_.clear();
+  for (std::size_t i = 0; i < balls_.size(); ++i) {
+    order_.push_back(i);
+  }
+  std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+    if (balls_[a].bonus != balls_[b].bonus) {
+      return !balls_[a].bonus;
+    }
+    return balls_[a].x < balls_[b].x;
+  });
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    Tracked& t = balls_[order_[k]];
+    t.order = k;
+    t.settle_at = clock_ + static_cast<double>(k) * kSettleStagger;
+    if (k > 0) {
+      t.held = t.before;
+    }
+  }
+  events.reveal = true;
+  events.chime = 0;
+  if (order_.size() <= 1) {
+    events.chord = true;
+  } else {
+    chord_at_ = clock_ + static_cast<double>(order_.size() - 1) * kSettleStagger;
+  }
+}
+
+ShowEvents Show::observe(std::uint64_t screen_load, const Ball* balls, std::size_t count,
+                         double seconds, bool busy) {
+  ShowEvents events;
+  if (screen_load != load_) {
+    restart(screen_load);
+  }
+  const double before = clock_;
+  clock_ += seconds;
+  come_due(before, events);
+  const bool walk_ended = busy_ && !busy && !rolling_;
+  busy_ = busy;
+  if (balls_.size() != count) {
+    // The balls of a fresh screen, as they first show: nothing has changed yet.
+    balls_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      balls_[i].object = balls[i].object;
+      balls_[i].text.assign(balls[i].text);
+      balls_[i].text.append(balls[i].pair);
+      balls_[i].bonus = balls[i].bonus;
+      balls_[i].x = balls[i].x;
+    }
+    return events;
+  }
+  if (walk_ended) {
+    // The walk's last digit is in: its bonus pair (written with it) glows a moment later, with
+    // the chord that closes the walk.
+    closing_at_ = clock_ + kCloseDelay;
+    chord_at_ = closing_at_;
+  }
+  const bool rolled = follow_texts(balls, count);
+  const bool settled = rolling_ && !rolled;
+  confirm_writes(rolled, events);
   if (settled) {
-    // Left to right, main numbers first, then the bonus ones; each waits with the number the
-    // roll left on it. The first settles now.
-    order_.clear();
-    for (std::size_t i = 0; i < balls_.size(); ++i) {
-      order_.push_back(i);
-    }
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-      if (balls_[a].bonus != balls_[b].bonus) {
-        return !balls_[a].bonus;
-      }
-      return balls_[a].x < balls_[b].x;
-    });
-    for (std::size_t k = 0; k < order_.size(); ++k) {
-      Tracked& t = balls_[order_[k]];
-      t.order = k;
-      t.settle_at = clock_ + static_cast<double>(k) * kSettleStagger;
-      if (k > 0) {
-        t.held = t.before;
-      }
-    }
-    events.reveal = true;
-    events.chime = 0;
-    if (order_.size() <= 1) {
-      events.chord = true;
-    } else {
-      chord_at_ = clock_ + static_cast<double>(order_.size() - 1) * kSettleStagger;
-    }
+    reveal(events);
   }
   if (rolled && ticks_.allow(clock_)) {
     events.tick = true;

@@ -57,9 +57,9 @@ class Show {
   struct Ball {
     const engine::SceneObject* object = nullptr;
     std::string_view text;
-    std::string_view text2;
-    bool bonus = false;  // a bonus ball: it settles after the main ones
-    float x = 0.0f;      // where it stands across: balls settle left to right
+    std::string_view pair;  // the paired label's text, shown after `text`
+    bool bonus = false;     // a bonus ball: it settles after the main ones
+    float x = 0.0f;         // where it stands across: balls settle left to right
   };
   // After each engine frame of `seconds`: the balls of the open screen, in screen order, and
   // which opening of a screen they belong to (a new one forgets everything); `busy` says whether
@@ -91,7 +91,7 @@ class Show {
  private:
   struct Tracked {
     const engine::SceneObject* object = nullptr;
-    std::string text;    // text and text2 joined, as last seen (short: no heap)
+    std::string text;    // text and pair joined, as last seen (short: no heap)
     std::string before;  // what it showed before its last change
     std::string held;    // shown until settle_at, while it waits for its turn
     bool bonus = false;
@@ -104,6 +104,14 @@ class Show {
   };
   Tracked* find(const engine::SceneObject* object);
   const Tracked* find(const engine::SceneObject* object) const;
+  // The steps of observe(), in order: a new opening of a screen forgets everything; the
+  // settles and the chord that come due; the balls' texts followed (gives whether they rolled);
+  // the writes a frame has left alone confirmed; a roll's end turned into a reveal.
+  void restart(std::uint64_t screen_load);
+  void come_due(double before, ShowEvents& events);
+  bool follow_texts(const Ball* balls, std::size_t count);
+  void confirm_writes(bool rolled, ShowEvents& events);
+  void reveal(ShowEvents& events);
 
   std::vector<Tracked> balls_;
   std::vector<std::size_t> order_;  // the reveal's order, kept to spare a frame the allocation
