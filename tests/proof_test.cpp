@@ -459,6 +459,106 @@ TEST(Verify, AProofUnderOtherRulesIsRefusedAsRulesChanged) {
   std::filesystem::remove_all(dir);
 }
 
+// The scheme's document states every byte a verifier needs; its tables of the shipped games'
+// rules and of test vectors are what this program makes, row by row.
+std::vector<std::vector<std::string>> table_rows(const std::string& text, std::size_t cells) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| ", 0) != 0 || line.find('`') == std::string::npos) {
+      continue;
+    }
+    std::vector<std::string> row;
+    std::size_t from = 1;
+    for (std::size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1) {
+      std::string cell = line.substr(from, bar - from);
+      cell.erase(0, cell.find_first_not_of(' '));
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      if (cell.size() >= 2 && cell.front() == '`' && cell.back() == '`') {
+        cell = cell.substr(1, cell.size() - 2);
+      }
+      row.push_back(cell);
+    }
+    if (row.size() == cells) {
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+TEST(FairDrawsDocument, ItsRulesAndTestVectorsAreWhatTheProgramMakes) {
+  std::ifstream in(std::string(LOTTO_SOURCE_DIR) + "/docs/fair-draws.md");
+  const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto build = engine::load_build(LOTTO_SCREENS_DIR, app::builtin_types());
+  ASSERT_TRUE(build.problems.empty());
+  const auto game = [&](const std::string& name) {
+    for (const auto& s : build.screens) {
+      if (s.name == name) {
+        return app::game_of(s);
+      }
+    }
+    return std::optional<app::Game>();
+  };
+  const auto rules = table_rows(doc, 3);
+  EXPECT_EQ(rules.size(), games(build.screens).size());
+  for (const auto& row : rules) {
+    const auto g = game(row[0]);
+    ASSERT_TRUE(g) << row[0];
+    std::string text = row[1];
+    for (std::size_t at; (at = text.find("\\n")) != std::string::npos;) {
+      text.replace(at, 2, "\n");
+    }
+    EXPECT_EQ(fair::rules_text(app::rules_of(*g)), text) << row[0];
+    EXPECT_EQ(fair::to_hex(fair::rules_digest(app::rules_of(*g))), row[2]) << row[0];
+  }
+  const auto vectors = table_rows(doc, 8);
+  ASSERT_GE(vectors.size(), 6u);
+  bool drew_on = false;
+  for (const auto& v : vectors) {
+    SCOPED_TRACE(v[0] + " " + v[3]);
+    const auto g = game(v[0]);
+    ASSERT_TRUE(g);
+    const auto made = fair::parse_made(v[1]);
+    const auto secret = fair::from_hex(v[2]);
+    ASSERT_TRUE(made && secret);
+    const fair::Commit w{fair::Format::Ruled, v[0], "0.2.0", fair::rules_digest(app::rules_of(*g)),
+                         *made};
+    EXPECT_EQ(fair::to_hex(fair::commitment(*secret, w)), v[4]);
+    const auto words = fair::draw_seed(*secret, v[3], w);
+    std::string seed;
+    for (const std::uint32_t word : words) {
+      for (int i = 0; i < 4; ++i) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const auto byte = (word >> (8 * i)) & 0xffu;
+        seed += kHex[byte >> 4];
+        seed += kHex[byte & 15];
+      }
+    }
+    EXPECT_EQ(seed, v[5]);
+    std::seed_seq seeds(words.begin(), words.end());
+    std::mt19937 twister(seeds);
+    EXPECT_EQ(std::to_string(twister()), v[6]);
+    std::string why;
+    const auto result = app::replay_draw(build.screens, v[0], words, why);
+    ASSERT_TRUE(result) << why;
+    EXPECT_EQ(fair::numbers_text(result->main.span(), result->bonus.span()), v[7]);
+    drew_on = drew_on || result->main_drawn_on != 0 || result->bonus_drawn_on != 0;
+    // And the proof those make verifies, in this program's words.
+    fair::Proof p;
+    p.game = v[0];
+    p.version = "0.2.0";
+    p.rules = fair::rules_name(w.rules);
+    p.derived = *made;
+    p.secret = *secret;
+    p.input = v[3];
+    p.commitment = *fair::from_hex(v[4]);
+    p.numbers = v[7];
+    EXPECT_EQ(app::verify(build.screens, p).kind, app::Verdict::Verified)
+        << app::verify(build.screens, p).message;
+  }
+  EXPECT_TRUE(drew_on) << "no vector shows a pool that draws on";
+}
+
 // The test of honesty: a thousand draws across the games, with and without tickets, each with a
 // fresh secret, played as a player plays them; `lotto verify` recomputes every one from its
 // proof alone and finds the numbers the reveal showed.
@@ -815,8 +915,8 @@ TEST(ConfirmingInput, AShownCommitmentIsKeptByItsGameWhateverOpensBetween) {
     ASSERT_TRUE(a) << err.str();
     play(*a, "PlayScreen");
     a->fairness().report();  // the reveal commits to PlayScreen's next draw, and shows it
-    const fair::Digest shown = a->fairness().commitment_for("PlayScreen");
-    EXPECT_EQ(a->fairness().current()->next_commitment, shown);
+    ASSERT_TRUE(a->fairness().current()->next_commitment);
+    const fair::Digest shown = *a->fairness().current()->next_commitment;
     const Played other = play(*a, "PlayScreenOZlotto");
     a->fairness().report();
     EXPECT_NE(other.proof.commitment, shown);
