@@ -778,7 +778,7 @@ describe("the page on a phone", () => {
     });
     // The page's own address (lotto.html brings the player to the site's index).
     assert.ok(link.page.startsWith(origin), link.page);
-    assert.ok(link.href.startsWith(`${link.page}?verify=PlayScreenOZlotto~`), link.href);
+    assert.ok(link.href.startsWith(`${link.page}?verify=f2~PlayScreenOZlotto~`), link.href);
     assert.equal(link.href, link.view.href);
     assert.match(link.label, /^Check this draw: /);
     // A fingertip's target over its line and the code: a tap on either opens the check.

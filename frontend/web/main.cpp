@@ -20,6 +20,7 @@
 #include "app/fairness.hpp"
 #include "app/session.hpp"
 #include "fair/proof.hpp"
+#include "frontend/script/draw_dump.hpp"
 #include "frontend/script/dump.hpp"
 #include "frontend/sdl/window.hpp"
 #include "frontend/web/history_store.hpp"
@@ -155,7 +156,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_dump() {
     return "null";
   }
   engine::Engine& engine = session->app->engine();
-  session->reply = script::dump_line(engine, engine.take_log(), session->app->ads().take_records());
+  // With its draw, as `lotto run`'s dump has it.
+  session->reply = script::with_draw(
+      script::dump_line(engine, engine.take_log(), session->app->ads().take_records()),
+      session->app->fairness());
   return session->reply.c_str();
 }
 
