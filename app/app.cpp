@@ -12,6 +12,7 @@
 #include "ads/settings.hpp"
 #include "app/builtin_types.hpp"
 #include "app/history.hpp"
+#include "app/kept_draw.hpp"
 #include "engine/duplicate_keys.hpp"
 #include "engine/echo.hpp"
 #include "engine/files.hpp"

@@ -14,6 +14,7 @@
 
 #include "engine/echo.hpp"
 #include "engine/files.hpp"
+#include "host/draw_result.hpp"
 
 namespace app {
 
@@ -77,25 +78,6 @@ std::string utc_now() {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
   return text;
-}
-
-HistoryEntry entry_of(const Draw& draw, std::string time) {
-  const Secrets how = draw.how;
-  HistoryEntry e;
-  e.game = draw.game;
-  e.title = draw.title;
-  e.time = std::move(time);
-  if (draw.result) {
-    e.main.assign(draw.result->main.begin(), draw.result->main.end());
-    e.bonus.assign(draw.result->bonus.begin(), draw.result->bonus.end());
-  }
-  e.ticket = draw.ticket;
-  e.matches = draw.matches;
-  e.secrets = std::string(to_string(how));
-  if (how != Secrets::Scripted) {
-    e.proof = fair::proof_token(draw.proof());
-  }
-  return e;
 }
 
 nlohmann::ordered_json to_json(const HistoryEntry& e) {

@@ -17,7 +17,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/fairness.hpp"
 #include "fair/proof.hpp"
 
 namespace app {
@@ -37,7 +36,6 @@ struct HistoryEntry {
   [[nodiscard]] const std::string& shown_game() const { return title.empty() ? game : title; }
 };
 
-HistoryEntry entry_of(const Draw& draw, std::string time);
 // Now, in the form HistoryEntry::time keeps.
 std::string utc_now();
 

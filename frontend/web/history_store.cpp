@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/history.hpp"
+#include "app/kept_draw.hpp"
 #include "engine/files.hpp"
 
 namespace web {
