@@ -3,7 +3,8 @@
 and those below it, so that each library links only the ones under it.
 
 A header and its source are one unit: a.cpp including b.hpp and b.hpp (or b.cpp) including a.hpp
-is a circle, however the files pair up."""
+is a circle, however the files pair up. A header with no source of its own that only the files
+beside it include is their private part, not a unit: what it includes, they include."""
 
 import os
 import re
@@ -17,11 +18,14 @@ RANKS = {
     "engine": 2,
     "adservice": 3,
     "app": 4,
-    "frontend/script": 5, "frontend/view": 5,
-    "frontend/sdl": 6,
-    "frontend/web": 7,
-    "cli": 8,
+    "frontend/script": 5,
+    "frontend/view": 6,
+    "frontend/sdl": 7,
+    "frontend/web": 8,
+    "cli": 9,
 }
+# The exit codes are defined once, beside the command line, for every layer that ends a run.
+SHARED = {"cli/exit_codes.hpp"}
 # The components see host/ only, and the pool rules of draw/.
 COMPONENTS = {"draw", "digitwalk", "navigation", "ticket", "ads"}
 INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
@@ -52,12 +56,35 @@ def main(root):
                         break
     problems = []
     unit = lambda f: os.path.splitext(f)[0]
+    stems = {unit(f) for f in files if f.endswith((".cpp", ".cc"))}
+    included_by = {}
+    for f, targets in includes.items():
+        for t in targets:
+            included_by.setdefault(t, set()).add(f)
+    private = {h for h in known if h.endswith((".hpp", ".h")) and unit(h) not in stems
+               and included_by.get(h) and all(os.path.dirname(f) == os.path.dirname(h)
+                                              for f in included_by[h])}
+
+    def reached(f, seen):
+        """What f includes, looking through the private headers it includes."""
+        out = set()
+        for t in includes.get(f, ()):
+            if t in private:
+                if t not in seen:
+                    seen.add(t)
+                    out |= reached(t, seen)
+            else:
+                out.add(t)
+        return out
+
     # Units and folders: an edge from each including unit to each included one.
     for name, key in (("files", unit), ("folders", folder_of)):
         graph = {}
-        for f, targets in includes.items():
-            for t in targets:
-                if key(f) != key(t):
+        for f in includes:
+            if f in private:
+                continue
+            for t in reached(f, set()):
+                if key(f) != key(t) and t not in SHARED:
                     graph.setdefault(key(f), set()).add(key(t))
         for circle in circles(graph):
             problems.append(f"{name} include each other in a circle: {', '.join(circle)}")
@@ -67,6 +94,8 @@ def main(root):
             continue
         for t in sorted(targets):
             there = folder_of(t)
+            if t in SHARED:
+                continue
             if there not in RANKS:
                 problems.append(f"{f} includes {t}, which lies in no layer of the program")
             elif RANKS[there] > RANKS[here]:
