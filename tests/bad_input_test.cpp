@@ -131,7 +131,8 @@ TEST(BadInput, DeepNestingIsRefusedAtOnceWithItsOwnMessage) {
   }
   const auto problems = problems_of(text + "}");
   ASSERT_EQ(problems.size(), 1u) << all_of(problems);
-  EXPECT_NE(problems[0].text().find("expected an object with \"center\""), std::string::npos);
+  EXPECT_EQ(problems[0].code, engine::Code::WrongType);
+  EXPECT_EQ(problems[0].place, "camera");
 }
 
 // Keys given twice in every object of a deep nest: once an O(n^2) flood of messages.
@@ -188,10 +189,10 @@ TEST(BadInput, ALabelTextWithAControlCharacterIsRefusedWhereItIs) {
     const char* text;
     const char* found;
   } cases[] = {
-      {R"(07\u0000 hidden)", "found \\0 at character 3"},
-      {R"(\u001b[2J)", "found \\x1b at character 1"},
-      {R"(a\nb)", "found \\x0a at character 2"},
-      {R"(\u009b)", "found \\u009b at character 1"},
+      {R"(07\u0000 hidden)", "\\0 at character 3"},
+      {R"(\u001b[2J)", "\\x1b at character 1"},
+      {R"(a\nb)", "\\x0a at character 2"},
+      {R"(\u009b)", "\\u009b at character 1"},
   };
   for (const auto& c : cases) {
     for (const char* key : {"text", "rolling"}) {
@@ -199,7 +200,8 @@ TEST(BadInput, ALabelTextWithAControlCharacterIsRefusedWhereItIs) {
                                         std::string(key) + R"(": ")" + c.text + R"("}}]})");
       ASSERT_EQ(problems.size(), 1u) << c.text << all_of(problems);
       EXPECT_EQ(problems[0].place, std::string("objects[0].label.") + key);
-      EXPECT_NE(problems[0].text().find(c.found), std::string::npos) << problems[0].str();
+      EXPECT_EQ(problems[0].code, engine::Code::NotAllowed) << problems[0].str();
+      EXPECT_EQ(problems[0].fact("found"), c.found) << problems[0].str();
     }
   }
   EXPECT_TRUE(
@@ -210,8 +212,11 @@ TEST(BadInput, NumbersInMessagesAreShownAsTheyAre) {
   const auto problems =
       problems_of(R"({"objects": [{"name": "A", "label": {"text": "x", "size": 400.0001}}]})");
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].text().find("from 0 to 400, found 400.0001"), std::string::npos)
-      << problems[0].str();
+  EXPECT_EQ(problems[0].code, engine::Code::OutOfRange);
+  EXPECT_EQ(problems[0].fact("high"), "400");
+  EXPECT_EQ(problems[0].fact("found"), "400.0001");
+  EXPECT_EQ(problems[0].text(),
+            "expected a text height in canvas pixels from 0 to 400, found 400.0001");
 }
 
 // A digit walk that passes with everything authored but the speed and the counters.
@@ -279,8 +284,8 @@ TEST_F(BuildFolder, TheNamesOfTheListAndTheSchemaAreTaken) {
     const auto build = engine::load_build(folder_.string(), app::builtin_types());
     ASSERT_EQ(build.problems.size(), 1u) << all_of(build.problems);
     EXPECT_EQ(build.problems[0].place, "screens[1]");
-    EXPECT_NE(build.problems[0].text().find("is taken"), std::string::npos)
-        << build.problems[0].str();
+    EXPECT_EQ(build.problems[0].code, engine::Code::ScreenNameTaken) << build.problems[0].str();
+    EXPECT_EQ(build.problems[0].fact("screen"), name);
   }
 }
 
@@ -310,7 +315,7 @@ TEST_F(BuildFolder, AFolderThatCannotBeListedIsAnError) {
   const auto build = engine::load_build(folder_.string(), app::builtin_types());
   ASSERT_EQ(build.problems.size(), 1u) << all_of(build.problems);
   EXPECT_EQ(build.problems[0].file, folder_.string());
-  EXPECT_NE(build.problems[0].text().find("cannot be listed"), std::string::npos);
+  EXPECT_EQ(build.problems[0].code, engine::Code::FolderUnlisted);
 }
 
 TEST(BadInput, ScriptFramesAndDurationsAreBounded) {
@@ -381,8 +386,8 @@ TEST(BadInput, AScreensTextIsBoundedAsAWhole) {
     const auto problems = problems_of(heavy);
     ASSERT_EQ(problems.size(), 1u) << all_of(problems).substr(0, 1000);
     EXPECT_EQ(problems[0].place, "objects");
-    EXPECT_NE(problems[0].text().find("expected at most 500000"), std::string::npos)
-        << problems[0].str();
+    EXPECT_EQ(problems[0].code, engine::Code::TextAreaTooLarge) << problems[0].str();
+    EXPECT_EQ(problems[0].fact("limit"), "500000");
   }
   // Up to the bound they pass: few large labels or many small ones.
   EXPECT_TRUE(problems_of(labels(1, "88", 400)).empty());
@@ -400,7 +405,10 @@ TEST(BadInput, AScreenHasAtMost4096Objects) {
   }
   const auto problems = problems_of(R"({"objects": [)" + objects + "]}");
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].text().find("4097 objects; expected at most 4096"), std::string::npos);
+  EXPECT_EQ(problems[0].code, engine::Code::TooManyObjects);
+  EXPECT_EQ(problems[0].place, "objects");
+  EXPECT_EQ(problems[0].fact("count"), "4097");
+  EXPECT_EQ(problems[0].fact("limit"), "4096");
 }
 
 }  // namespace
