@@ -217,6 +217,41 @@ struct Call {
 };
 using Run = std::function<int(const Call&)>;
 
+// The frontend a command runs in: the one --frontend names, else the first in the table that has
+// the command. None, with its message said, where there is no such frontend.
+template <class Command>
+const Frontend* frontend_for(const Call& call, const std::string& asked, Command Frontend::*command,
+                             const char* without) {
+  const std::span<const Frontend> table = call.frontends.table;
+  std::string names;
+  for (const Frontend& f : table) {
+    if (asked.empty() ? f.*command != nullptr : f.name == asked) {
+      if (f.*command == nullptr) {
+        usage_error(call.err, call.name,
+                    "the " + std::string(f.name) + " frontend has no " + call.name);
+        return nullptr;
+      }
+      return &f;
+    }
+    names += (names.empty() ? "" : ", ") + std::string(f.name);
+  }
+  if (asked.empty()) {
+    call.err << "lotto " << call.name << ": " << without << '\n';
+  } else {
+    usage_error(call.err, call.name,
+                "no frontend " + engine::in_quotes(asked) + " in this lotto; expected " +
+                    (names.empty() ? "none: it was built without them (LOTTO_SDL=OFF)"
+                                   : "one of: " + names));
+  }
+  return nullptr;
+}
+
+void frontend_option(CLI::App& c, std::string& name, const char* what) {
+  c.add_option("--frontend", name,
+               std::string("the frontend to ") + what + ", by name; by default the window")
+      ->type_name("NAME");
+}
+
 // One command of `lotto`: its word, its line in the help, and how it is made: `define` adds the
 // command's options to its CLI11 subcommand, bound to state of its own, and gives back the run
 // that reads that state after the parse. A new command is one more row and one more function.
@@ -255,15 +290,19 @@ Run define_play(CLI::App& c) {
   c.add_flag("--mute", play->window.mute, "play without sound");
   auto no_history = std::make_shared<bool>(false);
   c.add_flag("--no-history", *no_history, "keep this session's draws out of the history");
+  auto frontend = std::make_shared<std::string>();
+  frontend_option(c, *frontend, "play in");
   c.footer(view::keys_help() + "\n" + kExitCodes);
-  return [play, no_history](const Call& call) -> int {
+  return [play, no_history, frontend](const Call& call) -> int {
     if (!call.arguments.empty()) {
       return usage_error(call.err, call.name, "play takes no arguments, only options");
     }
-    if (call.frontends.play == nullptr) {
-      call.err << "lotto play: this lotto was built without the window frontend (LOTTO_SDL=OFF); "
-                  "`lotto demo` and `lotto run` work without it\n";
-      return cli::kRuntimeError;
+    const Frontend* in = frontend_for(call, *frontend, &Frontend::play,
+                                      "this lotto was built without the window frontend "
+                                      "(LOTTO_SDL=OFF); `lotto demo` and `lotto run` work "
+                                      "without it");
+    if (in == nullptr) {
+      return frontend->empty() ? cli::kRuntimeError : cli::kBadCommand;
     }
     if (!default_data(play->setup.screens, play->setup.ads_config, call.err)) {
       return cli::kBadScreens;
@@ -275,7 +314,7 @@ Run define_play(CLI::App& c) {
       play->setup.history = history_folder(call.err);
     }
     play->left_for_exit = call.frontends.left_for_exit;
-    return call.frontends.play(*play, call.out, call.err);
+    return in->play(*play, call.out, call.err);
   };
 }
 
@@ -291,17 +330,20 @@ Run define_shot(CLI::App& c) {
   auto keep = std::make_shared<bool>(false);
   c.add_flag("--history", *keep,
              "show the player's history, and keep in it the draws the script finishes");
-  return [shot, keep](const Call& call) -> int {
+  auto frontend = std::make_shared<std::string>();
+  frontend_option(c, *frontend, "draw with");
+  return [shot, keep, frontend](const Call& call) -> int {
     if (!call.arguments.empty() || shot->screen.empty()) {
       return usage_error(call.err, call.name, "shot takes one screen, by name or build index");
     }
     if (shot->out.empty()) {
       return usage_error(call.err, call.name, "shot needs --out FILE.png");
     }
-    if (call.frontends.shot == nullptr) {
-      call.err << "lotto shot: this lotto was built without the window frontend (LOTTO_SDL=OFF); "
-                  "`lotto run` works without it\n";
-      return cli::kRuntimeError;
+    const Frontend* with = frontend_for(call, *frontend, &Frontend::shot,
+                                        "this lotto was built without the window frontend "
+                                        "(LOTTO_SDL=OFF); `lotto run` works without it");
+    if (with == nullptr) {
+      return frontend->empty() ? cli::kRuntimeError : cli::kBadCommand;
     }
     if (!default_data(shot->setup.screens, shot->setup.ads_config, call.err)) {
       return cli::kBadScreens;
@@ -312,7 +354,7 @@ Run define_shot(CLI::App& c) {
     if (*keep) {
       shot->setup.history = history_folder(call.err);
     }
-    return call.frontends.shot(*shot, call.out, call.err);
+    return with->shot(*shot, call.out, call.err);
   };
 }
 

@@ -11,11 +11,6 @@
 
 #include "cli/cli.hpp"
 #include "engine/files.hpp"
-#ifdef LOTTO_WINDOW
-#include "frontend/sdl/commands.hpp"
-#elif defined(LOTTO_WINDOW_MODULE)
-#include "cli/window_module.hpp"
-#endif
 
 namespace {
 
@@ -106,16 +101,8 @@ struct Streams {
 
 int main(int argc, char** argv) {
   Streams streams;
-  cli::Frontends frontends;
-#ifdef LOTTO_WINDOW
-  frontends.play = &window::play;
-  frontends.shot = &window::shot;
-#elif defined(LOTTO_WINDOW_MODULE)
-  frontends.play = &cli::module_play;
-  frontends.shot = &cli::module_shot;
-#endif
   bool left = false;
-  frontends.left_for_exit = &left;
+  const cli::Frontends frontends{cli::built_frontends(), &left};
   const std::vector<std::string> args(argv, argv + argc);
   // The last word on anything the commands did not foresee (memory running out, above all): a
   // line naming the command and exit 1, never an abort with a core dump.

@@ -344,4 +344,63 @@ TEST(CommandLine, WithoutTheWindowFrontendItsCommandsSaySo) {
   }
 }
 
+// Two frontends as a build's table lists them: the first plays only, the second plays and shoots.
+// Each says which of them ran, and with what seed.
+std::string ran;
+int first_play(const view::PlayOptions& o, std::ostream&, std::ostream&) {
+  ran = "first play " + std::to_string(o.setup.seed.value_or(0));
+  return 0;
+}
+int second_play(const view::PlayOptions& o, std::ostream&, std::ostream&) {
+  ran = "second play " + std::to_string(o.setup.seed.value_or(0));
+  return 0;
+}
+int second_shot(const view::ShotOptions& o, std::ostream&, std::ostream&) {
+  ran = "second shot " + o.screen;
+  return 0;
+}
+
+TEST(CommandLine, PlayAndShotRunInTheFrontendTheTableOffersOrTheOneNamed) {
+  const cli::Frontend table[] = {{"first", &first_play, nullptr},
+                                 {"second", &second_play, &second_shot}};
+  const std::vector<std::string> data{"--screens",      LOTTO_SCREENS_DIR, "--ads-config",
+                                      LOTTO_ADS_CONFIG, "--seed",          "5"};
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* ran;  // the command that ran, or none
+    const char* err;  // in what standard error says
+  };
+  const Case cases[] = {
+      {{"play"}, 0, "first play 5", ""},
+      {{}, 0, "first play 5", ""},  // plain lotto plays
+      {{"play", "--frontend", "second"}, 0, "second play 5", ""},
+      {{"shot", "Home", "--out", "x.png"}, 0, "second shot Home", ""},  // the first has no shot
+      {{"shot", "Home", "--out", "x.png", "--frontend", "first"},
+       2,
+       nullptr,
+       "lotto: the first frontend has no shot\ntry 'lotto shot --help'\n"},
+      {{"play", "--frontend", "third"},
+       2,
+       nullptr,
+       "lotto: no frontend \"third\" in this lotto; expected one of: first, second\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), data.begin(), data.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    ran.clear();
+    const auto r = run_lotto(args, cli::Frontends{table, nullptr});
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(ran, c.ran != nullptr ? c.ran : "");
+    EXPECT_EQ(r.err.substr(0, std::string_view(c.err).size()), c.err);
+  }
+  // A build with no frontend at all says which frontends there are: none.
+  const auto r = lotto({"play", "--frontend", "window"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("expected none: it was built without them (LOTTO_SDL=OFF)"),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace

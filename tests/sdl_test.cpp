@@ -711,8 +711,10 @@ TEST(WindowLoop, TheLoopEndsWithTheAppsExitCodeOrZeroWhenTheWindowCloses) {
   }
 }
 
+// The command line with the window linked in, as the table of a build that links it has it.
 CliRun lotto(std::vector<std::string> args) {
-  return run_lotto(std::move(args), {&window::play, &window::shot});
+  static const cli::Frontend table[] = {{"window", &window::play, &window::shot}};
+  return run_lotto(std::move(args), cli::Frontends{table, nullptr});
 }
 
 TEST(WindowCommands, MissingFontsAndDisplaysEndWithCodeOneAndNameTheFix) {
