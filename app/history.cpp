@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "engine/echo.hpp"
 #include "engine/files.hpp"
@@ -49,7 +50,7 @@ bool read_numbers(const nlohmann::json& j, std::vector<std::int32_t>& into) {
 class Lock {
  public:
   explicit Lock(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ >= 0) {
       while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
       }
@@ -216,8 +217,25 @@ History::Loaded History::load() const {
 }
 
 bool History::append(const HistoryEntry& entry, std::string& message) const {
+  // The player's own data: the folders made for it and the folder itself are the player's alone.
   std::error_code ec;
+  std::vector<std::filesystem::path> missing;
+  for (std::filesystem::path p = folder_; !p.empty() && !std::filesystem::exists(p, ec);
+       p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) {
+      break;
+    }
+  }
   std::filesystem::create_directories(folder_, ec);
+  for (const auto& made : missing) {
+    if (!ec) {
+      std::filesystem::permissions(made, std::filesystem::perms::owner_all, ec);
+    }
+  }
+  if (!ec) {
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ec);
+  }
   if (ec) {
     message = "cannot save the draw: the folder " + engine::path_in_quotes(folder_) +
               " cannot be made (" + ec.message() + ")";
@@ -243,7 +261,8 @@ bool History::append(const HistoryEntry& entry, std::string& message) const {
   for (std::size_t i = drop; i < loaded.entries.size(); ++i) {
     root["draws"].push_back(to_json(loaded.entries[i]));
   }
-  if (const auto written = engine::write_file(file_, root.dump(1) + "\n"); !written) {
+  if (const auto written = engine::write_file(file_, root.dump(1) + "\n", engine::Readers::Owner);
+      !written) {
     message = (message.empty() ? "" : message + "; ") + "cannot save the draw to " +
               engine::path_in_quotes(file_) + ": " + written.problem().text() +
               "; the draws saved before are kept";

@@ -127,7 +127,7 @@ bool default_data(std::string& screens, std::string& ads_config, std::ostream& e
 // The player's data folder for the history, or none (said once) when there is no home to keep it.
 std::optional<std::string> history_folder(std::ostream& err) {
   std::string why;
-  auto folder = player_data_folder(why);
+  auto folder = player_data_folder_to_keep(why);
   if (!folder) {
     err << "lotto: the draws are not kept: " << why << '\n';
   }

@@ -1,5 +1,8 @@
 #include "cli/environment.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -17,6 +20,24 @@ namespace {
 std::string_view variable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? std::string_view(value) : std::string_view();
+}
+
+// The home the password database gives this process's account, or an empty text.
+std::string account_home() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+      found == nullptr || found->pw_dir == nullptr) {
+    return {};
+  }
+  return found->pw_dir;
+}
+
+std::string home() {
+  const auto set = variable("HOME");
+  return set.empty() ? account_home() : std::string(set);
 }
 
 }  // namespace
@@ -68,9 +89,30 @@ std::string missing_data_folder(const app::DataFolderMissing& missing) {
 }
 
 std::optional<std::string> player_data_folder(std::string& why) {
-  auto folder = app::player_data_folder(variable("XDG_DATA_HOME"), variable("HOME"));
+  auto folder = app::player_data_folder(variable("XDG_DATA_HOME"), home());
   if (!folder) {
-    why = "neither XDG_DATA_HOME nor HOME is set";
+    why = "neither XDG_DATA_HOME nor HOME is set, and the account has no home";
+  }
+  return folder;
+}
+
+std::optional<std::string> player_data_folder_to_keep(std::string& why) {
+  auto folder = player_data_folder(why);
+  if (!folder) {
+    return folder;
+  }
+  const auto xdg = variable("XDG_DATA_HOME");
+  const bool from_xdg = !xdg.empty() && xdg[0] == '/';
+  const std::filesystem::path base =
+      from_xdg ? std::filesystem::path(xdg).lexically_normal().parent_path()
+               : std::filesystem::path(home());
+  std::error_code ec;
+  if (!std::filesystem::is_directory(base, ec)) {
+    why = (from_xdg ? std::string("the folder XDG_DATA_HOME lies in, ")
+                    : std::string("the home folder ")) +
+          engine::path_in_quotes(base.string()) + (from_xdg ? "," : "") +
+          (std::filesystem::exists(base, ec) ? " is not a folder" : " does not exist");
+    return std::nullopt;
   }
   return folder;
 }

@@ -23,8 +23,14 @@ app::DataPlaces this_program();
 // What the command line says when there is no data folder.
 std::string missing_data_folder(const app::DataFolderMissing& missing);
 
-// The player's data folder, from XDG_DATA_HOME and HOME; empty with why when neither names one.
+// The player's data folder, from XDG_DATA_HOME and HOME (without HOME, the account's home in the
+// password database); empty with why when none of them names one.
 std::optional<std::string> player_data_folder(std::string& why);
+
+// The player's data folder where draws are to be kept: as player_data_folder(), and empty with
+// why when the folder it lies in does not exist (the home, or the one XDG_DATA_HOME lies in),
+// since making that would make folders outside any home.
+std::optional<std::string> player_data_folder_to_keep(std::string& why);
 
 // The page a session's links point to: LOTTO_VERIFY_URL when it is set, else the placeholder;
 // empty with why (naming the variable) when the variable's value cannot start a link.

@@ -201,7 +201,7 @@ Result<std::string> read_input(const std::string& path, std::size_t cap) {
   return read_to_end(path, STDIN_FILENO, 0, cap);
 }
 
-Result<void> write_file(const std::string& path, std::string_view bytes) {
+Result<void> write_file(const std::string& path, std::string_view bytes, Readers readers) {
   namespace fs = std::filesystem;
   const auto failed = [&](int error) { return unwritable(path, error); };
   struct stat info {};
@@ -243,9 +243,11 @@ Result<void> write_file(const std::string& path, std::string_view bytes) {
     return give_up(errno);
   }
   // mkstemp makes the file private; a picture is as readable as any file the user makes.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(file.fd, 0666 & ~mask);
+  if (readers == Readers::Anyone) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(file.fd, 0666 & ~mask);
+  }
   const int fd = file.fd;
   file.fd = -1;
   if (::close(fd) != 0) {

@@ -52,11 +52,16 @@ bool names_standard_input(const std::string& path);
 // standard input: scripts and --random-values lists.
 Result<std::string> read_input(const std::string& path, std::size_t cap = kTextFileCap);
 
+// Who may read a file written: anyone the umask lets (a picture), or its owner alone (a
+// player's own data).
+enum class Readers { Anyone, Owner };
+
 // Writes `bytes` to `path` through a temporary file in the same folder, renamed over the target
 // only when everything was written, flushed and closed. A target that exists and is not a
 // regular file is refused (Code::FileIsFolder, FileNotRegular); a file that cannot be made fails
 // as cannot_create says; a write, flush, close or rename that fails gives Code::FileUnwritable
 // with its error. The temporary file is removed on every failure.
-Result<void> write_file(const std::string& path, std::string_view bytes);
+Result<void> write_file(const std::string& path, std::string_view bytes,
+                        Readers readers = Readers::Anyone);
 
 }  // namespace engine

@@ -33,7 +33,7 @@ cases=(
   "--screens S/{} check"
   "env LOTTO_DATA_DIR=S/{} run S/draw.txt"
   "env LOTTO_VERIFY_URL=http://{} run S/draw.txt"
-  "env XDG_DATA_HOME=S/file/{} run --history S/draw.txt"
+  "env XDG_DATA_HOME=S/file/{}/data run --history S/draw.txt"
   "script open {}"
   "script press {}"
   "script invoke {}.x"

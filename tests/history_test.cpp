@@ -2,6 +2,7 @@
 // message, the game still playing and no earlier draw lost.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -105,12 +106,13 @@ TEST(History, ThePlayersFolderFollowsTheBaseDirectoryRules) {
     EXPECT_EQ(app::player_data_folder(c.xdg_data_home, c.home), c.folder)
         << "XDG_DATA_HOME=" << c.xdg_data_home << " HOME=" << c.home;
   }
-  // The command line reads them, and says why there is none.
+  // The command line reads them; without HOME it takes the account's home.
   Environment xdg("XDG_DATA_HOME", "relative");
   Environment home("HOME", "");
   std::string why;
-  EXPECT_FALSE(cli::player_data_folder(why));
-  EXPECT_EQ(why, "neither XDG_DATA_HOME nor HOME is set");
+  const passwd* account = ::getpwuid(::getuid());
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(cli::player_data_folder(why), std::string(account->pw_dir) + "/.local/share/lotto");
 }
 
 TEST(History, KeepsDrawsOldestFirstAndReadsBackWhatItWrote) {
