@@ -47,15 +47,16 @@ for f in bash-completion/completions/lotto zsh/vendor-completions/_lotto \
   [[ -s $share/$f ]] || fail "the install lacks share/$f"
 done
 # The installed bash completion offers every command lotto lists, and a command's options.
-complete() {
+completed() {
   bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _lotto
            printf "%s\n" "${COMPREPLY[@]}"' sh "$share/bash-completion/completions/lotto" "$@"
 }
+offered=$(completed lotto "")
 for command in $("$build/lotto" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z]*\) .*/\1/p'); do
-  complete lotto "" | grep -qx "$command" || fail "bash does not complete the command $command"
+  grep -qx "$command" <<< "$offered" || fail "bash does not complete the command $command"
 done
-[[ $(complete lotto run --s) == $'--seed\n--screens' ]] || fail "bash completes run --s as: $(complete lotto run --s)"
-[[ $(complete lotto play --renderer "") == $'software\ngpu' ]] || fail "bash does not complete --renderer"
+[[ $(completed lotto run --s) == $'--seed\n--screens' ]] || fail "bash completes run --s as: $(completed lotto run --s)"
+[[ $(completed lotto play --renderer "") == $'software\ngpu' ]] || fail "bash does not complete --renderer"
 if command -v zsh > /dev/null; then zsh -n "$share/zsh/vendor-completions/_lotto" || fail "zsh -n"; fi
 if command -v fish > /dev/null; then
   fish -n "$share/fish/vendor_completions.d/lotto.fish" || fail "fish -n"
