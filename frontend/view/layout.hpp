@@ -288,6 +288,7 @@ struct Layout {
   std::vector<Span> gaps;
   std::vector<std::size_t> order;
   std::vector<Block> blocks;
+  std::vector<Box> obstacles;  // what a free block for the draw's lines must miss
   // Where the last layout put a revealed draw's check, and what it was laid out over: the same
   // link over the same items goes to the same place without a search.
   struct CheckPlace {

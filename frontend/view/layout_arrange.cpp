@@ -5,21 +5,6 @@
 
 namespace view {
 
-bool in_top_band(const Item& item) {
-  return (item.kind() == Item::Kind::Button || item.kind() == Item::Kind::Mute) &&
-         item.box.y + item.box.h <= kTopBand;
-}
-
-bool at_edge(const Item& item) {
-  return item.kind() == Item::Kind::Banner || item.kind() == Item::Kind::Interstitial ||
-         item.kind() == Item::Kind::Close || item.role() == engine::ButtonRole::BannerClose ||
-         in_top_band(item);
-}
-
-float bottom_of(const Item& item) {
-  return item.box.y + item.box.h + (item.kind() == Item::Kind::Button ? kShadowDrop : 0.0f);
-}
-
 namespace {
 
 // Room kept round the edges of a landscape canvas, and between stacked rows there.

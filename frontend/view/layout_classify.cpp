@@ -6,10 +6,6 @@
 
 namespace view {
 
-Box disc_box(Point center, float radius) {
-  return {center.x - radius, center.y - radius, radius * 2.0f, radius * 2.0f};
-}
-
 namespace {
 
 bool only(std::string_view text, char c) {

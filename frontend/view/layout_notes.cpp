@@ -52,22 +52,22 @@ void give_way(Layout& layout, const Box& block) {
 struct Room {
   static constexpr float kGap = 4.0f;  // kept round a block; a QR code has its own quiet zone
 
-  explicit Room(const Layout& l)
-      : layout(l), banner_top(l.height - std::max(adservice::Service::kBannerHeight, [&] {
-                                float b = 0.0f;
-                                for (const Item& item : l.items) {
-                                  b = item.kind() == Item::Kind::Banner ? item.box.h : b;
-                                }
-                                return b;
-                              }())) {}
+  explicit Room(Layout& l)
+      : layout(l),
+        obstacles(l.obstacles),
+        banner_top(l.height - std::max(adservice::Service::kBannerHeight, [&] {
+                     float b = 0.0f;
+                     for (const Item& item : l.items) {
+                       b = item.kind() == Item::Kind::Banner ? item.box.h : b;
+                     }
+                     return b;
+                   }())) {}
 
-  // Whether a block is clear; with `over`, the draw's finished controls do not count.
-  [[nodiscard]] bool clear(const Box& block, bool over) const {
-    if (block.x < kGap || block.y < kGap || block.x + block.w > layout.width - kGap ||
-        block.y + block.h > banner_top - kGap) {
-      return false;
-    }
-    const Box around{block.x - kGap, block.y - kGap, block.w + 2.0f * kGap, block.h + 2.0f * kGap};
+  // What a free block must miss, as drawn (a button with its shadow): every item but the
+  // interstitial's, and with `over` but the draw's finished controls. Found once for a search,
+  // which asks it of every place it tries.
+  void gather(bool over) const {
+    obstacles.clear();
     for (const Item& item : layout.items) {
       if (item.kind() == Item::Kind::Interstitial || item.kind() == Item::Kind::Close ||
           (over && done_with(item))) {
@@ -75,23 +75,33 @@ struct Room {
       }
       Box b = item.box;
       b.h = bottom_of(item) - b.y;
-      if (overlap(around, b)) {
-        return false;
-      }
+      obstacles.push_back(b);
     }
-    return true;
+  }
+
+  // Whether a block is clear of what gather() found, and inside the canvas above the banner.
+  [[nodiscard]] bool clear(const Box& block) const {
+    if (block.x < kGap || block.y < kGap || block.x + block.w > layout.width - kGap ||
+        block.y + block.h > banner_top - kGap) {
+      return false;
+    }
+    const Box around{block.x - kGap, block.y - kGap, block.w + 2.0f * kGap, block.h + 2.0f * kGap};
+    return std::none_of(obstacles.begin(), obstacles.end(),
+                        [&](const Box& b) { return overlap(around, b); });
   }
 
   // The clear block nearest the bottom of the canvas's middle. A block that fits can be slid
   // up until it meets an item's bottom (or the top) and sideways until it meets an item's side,
-  // the middle or an edge, so only those places need trying.
+  // the middle or an edge, so only those places need trying. With `over`, the draw's finished
+  // controls do not count.
   bool find(float bw, float bh, bool over, Box& found) const {
     const float w = layout.width;
     bool any = false;
     float best = 0.0f;
+    gather(over);
     const auto at = [&](float x, float y) {
       const Box block{x, y, bw, bh};
-      if (!clear(block, over)) {
+      if (!clear(block)) {
         return;
       }
       const float score = std::abs(x + bw * 0.5f - w * 0.5f) - y;
@@ -118,6 +128,7 @@ struct Room {
   }
 
   const Layout& layout;
+  std::vector<Box>& obstacles;  // the layout's own, so a running window allocates nothing here
   float banner_top;
 };
 

@@ -27,15 +27,27 @@ void arrange(const Stage& stage, bool balls, Layout& layout);
 // draw's check where it covers nothing the player still needs.
 void add_notes(const Stage& stage, Layout& layout);
 
-// What the steps share.
-Box disc_box(Point center, float radius);
+// What the steps share; inline, as the search for free room asks them of every item again for
+// every place it tries.
+inline Box disc_box(Point center, float radius) {
+  return {center.x - radius, center.y - radius, radius * 2.0f, radius * 2.0f};
+}
 // The top band of the canvas, where the corner controls sit (the sound control, the advert
 // entry): they stay in their corners whatever the canvas.
 inline constexpr float kTopBand = 110.0f;
-bool in_top_band(const Item& item);
+inline bool in_top_band(const Item& item) {
+  return (item.kind() == Item::Kind::Button || item.kind() == Item::Kind::Mute) &&
+         item.box.y + item.box.h <= kTopBand;
+}
 // Items that keep to the canvas's edges rather than to the screen's own arrangement.
-bool at_edge(const Item& item);
+inline bool at_edge(const Item& item) {
+  return item.kind() == Item::Kind::Banner || item.kind() == Item::Kind::Interstitial ||
+         item.kind() == Item::Kind::Close || item.role() == engine::ButtonRole::BannerClose ||
+         in_top_band(item);
+}
 // The bottom of an item as drawn: a button's shadow hangs below its box.
-float bottom_of(const Item& item);
+inline float bottom_of(const Item& item) {
+  return item.box.y + item.box.h + (item.kind() == Item::Kind::Button ? kShadowDrop : 0.0f);
+}
 
 }  // namespace view
