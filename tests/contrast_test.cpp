@@ -31,15 +31,21 @@ TEST(Contrast, TheFormulaGivesItsKnownEnds) {
   EXPECT_NEAR(contrast({119, 119, 119, 255}, {255, 255, 255, 255}), 4.48, 0.01);
 }
 
+// Walks the painter's own palette: each colour a text is drawn in, on each colour it is drawn on.
 TEST(Contrast, EveryTextReachesFourAndAHalfToOne) {
-  const auto pairs = window::text_colours();
-  ASSERT_GE(pairs.size(), 14u);
-  for (const window::TextOnColour& p : pairs) {
-    EXPECT_EQ(p.back.a, 255) << p.what << ": a text's background must be opaque to be judged";
-    EXPECT_GE(contrast(p.text, p.back), 4.5)
-        << p.what << ": " << contrast(p.text, p.back) << ":1 for rgb(" << int(p.text.r) << ","
-        << int(p.text.g) << "," << int(p.text.b) << ") on rgb(" << int(p.back.r) << ","
-        << int(p.back.g) << "," << int(p.back.b) << ")";
+  for (const window::Paint& text : window::kPalette) {
+    for (const window::Paint& ground : window::kPalette) {
+      if (!window::holds(text.text_on, ground.ink)) {
+        continue;
+      }
+      const SDL_Color back = ground.ball ? window::number_ground(ground.colour) : ground.colour;
+      EXPECT_EQ(back.a, 255) << ground.what << ": a text's ground must be opaque to be judged";
+      EXPECT_GE(contrast(text.colour, back), 4.5)
+          << text.what << " on " << ground.what << ": " << contrast(text.colour, back)
+          << ":1 for rgb(" << int(text.colour.r) << "," << int(text.colour.g) << ","
+          << int(text.colour.b) << ") on rgb(" << int(back.r) << "," << int(back.g) << ","
+          << int(back.b) << ")";
+    }
   }
 }
 

@@ -9,63 +9,54 @@ namespace window {
 
 namespace {
 
-constexpr SDL_Color kBars{8, 10, 20, 255};
+// The palette's colours by the names the drawing below uses.
+constexpr SDL_Color kBars = ink(Ink::Bars);
+constexpr SDL_Color kCanvasTop = ink(Ink::CanvasTop);
+constexpr SDL_Color kCanvasBottom = ink(Ink::CanvasBottom);
+constexpr SDL_Color kText = ink(Ink::Text);
+constexpr SDL_Color kButtonPrimary = ink(Ink::ButtonPrimary);
+constexpr SDL_Color kButtonPrimaryPressed = ink(Ink::ButtonPrimaryPressed);
+constexpr SDL_Color kButtonPrimaryShadow = ink(Ink::ButtonPrimaryShadow);
+constexpr SDL_Color kButton = ink(Ink::Button);
+constexpr SDL_Color kButtonPressed = ink(Ink::ButtonPressed);
+constexpr SDL_Color kButtonShadow = ink(Ink::ButtonShadow);
+constexpr SDL_Color kFocus = ink(Ink::Focus);
+constexpr SDL_Color kButtonNotReady = ink(Ink::ButtonNotReady);
+constexpr SDL_Color kButtonNotReadyShadow = ink(Ink::ButtonNotReadyShadow);
+constexpr SDL_Color kTextNotReady = ink(Ink::TextNotReady);
+constexpr SDL_Color kPoint = ink(Ink::Point);
+constexpr SDL_Color kPointText = ink(Ink::PointText);
+constexpr SDL_Color kToken = ink(Ink::Token);
+constexpr SDL_Color kTokenText = ink(Ink::TokenText);
+constexpr SDL_Color kBanner = ink(Ink::Banner);
+constexpr SDL_Color kBannerEdge = ink(Ink::BannerEdge);
+constexpr SDL_Color kAdText = ink(Ink::AdText);
+constexpr SDL_Color kInterstitial = ink(Ink::Interstitial);
+constexpr SDL_Color kClose = ink(Ink::Close);
+constexpr SDL_Color kClosePressed = ink(Ink::ClosePressed);
+constexpr SDL_Color kButtonBusy = ink(Ink::ButtonBusy);
+constexpr SDL_Color kButtonBusyShadow = ink(Ink::ButtonBusyShadow);
+constexpr SDL_Color kButtonSpent = ink(Ink::ButtonSpent);
+constexpr SDL_Color kSpentText = ink(Ink::SpentText);
+constexpr SDL_Color kBallText = ink(Ink::BallText);
+constexpr SDL_Color kBonusBall = ink(Ink::BonusBall);
+constexpr SDL_Color kBonusRing = ink(Ink::BonusRing);
+constexpr SDL_Color kGlow = ink(Ink::Glow);
+constexpr SDL_Color kMatched = ink(Ink::Matched);
+constexpr SDL_Color kMatchedGap = ink(Ink::MatchedGap);
+constexpr SDL_Color kNoteText = ink(Ink::NoteText);
+constexpr SDL_Color kBar = ink(Ink::Bar);
+constexpr SDL_Color kBarBase = ink(Ink::BarBase);
+constexpr SDL_Color kMuted = ink(Ink::Muted);
+constexpr SDL_Color kBallUnknown = ink(Ink::BallUnknown);
+constexpr SDL_Color kBallColours[] = {ink(Ink::Ball1To10),  ink(Ink::Ball11To20),
+                                      ink(Ink::Ball21To30), ink(Ink::Ball31To40),
+                                      ink(Ink::Ball41To50), ink(Ink::Ball51Up)};
 // Canvas pixels drawn around a changed box, and the most boxes drawn one by one.
 constexpr float kDirtyMargin = 16.0f;
 constexpr std::size_t kMostDirtyBoxes = 24;
-constexpr SDL_Color kCanvasTop{30, 42, 84, 255};
-constexpr SDL_Color kCanvasBottom{12, 18, 42, 255};
-constexpr SDL_Color kText{245, 246, 250, 255};
-// The screen's next step stands out; every other button is quieter. Both dark enough that the
-// white captions on them reach 4.5:1.
-constexpr SDL_Color kButtonPrimary{204, 46, 74, 255};
-constexpr SDL_Color kButtonPrimaryPressed{160, 34, 58, 255};
-constexpr SDL_Color kButtonPrimaryShadow{104, 22, 42, 255};
-constexpr SDL_Color kButton{72, 92, 156, 255};
-constexpr SDL_Color kButtonPressed{54, 70, 124, 255};
-constexpr SDL_Color kButtonShadow{32, 42, 80, 255};
-// The keyboard's focus: a ring round the item, a little outside its shape.
-constexpr SDL_Color kFocus{249, 199, 79, 255};
+// The keyboard's focus ring, a little outside its item's shape.
 constexpr float kFocusRing = 7.0f;
-// A button with no advert to show yet: grey, so a press that will do nothing looks it.
-constexpr SDL_Color kButtonNotReady{78, 84, 106, 255};
-constexpr SDL_Color kButtonNotReadyShadow{46, 50, 66, 255};
-constexpr SDL_Color kTextNotReady{220, 223, 232, 255};
-constexpr SDL_Color kPoint{245, 246, 250, 255};
-constexpr SDL_Color kPointText{24, 33, 68, 255};
-constexpr SDL_Color kToken{249, 199, 79, 255};
-constexpr SDL_Color kTokenText{24, 33, 68, 255};
-constexpr SDL_Color kBanner{250, 250, 250, 255};
-constexpr SDL_Color kBannerEdge{196, 200, 210, 255};
-constexpr SDL_Color kAdText{64, 66, 76, 255};
-constexpr SDL_Color kInterstitial{244, 245, 248, 255};
-constexpr SDL_Color kClose{44, 46, 56, 255};
-constexpr SDL_Color kClosePressed{110, 112, 124, 255};
-
-constexpr SDL_Color kButtonBusy{112, 84, 138, 255};
-constexpr SDL_Color kButtonBusyShadow{62, 44, 80, 255};
-constexpr SDL_Color kButtonSpent{66, 74, 100, 255};
-constexpr SDL_Color kSpentText{200, 205, 222, 255};
-constexpr SDL_Color kBallText{24, 33, 68, 255};
-constexpr SDL_Color kBonusBall{38, 30, 58, 255};
-constexpr SDL_Color kBonusRing{249, 199, 79, 255};
-constexpr SDL_Color kGlow{249, 199, 79, 255};
-constexpr SDL_Color kMatched{92, 222, 128, 255};  // the ring round a ball the ticket holds
-constexpr SDL_Color kMatchedGap{16, 24, 54, 255};
-constexpr SDL_Color kNoteText{200, 206, 228, 255};
-constexpr SDL_Color kBar{105, 200, 242, 255};
-constexpr SDL_Color kBarBase{120, 130, 170, 255};
-constexpr SDL_Color kMuted{233, 69, 96, 255};
-// Main balls by number range, ten to a colour, as lottery draws colour theirs.
-constexpr SDL_Color kBallColours[] = {
-    {251, 196, 0, 255},    //  1-10 yellow
-    {105, 200, 242, 255},  // 11-20 blue
-    {255, 114, 114, 255},  // 21-30 red
-    {176, 180, 190, 255},  // 31-40 grey
-    {150, 214, 70, 255},   // 41-50 green
-    {190, 146, 246, 255},  // 51 and up, violet
-};
-constexpr SDL_Color kBallUnknown{236, 238, 244, 255};  // a number with a digit still to come
 
 SDL_Color mix(SDL_Color a, SDL_Color b, float t, Uint8 alpha = 255) {
   const auto m = [t](Uint8 x, Uint8 y) {
@@ -75,8 +66,8 @@ SDL_Color mix(SDL_Color a, SDL_Color b, float t, Uint8 alpha = 255) {
   return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), alpha};
 }
 
-constexpr SDL_Color kWhite{255, 255, 255, 255};
-constexpr SDL_Color kBlack{0, 0, 0, 255};
+constexpr SDL_Color kWhite = ink(Ink::White);
+constexpr SDL_Color kBlack = ink(Ink::Black);
 
 // The broad light on a ball's face, which the number's text sits on.
 SDL_Color shine_of(SDL_Color base) { return mix(base, kWhite, 0.35f, 110); }
@@ -321,33 +312,10 @@ void Painter::line(Point from, Point to, float width, SDL_Color color) {
   SDL_RenderGeometry(renderer_, nullptr, v, 4, quad, 6);
 }
 
+SDL_Color number_ground(SDL_Color body) { return over(body, shine_of(body)); }
+
 // A lottery ball: a shaded disc with its number, coloured by range, a bonus ball dark in a gold
 // ring; a blank ball is an empty ring and a missing one a ring with a bar across.
-std::vector<TextOnColour> text_colours() {
-  std::vector<TextOnColour> out = {
-      {"a label, on the canvas's top", kText, kCanvasTop},
-      {"a label, on the canvas's bottom", kText, kCanvasBottom},
-      {"a button's caption", kText, kButton},
-      {"a held button's caption", kText, kButtonPressed},
-      {"the next step's caption", kText, kButtonPrimary},
-      {"the next step's caption, held", kText, kButtonPrimaryPressed},
-      {"a busy button's caption", kText, kButtonBusy},
-      {"a spent button's caption", kSpentText, kButtonSpent},
-      {"an advert button's caption, nothing loaded", kTextNotReady, kButtonNotReady},
-      {"a dial point's digit", kPointText, kPoint},
-      {"the token's digit", kTokenText, kToken},
-      {"a banner advert's text", kAdText, kBanner},
-      {"an interstitial advert's text", kAdText, kInterstitial},
-      {"the close control's cross", kText, kClose},
-      {"a ball with a digit still to come", kBallText, over(kBallUnknown, shine_of(kBallUnknown))},
-      {"a bonus ball's number", kBonusRing, over(kBonusBall, shine_of(kBonusBall))},
-  };
-  for (const SDL_Color base : kBallColours) {
-    out.push_back({"a ball's number", kBallText, over(base, shine_of(base))});
-  }
-  return out;
-}
-
 Box Painter::ball_face(const Item& item, const Item::Ball& ball, std::string_view slot) {
   const Point c = item.box.center();
   const float rest = std::min(item.box.w, item.box.h) * 0.5f;
