@@ -134,11 +134,11 @@ TEST(CheckLink, TheRevealsLinkCarriesItsProofAndVerifies) {
 TEST(CheckLink, ABadAddressIsRefusedNamingWhereItCameFrom) {
   std::string why;
   {
-    Environment unset("LOTTO_VERIFY_URL", "");
+    ScopedEnv unset("LOTTO_VERIFY_URL", "");
     EXPECT_EQ(cli::link_base_from_environment(why), fair::kDefaultLinkBase);
   }
   {
-    Environment set("LOTTO_VERIFY_URL", "https://draws.invalid/check");
+    ScopedEnv set("LOTTO_VERIFY_URL", "https://draws.invalid/check");
     EXPECT_EQ(cli::link_base_from_environment(why), "https://draws.invalid/check");
     auto a = make_app(1, std::nullopt);
     ASSERT_TRUE(a);
@@ -150,7 +150,7 @@ TEST(CheckLink, ABadAddressIsRefusedNamingWhereItCameFrom) {
     EXPECT_EQ(link.rfind("https://draws.invalid/check?verify=", 0), 0u) << link;
   }
   {
-    Environment bad("LOTTO_VERIFY_URL", "ftp://draws.invalid/\x1b[2J");
+    ScopedEnv bad("LOTTO_VERIFY_URL", "ftp://draws.invalid/\x1b[2J");
     EXPECT_FALSE(cli::link_base_from_environment(why));
     EXPECT_EQ(why,
               "LOTTO_VERIFY_URL \"ftp://draws.invalid/\\x1b[2J\": character 21 is a space, a "
@@ -178,10 +178,9 @@ TEST(CheckLink, ABadAddressIsRefusedNamingWhereItCameFrom) {
 // the same link the reveal's dump gave.
 TEST(CheckLink, TheHistoryGivesEachDrawsLink) {
   ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr) << "the tests keep their draws apart";
-  Environment home("XDG_DATA_HOME",
-                   (fs::path(std::getenv("XDG_DATA_HOME")) / "check_link").string());
+  ScopedEnv home("XDG_DATA_HOME", (fs::path(std::getenv("XDG_DATA_HOME")) / "check_link").string());
   fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME")) / "lotto");
-  Environment page("LOTTO_VERIFY_URL", kLocalPage);
+  ScopedEnv page("LOTTO_VERIFY_URL", kLocalPage);
   const auto run = run_lotto({"run", "--seed", "5", "--history"}, {},
                              "open PlayScreenOZlotto\npress DrawButton\nframes 400\ndump\n");
   ASSERT_EQ(run.code, 0) << run.err;

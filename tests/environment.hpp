@@ -1,31 +1,37 @@
 #pragma once
 
-#include <stdlib.h>
+// An environment variable set, or unset, for one scope and put back as it was when the scope
+// ends: every test binary also runs as one process, where a variable a test leaves changed
+// reaches every test after it.
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
-// Sets an environment variable for one test and puts it back as it was.
-class Environment {
+class ScopedEnv {
  public:
-  Environment(const char* name, const std::string& value) : name_(name) {
-    if (const char* was = std::getenv(name)) {
+  // Sets `name` to `value`, or unsets it for std::nullopt.
+  ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+    if (const char* was = std::getenv(name_.c_str())) {
       was_ = was;
     }
-    ::setenv(name, value.c_str(), 1);
+    set(value);
   }
-  ~Environment() {
-    if (was_) {
-      ::setenv(name_, was_->c_str(), 1);
+  ~ScopedEnv() { set(was_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  // Changes it again within the scope; the end of the scope still puts back the first value.
+  void set(const std::optional<std::string>& value) const {
+    if (value) {
+      ::setenv(name_.c_str(), value->c_str(), 1);
     } else {
-      ::unsetenv(name_);
+      ::unsetenv(name_.c_str());
     }
   }
-  Environment(const Environment&) = delete;
-  Environment& operator=(const Environment&) = delete;
 
  private:
-  const char* name_;
+  std::string name_;
   std::optional<std::string> was_;
 };

@@ -53,16 +53,22 @@ app::HistoryEntry entry(int n) {
 }
 
 // A data home of this test's own under the tests' XDG_DATA_HOME, so that tests running at once
-// never share a history; XDG_DATA_HOME then names it for the commands the test runs.
-fs::path own_data_home(const std::string& name) {
-  const char* base = std::getenv("XDG_DATA_HOME");
-  const fs::path home =
-      fs::path(base != nullptr ? base : "/nonexistent") / (name + "_" + std::to_string(::getpid()));
-  fs::remove_all(home);
-  fs::create_directories(home);
-  ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-  return home;
-}
+// never share a history; XDG_DATA_HOME names it for the commands the test runs, until the test
+// ends.
+struct OwnDataHome {
+  fs::path home;
+  ScopedEnv names_it;
+  explicit OwnDataHome(const std::string& name)
+      : home(base() / (name + "_" + std::to_string(::getpid()))),
+        names_it("XDG_DATA_HOME", home.string()) {
+    fs::remove_all(home);
+    fs::create_directories(home);
+  }
+  static fs::path base() {
+    const char* base = std::getenv("XDG_DATA_HOME");
+    return base != nullptr ? base : "/nonexistent";
+  }
+};
 
 struct Folder {
   fs::path dir;
@@ -107,8 +113,8 @@ TEST(History, ThePlayersFolderFollowsTheBaseDirectoryRules) {
         << "XDG_DATA_HOME=" << c.xdg_data_home << " HOME=" << c.home;
   }
   // The command line reads them; without HOME it takes the account's home.
-  Environment xdg("XDG_DATA_HOME", "relative");
-  Environment home("HOME", "");
+  ScopedEnv xdg("XDG_DATA_HOME", "relative");
+  ScopedEnv home("HOME", "");
   std::string why;
   const passwd* account = ::getpwuid(::getuid());
   ASSERT_NE(account, nullptr);
@@ -288,7 +294,8 @@ TEST(History, WindowsSavingAtOnceLoseNoDraw) {
 // XDG_DATA_HOME), `lotto history` and its JSON; a damaged history costs the run nothing.
 TEST(History, ARunKeepsItsDrawsAndLottoHistoryPrintsThem) {
   ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr) << "the tests keep their draws apart";
-  const fs::path folder = own_data_home("run_keeps") / "lotto";
+  const OwnDataHome data("run_keeps");
+  const fs::path folder = data.home / "lotto";
   fs::remove_all(folder);
   fs::create_directories(folder);
   write(folder / "history.json", "{\"draws\": [");
@@ -346,7 +353,8 @@ namespace {
 // up over the kept draws against the most often, and the latest draws first.
 TEST(HistoryScreen, ShowsHowOftenEachNumberCameUpAndTheLatestDraws) {
   ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr);
-  const fs::path folder = own_data_home("history_screen") / "lotto";
+  const OwnDataHome data("history_screen");
+  const fs::path folder = data.home / "lotto";
   fs::remove_all(folder);
   std::string message;
   const app::History store(folder.string());

@@ -18,19 +18,10 @@
 #include "frontend/view/keys.hpp"
 #include "frontend/view/layout.hpp"
 #include "frontend/view/show.hpp"
+#include "offscreen.hpp"
 #include "source_data.hpp"
 
 namespace {
-
-class Silent : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-};
-[[maybe_unused]] const auto* const kSilent = ::testing::AddGlobalTestEnvironment(new Silent);
 
 std::unique_ptr<app::App> make_app() {
   app::Setup setup = source_setup();

@@ -19,31 +19,16 @@
 #include "cli/cli.hpp"
 #include "cli_run.hpp"
 #include "digitwalk/controller.hpp"
+#include "environment.hpp"
 #include "frontend/sdl/commands.hpp"
 #include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/renderer.hpp"
 #include "frontend/sdl/text.hpp"
 #include "frontend/sdl/window.hpp"
+#include "offscreen.hpp"
 #include "source_data.hpp"
 
 namespace {
-
-// Every test draws offscreen unless told otherwise, so none needs a display; and with SDL's own
-// software renderer straight into the window's framebuffer, so that no GL driver takes part and
-// what is drawn does not depend on the machine's.
-class Offscreen : public ::testing::Environment {
- public:
-  void SetUp() override {
-    // LOTTO_TEST_VIDEODRIVER=x11 runs the same tests in real windows, under Xvfb for one.
-    const char* driver = std::getenv("LOTTO_TEST_VIDEODRIVER");
-    setenv("SDL_VIDEODRIVER", driver != nullptr ? driver : "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    // Tests run silent: SDL's dummy audio takes the sound and plays none of it.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-};
-[[maybe_unused]] const auto* const kOffscreen = ::testing::AddGlobalTestEnvironment(new Offscreen);
 
 struct Session {
   std::unique_ptr<app::App> app;
@@ -555,7 +540,7 @@ TEST(WindowRenderer, SoftwareRasterisersAreToldFromGpus) {
 // and --renderer software holds anywhere.
 TEST(WindowRenderer, NoDisplayOrTheSoftwareChoiceDrawsWithTheSoftwareRenderer) {
   const bool offscreen = std::getenv("LOTTO_TEST_VIDEODRIVER") == nullptr;
-  setenv("SDL_RENDER_DRIVER", "opengl", 1);
+  const ScopedEnv gl("SDL_RENDER_DRIVER", "opengl");
   for (const auto choice : {view::Renderer::Automatic, view::Renderer::Software}) {
     if (choice == view::Renderer::Automatic && !offscreen) {
       continue;  // a real display may have a real GPU
@@ -576,7 +561,6 @@ TEST(WindowRenderer, NoDisplayOrTheSoftwareChoiceDrawsWithTheSoftwareRenderer) {
     EXPECT_STREQ(info.name, "software");
     EXPECT_EQ(w->step(), std::nullopt);
   }
-  setenv("SDL_RENDER_DRIVER", "software", 1);
 }
 
 // A frame that would draw what the window already shows is neither drawn nor presented; every
@@ -744,29 +728,16 @@ TEST(WindowCommands, MissingFontsAndDisplaysEndWithCodeOneAndNameTheFix) {
   };
   const Case cases[] = {{"no-such-display", "cannot open a window"},
                         {nullptr, "there is no display"}};
-  const std::string display_was = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  const std::string wayland_was =
-      std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
+  const ScopedEnv display("DISPLAY", std::nullopt);
+  const ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  const ScopedEnv video("SDL_VIDEODRIVER", std::nullopt);
   for (const auto& c : cases) {
-    if (c.driver != nullptr) {
-      setenv("SDL_VIDEODRIVER", c.driver, 1);
-    } else {
-      unsetenv("SDL_VIDEODRIVER");
-    }
+    video.set(c.driver != nullptr ? std::optional<std::string>(c.driver) : std::nullopt);
     const auto display = lotto({"play"});
     EXPECT_EQ(display.code, 1);
     EXPECT_NE(display.err.find(c.message), std::string::npos) << display.err;
     EXPECT_NE(display.err.find("lotto run"), std::string::npos) << display.err;
     EXPECT_NE(display.err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << display.err;
-  }
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (!display_was.empty()) {
-    setenv("DISPLAY", display_was.c_str(), 1);
-  }
-  if (!wayland_was.empty()) {
-    setenv("WAYLAND_DISPLAY", wayland_was.c_str(), 1);
   }
 }
 
@@ -779,14 +750,14 @@ TEST(WindowCommands, PlayRefusesBrokenScreensWhetherOrNotAWindowCanOpen) {
   fs::copy(fs::path(LOTTO_SOURCE_DIR) / "screens", dir,
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   std::ofstream(dir / "Menu.json") << "{ \"name\": \"Menu\", ";  // cut short
+  const ScopedEnv video("SDL_VIDEODRIVER", std::nullopt);
   for (const char* driver : {"offscreen", "no-such-display"}) {
-    setenv("SDL_VIDEODRIVER", driver, 1);
+    video.set(driver);
     const auto r = lotto({"play", "--screens", dir.string(), "--frames", "1"});
     EXPECT_EQ(r.code, 3) << driver << ": " << r.err;
     EXPECT_NE(r.err.find("Menu.json"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("window"), std::string::npos) << r.err;
   }
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   fs::remove_all(dir);
 }
 

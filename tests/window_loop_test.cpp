@@ -21,6 +21,7 @@
 #include "cli/cli.hpp"
 #include "cli_run.hpp"
 #include "digitwalk/controller.hpp"
+#include "environment.hpp"
 #include "fair/proof.hpp"
 #include "frontend/loop/fixed_step.hpp"
 #include "frontend/script/draw_dump.hpp"
@@ -29,6 +30,7 @@
 #include "frontend/script/recorder.hpp"
 #include "frontend/sdl/commands.hpp"
 #include "frontend/sdl/window.hpp"
+#include "offscreen.hpp"
 #include "source_data.hpp"
 
 namespace {
@@ -487,11 +489,13 @@ TEST(WindowAudio, WithoutADeviceTheFirstSoundSaysOnceThatTheWindowPlaysSilent) {
   };
   for (const auto& [driver, device] : settings) {
     SCOPED_TRACE(driver);
-    setenv("SDL_AUDIODRIVER", driver, 1);
-    if (device != nullptr) {
-      setenv("AUDIODEV", device, 1);
-    } else {
-      unsetenv("AUDIODEV");
+    const ScopedEnv audio_driver("SDL_AUDIODRIVER", driver);
+    const ScopedEnv audio_device(
+        "AUDIODEV", device != nullptr ? std::optional<std::string>(device) : std::nullopt);
+    // A window closed earlier in this process leaves SDL's audio up on the driver it found (the
+    // dummy one, in tests); the driver chosen here is read only when the audio starts again.
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     const fs::path dir = temp_dir("lotto_quiet_audio");
     const std::string caught = (dir / "stderr").string();
@@ -537,8 +541,6 @@ TEST(WindowAudio, WithoutADeviceTheFirstSoundSaysOnceThatTheWindowPlaysSilent) {
     EXPECT_EQ(times, 1U) << log;
     fs::remove_all(dir);
   }
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("AUDIODEV");
 }
 
 }  // namespace
