@@ -409,15 +409,22 @@ TEST(WindowSleep, ASessionThatSleptReplaysHeadlessToTheSameDump) {
   const auto recorder = record(p, file);
   ASSERT_TRUE(recorder);
   const auto& counts = p.window->counts();
-  // Home, asleep; the walk menu, asleep; a walk screen, asleep once its adverts have filled. The
-  // loop is blocked while the watcher reads the screen it clicks on.
+  // Home, asleep; the walk menu, asleep; a walk screen, asleep once its adverts have filled. Each
+  // click waits for the loop asleep on the screen it clicks on, not for a number of sleeps: the
+  // loop also wakes for window events and sleeps again on the same screen, and a click sent then
+  // would be read off a screen about to change, or land in the pause after the next one opens.
+  // Asleep, the loop changes nothing while the watcher reads the screen.
+  const std::uint64_t home = p.engine().screen_loads();
+  const auto asleep_on = [&](std::uint64_t load) {
+    return eventually([&] { return counts.slept_on_load.load(std::memory_order_acquire) == load; });
+  };
   EXPECT_EQ(run_watched(*p.window,
                         [&] {
-                          ASSERT_TRUE(eventually([&] { return counts.sleeps.load() >= 1; }));
+                          ASSERT_TRUE(asleep_on(home));
                           p.click("WalkButton");
-                          ASSERT_TRUE(eventually([&] { return counts.sleeps.load() >= 2; }));
+                          ASSERT_TRUE(asleep_on(home + 1));
                           p.click("Game2Button");
-                          ASSERT_TRUE(eventually([&] { return counts.sleeps.load() >= 3; }));
+                          ASSERT_TRUE(asleep_on(home + 2));
                         }),
             0);
   EXPECT_EQ(p.engine().screen()->name(), "PlayScreen9dayso1");

@@ -424,7 +424,8 @@ bool Window::wait_for_input(int ms) {
 }
 
 void Window::sleep() {
-  counts_.sleeps.fetch_add(1, std::memory_order_relaxed);
+  counts_.slept_on_load.store(app_.engine().screen_loads(), std::memory_order_release);
+  counts_.sleeps.fetch_add(1, std::memory_order_release);
   // What still sounds plays to its end; input that comes meanwhile wakes the loop at once.
   while (sound_->sounding()) {
     const auto ms = static_cast<int>(std::ceil(sound_->seconds_left() * 1000.0));

@@ -116,6 +116,10 @@ class Window : private view::Frontend {
     std::atomic<std::uint64_t> sleeps{0};         // sleeps begun
     std::atomic<std::uint64_t> engine_frames{0};  // engine frames run by the loop's turns
     std::atomic<int> woken_frames{-1};            // engine frames of the last turn after a sleep
+    // The engine's screen load the last sleep began on (Engine::screen_loads()): a loop may wake
+    // and sleep again on one screen (a window event wakes it too), so a count of sleeps alone
+    // cannot tell another thread which screen the loop is asleep on.
+    std::atomic<std::uint64_t> slept_on_load{0};
   };
   [[nodiscard]] const LoopCounts& counts() const { return counts_; }
   // The keyboard's focus, if a key has moved it on the open screen.
