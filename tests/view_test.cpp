@@ -14,6 +14,7 @@
 #include "engine/engine.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/view/layout.hpp"
+#include "frontend/view/picture.hpp"
 #include "frontend/view/show.hpp"
 #include "source_data.hpp"
 
@@ -105,6 +106,38 @@ TEST(Balls, EachLabelKindIsLaidOutAsWhatItShows) {
       EXPECT_GE(item->box.w, 2.0f * od.rect->w);
     }
   }
+}
+
+// The picture last presented keeps its own copy of every text its items show, a ball's pair
+// among them: a label written over in place after the present is a change to draw, not one
+// the kept picture sees too through a view into the live screen.
+TEST(Picture, APairedLabelWrittenAfterThePresentIsAChange) {
+  auto app = make_app();
+  ASSERT_TRUE(app->engine().open("PlayScreen9dayso"));
+  const auto* screen = app->engine().screen();
+  const auto& od = screen->data().objects[static_cast<std::size_t>(screen->data().find("Digit0"))];
+  ASSERT_TRUE(od.label && !od.label->pair.empty());
+  host::Label& pair = *screen->find(od.label->pair)->label;
+  // A first digit with its second still to come, which then is missing: the ball's facts stay
+  // as they were (no number, neither blank nor missing), only the pair's text differs.
+  screen->find("Digit0")->label->set_text("4");
+  pair.set_text("?");
+  view::Layout layout;
+  view::build_layout(app->engine(), app->ads(), layout);
+  const view::PressTracker presses;
+  view::Picture picture;
+  picture.presented(layout, presses, 540, 960);
+  EXPECT_FALSE(picture.differs(layout, presses, 540, 960));
+
+  pair.set_text("-");
+  view::build_layout(app->engine(), app->ads(), layout);
+  EXPECT_TRUE(picture.differs(layout, presses, 540, 960));
+  std::vector<view::Box> boxes;
+  ASSERT_TRUE(picture.changed_boxes(layout, presses, 540, 960, boxes));
+  const view::Item* ball = item_of(layout, "Digit0");
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(std::get<view::Item::Ball>(ball->payload).pair, "-");
+  EXPECT_EQ(boxes, std::vector<view::Box>{ball->box});
 }
 
 TEST(ButtonStates, ReflectTheStateOfTheComponentTheButtonCalls) {
