@@ -1,5 +1,16 @@
 #pragma once
 
+// How the program reports what is wrong, one way for each kind of call:
+// - a call that can fail returns Result<T>: its value, or one Problem (a code, a file and a
+//   place in it, the facts as values);
+// - a check that finds many faults fills Problems, through FileProblems, which lists a file's
+//   first hundred and counts the rest;
+// - a random source that cannot answer marks itself failed (RandomSource::failure) and the
+//   frontend looks after each step, so nothing is thrown through a component's frame step;
+// - exceptions are for programming errors only;
+// - the exit codes are the command line's (cli/exit_codes.hpp).
+// Tests compare codes, places and facts; the words are made where a problem is shown.
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
