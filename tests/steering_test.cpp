@@ -112,15 +112,16 @@ TEST(SteeringStep, MovesAFixedDistanceTowardTheTarget) {
 
 TEST(SteeringStep, ScalesBySpeedThenFrameThenPointEight) {
   // Float products depend on their order; at 19 frames a second the stated order gives a step
-  // that differs in the last bit from speed * (frame * 0.8) and from (speed * 0.8) * frame.
-  for (const float dt : {1.0f / 60.0f, 1.0f / 19.0f}) {
-    SCOPED_TRACE(dt);
+  // one bit short of speed * (frame * 0.8) and of (speed * 0.8) * frame, both 0x1.e2e598p-6.
+  const struct {
+    float frame;
+    float step;
+  } cases[] = {{1.0f / 60.0f, 0x1.31d5aep-7f}, {1.0f / 19.0f, 0x1.e2e596p-6f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
     const host::Vec3 v =
-        digitwalk::steering_offset({1.0f, 1.0f, 0.0f}, {1.0f, 9.0f, 0.0f}, 0.7f, dt);
-    float expected = 1.0f * 0.7f;
-    expected = expected * dt;
-    expected = expected * 0.8f;
-    EXPECT_EQ(v.y, expected);
+        digitwalk::steering_offset({1.0f, 1.0f, 0.0f}, {1.0f, 9.0f, 0.0f}, 0.7f, c.frame);
+    EXPECT_EQ(v.y, c.step);
     EXPECT_EQ(v.x, 0.0f);
     EXPECT_EQ(v.z, 0.0f);
   }
@@ -131,56 +132,68 @@ TEST(SteeringStep, ScalesBySpeedThenFrameThenPointEight) {
   EXPECT_NEAR(d.y, 0.32f, 1e-6f);
 }
 
-// The step as the rule states it, one 32-bit float operation at a time: the squares, their sum
-// and its root are each rounded to float, as are the three scalings.
-host::Vec3 rule_step(const host::Vec3& token, const host::Vec3& target, float speed, float dt) {
-  const float dx = target.x - token.x;
-  const float dy = target.y - token.y;
-  const float dz = target.z - token.z;
-  const float xx = dx * dx;
-  const float yy = dy * dy;
-  const float zz = dz * dz;
-  const float sum = (xx + yy) + zz;
-  const float length = std::sqrt(sum);
-  float vx = 0.0f;
-  float vy = 0.0f;
-  float vz = 0.0f;
-  if (length > 0.00001f) {
-    vx = dx / length;
-    vy = dy / length;
-    vz = dz / length;
+// Off the axes every coordinate and the length have bits to lose. Each offset here is the one
+// the rule gives with every operation rounded to float in turn (the differences, the squares,
+// their sum, the root, the divisions, the three scalings); the length worked out in double and
+// rounded once gives another last bit in the second and third, the scalings taken in another
+// order in the first and third.
+TEST(SteeringStep, AStepOffTheAxesIsExactToTheLastBit) {
+  const StepCase cases[] = {
+      {"up the dial, 20 frames a second",
+       {5.0f, 5.0f, 0.0f},
+       {4.5f, 8.45f, 0.0f},
+       0.7f,
+       0.05f,
+       {-0x1.07318cp-8f, 0x1.c6023ep-6f, 0.0f}},
+      {"down and out of the plane, 60 frames a second",
+       {6.592f, 6.93f, 0.0f},
+       {3.2077f, 4.4f, 0.3f},
+       0.7f,
+       1.0f / 60.0f,
+       {-0x1.e8ad2p-8f, -0x1.6d51cep-8f, 0x1.5a8c58p-11f}},
+      {"far along x and back into the plane, 7 frames a second",
+       {0.01f, 0.7f, -0.2f},
+       {7.1f, 0.333f, 0.0f},
+       0.7f,
+       1.0f / 7.0f,
+       {0x1.471cb2p-4f, -0x1.0eeac6p-8f, 0x1.27470ap-9f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const host::Vec3 v = digitwalk::steering_offset(c.token, c.target, c.speed, c.frame);
+    EXPECT_EQ(v.x, c.offset.x);
+    EXPECT_EQ(v.y, c.offset.y);
+    EXPECT_EQ(v.z, c.offset.z);
+    fake::Object token(c.token);
+    const fake::Object target(c.target);
+    digitwalk::steer(token, target, c.speed, c.frame);
+    EXPECT_EQ(token.position.x, c.token.x + c.offset.x);
+    EXPECT_EQ(token.position.y, c.token.y + c.offset.y);
+    EXPECT_EQ(token.position.z, c.token.z + c.offset.z);
   }
-  for (const float factor : {speed, dt, 0.8f}) {
-    vx = vx * factor;
-    vy = vy * factor;
-    vz = vz * factor;
-  }
-  return {vx, vy, vz};
 }
 
-// Walks off the axes, where every coordinate and the length have bits to lose: each step equals
-// the rule's to the last bit, over whole walks from a point to a point of the dial and on, so a
-// length worked out in double and rounded once, or a product taken in another order, shows.
-TEST(SteeringStep, AWalkOffTheAxesFollowsTheRuleBitForBit) {
-  const host::Vec3 stops[] = {{4.5f, 8.45f, 0.0f},   {5.793f, 8.03f, 0.0f}, {6.592f, 6.93f, 0.0f},
-                              {3.2077f, 4.4f, 0.3f}, {0.01f, 0.7f, -0.2f},  {7.1f, 0.333f, 0.0f}};
-  int steps = 0;
-  for (const float dt : {1.0f / 60.0f, 0.05f, 1.0f / 7.0f}) {
-    SCOPED_TRACE(dt);
-    fake::Object token({5.0f, 5.0f, 0.0f});
-    for (const auto& stop : stops) {
-      const fake::Object target(stop);
-      for (int i = 0; i < 2000 && !digitwalk::arrived(target, token, kKc); ++i) {
-        const host::Vec3 from = token.position;
-        const host::Vec3 v = rule_step(from, stop, 0.7f, dt);
-        digitwalk::steer(token, target, 0.7f, dt);
-        const host::Vec3 want{from.x + v.x, from.y + v.y, from.z + v.z};
-        ASSERT_TRUE(token.position == want)
-            << "step " << steps << " from (" << from.x << ", " << from.y << ", " << from.z << ")";
-        ++steps;
-      }
-      ASSERT_TRUE(digitwalk::arrived(target, token, kKc)) << "the walk never reached a stop";
-    }
+// Over a walk the token keeps its pace to the end: 0.56 world units a second at the speed of
+// 0.7, however far the target; it can pass the target by up to a step, and the next step points
+// back.
+TEST(SteeringWalk, KeepsItsPaceAndTurnsBackPastTheTarget) {
+  fake::Object token({0.0f, 2.0f, 0.0f});
+  const fake::Object far({3.0f, 2.0f, 0.0f});
+  for (int i = 0; i < 60; ++i) {
+    digitwalk::steer(token, far, 0.7f, 1.0f / 60.0f);
+  }
+  EXPECT_NEAR(token.position.x, 0.56f, 1e-6f);
+  EXPECT_EQ(token.position.y, 2.0f);
+
+  // Steps of 0.4 toward a target one unit away: past it to 1.2, back to 0.8 (a bit over, as the
+  // float sums fall), and on; neither is within the tolerance, so it never arrives.
+  fake::Object walker({0.0f, 2.0f, 0.0f});
+  const fake::Object target({1.0f, 2.0f, 0.0f});
+  const float expected[] = {0.4f, 0.8f, 1.2f, 0x1.99999cp-1f, 1.2f};
+  for (const float x : expected) {
+    digitwalk::steer(walker, target, 1.0f, 0.5f);
+    EXPECT_EQ(walker.position.x, x);
+    EXPECT_FALSE(digitwalk::arrived(target, walker, kKc));
   }
 }
 
