@@ -251,26 +251,40 @@ TEST(Navigation, AWholeTourFromHomeThroughEveryGameAndBack) {
   const auto r = run(script);
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), static_cast<std::size_t>(expected_dumps));
-  const char* timed_screens[] = {"PlayScreen",  "PlayScreenOZlotto",  "PlayScreenPowerLotto",
-                                 "PlayScreen1", "PlayScreenOZlotto1", "PlayScreenOZlotto2"};
-  const char* walk_screens[] = {"PlayScreen9dayso",  "PlayScreen9dayso1",  "PlayScreen9dayso2",
-                                "PlayScreen9dayso3", "PlayScreen9dayso1a", "PlayScreen9dayso1b"};
+  // Seed 4 draws these: each screen's first main number, drawn and drawn again on a replay, and
+  // the first and last digits of a walk, which a replay's fresh opening shows blank again.
+  const struct {
+    const char* screen;
+    const char* main1;
+    const char* replayed_main1;
+  } timed_screens[] = {{"PlayScreen", "43", "33"},           {"PlayScreenOZlotto", "13", "08"},
+                       {"PlayScreenPowerLotto", "13", "35"}, {"PlayScreen1", "17", "30"},
+                       {"PlayScreenOZlotto1", "04", "28"},   {"PlayScreenOZlotto2", "13", "10"}};
+  const struct {
+    const char* screen;
+    const char* digit0;
+    const char* digit23;
+  } walk_screens[] = {{"PlayScreen9dayso", "0", "6"},   {"PlayScreen9dayso1", "3", "9"},
+                      {"PlayScreen9dayso2", "0", "3"},  {"PlayScreen9dayso3", "2", "1"},
+                      {"PlayScreen9dayso1a", "2", "9"}, {"PlayScreen9dayso1b", "0", "0"}};
   for (int g = 0; g < 6; ++g) {
+    const auto& want = timed_screens[g];
     const auto& played = r.dumps[static_cast<std::size_t>(3 * g)];
     const auto& replayed = r.dumps[static_cast<std::size_t>(3 * g + 1)];
-    EXPECT_EQ(played["screen"], timed_screens[g]);
-    EXPECT_EQ(replayed["screen"], timed_screens[g]);
-    EXPECT_NE(played["labels"]["Main1"], "??");
-    EXPECT_NE(replayed["labels"]["Main1"], "??");
+    EXPECT_EQ(played["screen"], want.screen);
+    EXPECT_EQ(replayed["screen"], want.screen);
+    EXPECT_EQ(played["labels"]["Main1"], want.main1) << want.screen;
+    EXPECT_EQ(replayed["labels"]["Main1"], want.replayed_main1) << want.screen;
     EXPECT_EQ(r.dumps[static_cast<std::size_t>(3 * g + 2)]["screen"], "Home");
   }
   for (int g = 0; g < 6; ++g) {
+    const auto& want = walk_screens[g];
     const auto& played = r.dumps[static_cast<std::size_t>(18 + 3 * g)];
     const auto& replayed = r.dumps[static_cast<std::size_t>(18 + 3 * g + 1)];
-    EXPECT_EQ(played["screen"], walk_screens[g]);
-    EXPECT_NE(played["labels"]["Digit0"], "?") << walk_screens[g];
-    EXPECT_NE(played["labels"]["Digit23"], "?") << walk_screens[g];
-    EXPECT_EQ(replayed["labels"]["Digit0"], "?") << walk_screens[g];  // a fresh opening
+    EXPECT_EQ(played["screen"], want.screen);
+    EXPECT_EQ(played["labels"]["Digit0"], want.digit0) << want.screen;
+    EXPECT_EQ(played["labels"]["Digit23"], want.digit23) << want.screen;
+    EXPECT_EQ(replayed["labels"]["Digit0"], "?") << want.screen;  // a fresh opening
     EXPECT_EQ(r.dumps[static_cast<std::size_t>(18 + 3 * g + 2)]["screen"], "Home");
   }
   // Of navigation, only the menu buttons wrote debug lines: one "ben1" or "ben2" per visit. The

@@ -112,11 +112,11 @@ TEST(Keys, EachKeyDoesWhatTheHelpSays) {
   // Space starts the first walk, and again the next one once the first has ended.
   w.key(SDLK_SPACE);
   w.frames(1500);
-  EXPECT_NE(w.label("Digit0"), "?");
+  EXPECT_EQ(w.label("Digit0"), "1");  // what seed 7 draws first
   EXPECT_EQ(w.label("Digit12"), "?");
   w.key(SDLK_RETURN);
   w.frames(1500);
-  EXPECT_NE(w.label("Digit12"), "?");
+  EXPECT_EQ(w.label("Digit12"), "1");
   // R replays: a fresh opening of the same screen.
   const auto loads = w.app->engine().screen_loads();
   w.key(SDLK_r);

@@ -878,12 +878,17 @@ TEST(WindowTour, EveryGameIsReachedPlayedAndLeftByClicksAlone) {
     }
     s.settle();
   };
+  // What the session's seed draws: each timed game's first main number, and the first and last
+  // digits of each walk.
+  const char* main1[] = {"01", "21", "02", "18", "05", "02"};
+  const std::pair<const char*, const char*> walked[] = {{"1", "2"}, {"1", "5"}, {"1", "4"},
+                                                        {"2", "3"}, {"0", "7"}, {"1", "3"}};
   for (int game = 1; game <= 6; ++game) {
     press("TimedButton");
     press(("Game" + std::to_string(game) + "Button").c_str());
     const std::string name = s.engine().screen()->name();
     press("DrawButton", 301);
-    EXPECT_NE(s.label("Main1"), "??") << name;
+    EXPECT_EQ(s.label("Main1"), main1[game - 1]) << name;
     press("ReplayButton");
     EXPECT_EQ(s.engine().screen()->name(), name);
     EXPECT_EQ(s.label("Main1"), "??") << name;  // a fresh draw
@@ -911,8 +916,8 @@ TEST(WindowTour, EveryGameIsReachedPlayedAndLeftByClicksAlone) {
     };
     walk("DCButton");
     walk("LoButton");
-    EXPECT_NE(s.label("Digit0"), "?") << name;
-    EXPECT_NE(s.label("Digit23"), "?") << name;
+    EXPECT_EQ(s.label("Digit0"), walked[game - 1].first) << name;
+    EXPECT_EQ(s.label("Digit23"), walked[game - 1].second) << name;
     press("ReplayButton");
     EXPECT_EQ(s.label("Digit0"), "?") << name;
     press("HomeButton");
