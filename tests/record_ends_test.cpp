@@ -81,14 +81,17 @@ TEST(RecordEnds, AFullDiskStopsTheSessionBeforeItStarts) {
   GTEST_SKIP() << "no file size limit under node";
 #endif
   Session s;
-  std::string error;
-  auto recorder = script::Recorder::open(s.file, error);
-  ASSERT_TRUE(recorder) << error;
+  auto opened = script::Recorder::open(s.file);
+  ASSERT_TRUE(opened) << opened.problem().str();
+  auto recorder = std::move(*opened);
   {
     const FileSizeLimit full(0);
-    EXPECT_FALSE(recorder->start(*s.app, s.setup, error));
+    const auto started = recorder->start(*s.app, s.setup);
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.problem().file, s.file + ".part");
+    EXPECT_EQ(started.problem().text().rfind("cannot write \"" + s.file + ".part\"", 0), 0u)
+        << started.problem().text();
   }
-  EXPECT_NE(error.find("cannot write \"" + s.file + ".part\""), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(s.file + ".part"));
   EXPECT_FALSE(fs::exists(s.file));
 }
@@ -100,12 +103,12 @@ TEST(RecordEnds, AWriteThatFailsMidSessionIsSaidAtOnceAndTheSessionGoesOn) {
   GTEST_SKIP() << "no file size limit under node";
 #endif
   Session s;
-  std::string error;
-  auto recorder = script::Recorder::open(s.file, error);
-  ASSERT_TRUE(recorder) << error;
+  auto opened = script::Recorder::open(s.file);
+  ASSERT_TRUE(opened) << opened.problem().str();
+  auto recorder = std::move(*opened);
   std::ostringstream said;
   recorder->set_error_stream(said);
-  ASSERT_TRUE(recorder->start(*s.app, s.setup, error)) << error;
+  ASSERT_TRUE(recorder->start(*s.app, s.setup));
   const auto header = fs::file_size(s.file + ".part");
   {
     const FileSizeLimit full(header + 10);
@@ -119,20 +122,23 @@ TEST(RecordEnds, AWriteThatFailsMidSessionIsSaidAtOnceAndTheSessionGoesOn) {
     EXPECT_EQ(said.str(), once);  // said once, and no more writes are tried
     EXPECT_TRUE(recorder->failed());
   }
-  EXPECT_FALSE(recorder->finish(6000, error));
-  EXPECT_NE(error.find("stopped at engine frame 120"), std::string::npos) << error;
+  const auto finished = recorder->finish(6000);
+  ASSERT_FALSE(finished);
+  EXPECT_NE(finished.problem().text().find("stopped at engine frame 120"), std::string::npos)
+      << finished.problem().text();
   EXPECT_TRUE(fs::exists(s.file + ".part"));  // what was recorded stays
 }
 
 TEST(RecordEnds, AReplayOfARecordCutShortSaysSoOnceAndSucceeds) {
   Session s;
-  std::string error;
-  auto recorder = script::Recorder::open(s.file, error);
-  ASSERT_TRUE(recorder) << error;
-  ASSERT_TRUE(recorder->start(*s.app, s.setup, error)) << error;
+  auto opened = script::Recorder::open(s.file);
+  ASSERT_TRUE(opened) << opened.problem().str();
+  auto recorder = std::move(*opened);
+  ASSERT_TRUE(recorder->start(*s.app, s.setup));
   recorder->press(0, "TimedButton");
   recorder->tick(700);
-  ASSERT_TRUE(recorder->finish(900, error)) << error;
+  const auto finished = recorder->finish(900);
+  ASSERT_TRUE(finished) << finished.problem().str();
   const std::string whole = read(s.file);
   EXPECT_NE(whole.find("\ndump\n# the session ended at engine frame 900\n"), std::string::npos)
       << whole;

@@ -144,15 +144,15 @@ TEST(WindowFixedStep, AWalkPlayedAtThirtyPresentsASecondFinishesBothSequences) {
 // Records the window's session into `file` as `lotto play --record` does, the advertising calls
 // included so that they are in both dumps; null, with the test failed, when it cannot.
 std::unique_ptr<script::Recorder> record(Played& p, const std::string& file) {
-  std::string error;
-  auto recorder = script::Recorder::open(file, error);
-  if (!recorder) {
-    ADD_FAILURE() << error;
+  auto opened = script::Recorder::open(file);
+  if (!opened) {
+    ADD_FAILURE() << opened.problem().str();
     return nullptr;
   }
+  auto recorder = std::move(*opened);
   p.app->ads().set_recording(true);
-  if (!recorder->start(*p.app, p.setup, error)) {
-    ADD_FAILURE() << error;
+  if (const auto started = recorder->start(*p.app, p.setup); !started) {
+    ADD_FAILURE() << started.problem().str();
     return nullptr;
   }
   p.window->set_recorder(recorder.get());
@@ -165,7 +165,6 @@ std::unique_ptr<script::Recorder> record(Played& p, const std::string& file) {
 TEST(WindowRecording, ASessionWithFreshSecretsRecordsThemAndReplaysToTheSameDraws) {
   const fs::path dir = temp_dir("lotto_record_fresh");
   const std::string file = (dir / "session.txt").string();
-  std::string error;
   Played p(std::nullopt);
   ASSERT_EQ(p.app->fairness().how(), app::Secrets::Fresh);
   const auto recorder = record(p, file);
@@ -184,7 +183,7 @@ TEST(WindowRecording, ASessionWithFreshSecretsRecordsThemAndReplaysToTheSameDraw
   }
   const std::string second = fair::to_hex(p.app->fairness().current().value().commitment);
   EXPECT_NE(first, second) << "a replay of the screen takes a new secret";
-  ASSERT_TRUE(recorder->finish(p.engine().frame_count(), error)) << error;
+  ASSERT_TRUE(recorder->finish(p.engine().frame_count()));
   const std::string played = script::with_draw(
       script::dump_line(p.engine(), p.engine().take_log(), p.app->ads().take_records()),
       p.app->fairness());
@@ -264,7 +263,7 @@ TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
   // The first opening had no commitment shown before it: the kept ticket waits.
   EXPECT_NE(proofs[0].find("~none~"), std::string::npos) << proofs[0];
   EXPECT_NE(proofs[1].find("~1-5-9-13-17-21-25_2-8@250~"), std::string::npos) << proofs[1];
-  ASSERT_TRUE(recorder->finish(p.engine().frame_count(), error)) << error;
+  ASSERT_TRUE(recorder->finish(p.engine().frame_count()));
   const std::string played = script::with_draw(
       script::dump_line(p.engine(), p.engine().take_log(), p.app->ads().take_records()),
       p.app->fairness());
@@ -284,7 +283,6 @@ TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
 TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   const fs::path dir = temp_dir("lotto_record");
   const std::string file = (dir / "session.txt").string();
-  std::string error;
   Played p(20261223);
   const auto recorder = record(p, file);
   ASSERT_TRUE(recorder);
@@ -334,7 +332,7 @@ TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
   p.key(SDLK_SPACE);  // a key presses the first walk's button, and is recorded so
   play(37);
   EXPECT_TRUE(p.controller().cldc);
-  ASSERT_TRUE(recorder->finish(p.engine().frame_count(), error)) << error;
+  ASSERT_TRUE(recorder->finish(p.engine().frame_count()));
   EXPECT_FALSE(fs::exists(file + ".part"));
   const std::string played = script::with_draw(
       script::dump_line(p.engine(), p.engine().take_log(), p.app->ads().take_records()),
@@ -404,7 +402,6 @@ TEST(WindowSleep, AQuietScreenRunsNoFramesUntilInputAndWakesWithOneFrame) {
 TEST(WindowSleep, ASessionThatSleptReplaysHeadlessToTheSameDump) {
   const fs::path dir = temp_dir("lotto_record_slept");
   const std::string file = (dir / "session.txt").string();
-  std::string error;
   Played p(424242);
   const auto recorder = record(p, file);
   ASSERT_TRUE(recorder);
@@ -428,7 +425,7 @@ TEST(WindowSleep, ASessionThatSleptReplaysHeadlessToTheSameDump) {
                         }),
             0);
   EXPECT_EQ(p.engine().screen()->name(), "PlayScreen9dayso1");
-  ASSERT_TRUE(recorder->finish(p.engine().frame_count(), error)) << error;
+  ASSERT_TRUE(recorder->finish(p.engine().frame_count()));
   const std::string played = script::with_draw(
       script::dump_line(p.engine(), p.engine().take_log(), p.app->ads().take_records()),
       p.app->fairness());

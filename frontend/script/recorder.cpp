@@ -16,27 +16,33 @@
 
 namespace script {
 
-std::unique_ptr<Recorder> Recorder::open(const std::string& path, std::string& error) {
+namespace {
+
+engine::Problem said(const std::string& file, std::string text) {
+  return engine::Problem::said(file, "", std::move(text));
+}
+
+}  // namespace
+
+engine::Result<std::unique_ptr<Recorder>> Recorder::open(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (path.empty()) {
-    error = "expected the name of a file to write the session to";
-    return nullptr;
+    return said(path, "expected the name of a file to write the session to");
   }
   const auto status = fs::status(path, ec);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
-    error = engine::path_in_quotes(path) + " is " +
-            (fs::is_directory(status) ? std::string("a folder") : std::string("not a plain file")) +
-            "; expected a file to write the session to";
-    return nullptr;
+    return said(path, engine::path_in_quotes(path) + " is " +
+                          (fs::is_directory(status) ? std::string("a folder")
+                                                    : std::string("not a plain file")) +
+                          "; expected a file to write the session to");
   }
   const std::string part = path + ".part";
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = "cannot write " + engine::path_in_quotes(part) + " (" +
-            engine::cannot_create(part, errno).text() +
-            "); expected a writable file in an existing folder";
-    return nullptr;
+    return said(part, "cannot write " + engine::path_in_quotes(part) + " (" +
+                          engine::cannot_create(part, errno).text() +
+                          "); expected a writable file in an existing folder");
   }
   return std::unique_ptr<Recorder>(new Recorder(path, part, fd));
 }
@@ -47,9 +53,9 @@ Recorder::~Recorder() {
   }
 }
 
-std::string Recorder::cannot(int error_number) const {
-  return "cannot write " + engine::path_in_quotes(part_) + " (" +
-         engine::system_error(error_number) + ")";
+engine::Problem Recorder::cannot(int error_number) const {
+  return said(part_, "cannot write " + engine::path_in_quotes(part_) + " (" +
+                         engine::system_error(error_number) + ")");
 }
 
 bool Recorder::write(std::string_view text, std::uint64_t frame) {
@@ -70,7 +76,7 @@ bool Recorder::write(std::string_view text, std::uint64_t frame) {
       // Said now, not when the session ends: the player may play on for an hour believing it
       // is being kept. The game itself goes on.
       (err_ != nullptr ? *err_ : std::cerr)
-          << engine::printable("lotto play: --record: " + cannot(error_number_) +
+          << engine::printable("lotto play: --record: " + cannot(error_number_).text() +
                                " at engine frame " + std::to_string(frame) +
                                "; the session goes on without recording, and what was recorded "
                                "before stays there")
@@ -82,7 +88,7 @@ bool Recorder::write(std::string_view text, std::uint64_t frame) {
   return true;
 }
 
-bool Recorder::start(app::App& app, const app::Setup& setup, std::string& error) {
+engine::Result<void> Recorder::start(app::App& app, const app::Setup& setup) {
   std::string head;
   head += std::string(kRecordFirstLine) + '\n';
   head += "# Engine frames of 1/60 s; presses land between frames, at the frame counts noted.\n";
@@ -117,17 +123,17 @@ bool Recorder::start(app::App& app, const app::Setup& setup, std::string& error)
   written_ = engine.frame_count();
   // On the disk before the window opens: a disk that is full now stops the session here.
   if (!write(head, written_)) {
-    error = cannot(error_number_);
+    auto failed = cannot(error_number_);
     discard();
-    return false;
+    return failed;
   }
   if (::fsync(fd_) != 0) {
-    error = cannot(errno);
+    auto failed = cannot(errno);
     discard();
-    return false;
+    return failed;
   }
   started_ = true;
-  return true;
+  return {};
 }
 
 void Recorder::catch_up(std::uint64_t frame) {
@@ -185,7 +191,7 @@ void Recorder::forget_app() {
   }
 }
 
-bool Recorder::finish(std::uint64_t frame, std::string& error) {
+engine::Result<void> Recorder::finish(std::uint64_t frame) {
   if (app_ != nullptr) {
     // The session is over: no secret it holds back can serve a draw still to be played.
     app_->fairness().release_secrets();
@@ -196,9 +202,9 @@ bool Recorder::finish(std::uint64_t frame, std::string& error) {
     write("dump\n" + std::string(kRecordLastLine) + std::to_string(frame) + '\n', frame);
   }
   if (failed_at_) {
-    error = "the recording stopped at engine frame " + std::to_string(*failed_at_) +
-            " when a write failed; what was recorded before is in " + engine::path_in_quotes(part_);
-    return false;
+    return said(part_, "the recording stopped at engine frame " + std::to_string(*failed_at_) +
+                           " when a write failed; what was recorded before is in " +
+                           engine::path_in_quotes(part_));
   }
   const int synced = ::fsync(fd_);
   const int sync_error = errno;
@@ -206,20 +212,18 @@ bool Recorder::finish(std::uint64_t frame, std::string& error) {
   const int close_error = errno;
   fd_ = -1;
   if (synced != 0 || closed != 0) {
-    error = "cannot finish writing " + engine::path_in_quotes(part_) + " (" +
-            engine::system_error(synced != 0 ? sync_error : close_error) +
-            "); what was recorded stays there";
-    return false;
+    return said(part_, "cannot finish writing " + engine::path_in_quotes(part_) + " (" +
+                           engine::system_error(synced != 0 ? sync_error : close_error) +
+                           "); what was recorded stays there");
   }
   std::error_code ec;
   std::filesystem::rename(part_, path_, ec);
   if (ec) {
-    error = "cannot rename " + engine::path_in_quotes(part_) + " to " +
-            engine::path_in_quotes(path_) + " (" + ec.message() + "); the session is in " +
-            engine::path_in_quotes(part_);
-    return false;
+    return said(part_, "cannot rename " + engine::path_in_quotes(part_) + " to " +
+                           engine::path_in_quotes(path_) + " (" + ec.message() +
+                           "); the session is in " + engine::path_in_quotes(part_));
   }
-  return true;
+  return {};
 }
 
 }  // namespace script

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/problem.hpp"
+
 namespace app {
 class App;
 struct Setup;
@@ -30,8 +32,8 @@ class Recorder {
  public:
   // Opens the recording for `path`. The session is written to PATH.part as it goes, a line at a
   // time, so that a session which ends in a crash still leaves what it did; finish() renames it
-  // into place. On failure returns nothing and says why in `error`.
-  static std::unique_ptr<Recorder> open(const std::string& path, std::string& error);
+  // into place. Fails with why, its file the one it could not write.
+  static engine::Result<std::unique_ptr<Recorder>> open(const std::string& path);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -41,9 +43,9 @@ class Recorder {
 
   // The first lines: the seed and the screen the app started from with this setup, and the
   // options its replay needs besides the file; on the disk before this returns. On failure (a
-  // full disk) removes the file, says why in `error` and returns false: the session must not
-  // start as if it were recorded.
-  bool start(app::App& app, const app::Setup& setup, std::string& error);
+  // full disk) removes the file and says why: the session must not start as if it were
+  // recorded.
+  engine::Result<void> start(app::App& app, const app::Setup& setup);
   // A command at the engine frame count `frame` (the frames run so far in the session).
   void press(std::uint64_t frame, std::string_view button);
   void ads_close(std::uint64_t frame);
@@ -58,7 +60,7 @@ class Recorder {
   void tick(std::uint64_t frame);
   // Writes the last frames, a dump and the closing line, and renames the file into place. On
   // failure (now, or a write that failed mid-session) says why.
-  bool finish(std::uint64_t frame, std::string& error);
+  engine::Result<void> finish(std::uint64_t frame);
   // A session that never began (its window did not open) leaves no file behind.
   void discard();
 
@@ -75,7 +77,7 @@ class Recorder {
   void line(std::string_view text, std::uint64_t frame);
   // Writes every byte, or notes the failure (once) and says it; later writes do nothing.
   bool write(std::string_view text, std::uint64_t frame);
-  [[nodiscard]] std::string cannot(int error_number) const;
+  [[nodiscard]] engine::Problem cannot(int error_number) const;
 
   // Frames left unwritten at most, between two presents.
   static constexpr std::uint64_t kFramesPerLine = 600;

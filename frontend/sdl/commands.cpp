@@ -97,16 +97,17 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     app = std::move(session.app);
     if (!options.record.empty()) {
       // Before the window is shown, so a player does not find out at the end of a session.
-      std::string error;
-      recorder = script::Recorder::open(options.record, error);
-      if (!recorder) {
-        err << "lotto play: --record: " << error << '\n';
+      auto opened = script::Recorder::open(options.record);
+      if (!opened) {
+        err << "lotto play: --record: " << opened.problem().text() << '\n';
         refused = cli::kRuntimeError;  // an output that cannot be written, as shot's --out
         return nullptr;
       }
+      recorder = std::move(*opened);
       recorder->set_error_stream(err);
-      if (!recorder->start(*app, options.setup, error)) {
-        err << "lotto play: --record: " << error << "; the window was not opened\n";
+      if (const auto started = recorder->start(*app, options.setup); !started) {
+        err << "lotto play: --record: " << started.problem().text()
+            << "; the window was not opened\n";
         recorder.reset();
         refused = cli::kRuntimeError;
         return nullptr;
@@ -131,8 +132,10 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   window->set_recorder(recorder.get());
   const int code = window->run(options.frames, options.fps);
   int result = code;
-  if (recorder && !recorder->finish(app->engine().frame_count(), error)) {
-    err << "lotto play: --record: " << error << '\n';
+  if (const auto finished =
+          recorder ? recorder->finish(app->engine().frame_count()) : engine::Result<void>{};
+      !finished) {
+    err << "lotto play: --record: " << finished.problem().text() << '\n';
     result = code == cli::kOk ? cli::kRuntimeError : code;
   }
   if (options.left_for_exit != nullptr) {
