@@ -22,6 +22,7 @@
 #include "draw/timed_draw.hpp"
 #include "engine/engine.hpp"
 #include "source_data.hpp"
+#include "test_app.hpp"
 
 namespace {
 
@@ -210,7 +211,7 @@ enum class Source { Seeded, AllOnes };
 
 // The app wired as a player gets it, advertising service included: its adverts arrive during the
 // frames counted, about a second after the screen opens.
-std::unique_ptr<app::App> make_app(Source source) {
+std::unique_ptr<app::App> app_from(Source source) {
   app::Setup setup = source_setup();
   if (source == Source::Seeded) {
     setup.seed = kSeed;
@@ -219,10 +220,7 @@ std::unique_ptr<app::App> make_app(Source source) {
     // rolling phase of nine labels.
     setup.random_values = std::vector<std::int32_t>(12000, 1);
   }
-  std::ostringstream err;
-  auto app = app::App::create(setup, err, "alloc_test");
-  EXPECT_NE(app, nullptr) << err.str();
-  return app;
+  return make_app(setup, Home::Closed);
 }
 
 template <class C>
@@ -287,7 +285,7 @@ class TimedDrawFrameStep
 
 TEST_P(TimedDrawFrameStep, MakesNoHeapAllocation) {
   const auto& [screen, phase, source] = GetParam();
-  auto app = make_app(source);
+  auto app = app_from(source);
   ASSERT_NE(app, nullptr);
   engine::Engine* engine = &app->engine();
   ASSERT_TRUE(engine->open(screen.screen));
@@ -379,7 +377,7 @@ class DigitWalkFrameStep
 
 TEST_P(DigitWalkFrameStep, MakesNoHeapAllocation) {
   const auto& [screen, phase, source] = GetParam();
-  auto app = make_app(source);
+  auto app = app_from(source);
   ASSERT_NE(app, nullptr);
   engine::Engine* engine = &app->engine();
   ASSERT_TRUE(engine->open(screen.screen));
@@ -450,7 +448,7 @@ std::int64_t live_blocks() {
 }
 
 TEST(Replays, LeaveAsManyLiveHeapBlocksAsBefore) {
-  auto app = make_app(Source::Seeded);
+  auto app = app_from(Source::Seeded);
   ASSERT_NE(app, nullptr);
   auto& engine = app->engine();
   const char* play[] = {"PlayScreen",           "PlayScreen1",        "PlayScreenOZlotto",

@@ -22,6 +22,7 @@
 #include "frontend/view/words.hpp"
 #include "host/frame.hpp"
 #include "source_data.hpp"
+#include "test_app.hpp"
 
 namespace {
 
@@ -82,20 +83,17 @@ const app::Draw& reveal(app::App& a, const std::string& game) {
   return *a.fairness().current();
 }
 
-std::unique_ptr<app::App> make_app(std::uint32_t seed, std::optional<std::string> base) {
-  app::Setup setup = source_setup();
-  setup.seed = seed;
+// An app whose reveals link to `base` (the default check page without one).
+std::unique_ptr<app::App> linked_app(std::uint32_t seed, std::optional<std::string> base) {
+  app::Setup setup = seeded(seed);
   setup.link_base = std::move(base);
-  std::ostringstream err;
-  auto a = app::App::create(setup, err, "test");
-  EXPECT_TRUE(a) << err.str();
-  return a;
+  return make_app(setup, Home::Closed);
 }
 
 // Every game's reveal links to the page with its whole proof, and that link verifies, as the
 // page's check and `lotto verify` read it; a ticket goes in it as the seed took it.
 TEST(CheckLink, TheRevealsLinkCarriesItsProofAndVerifies) {
-  auto a = make_app(11, kLocalPage);
+  auto a = linked_app(11, kLocalPage);
   ASSERT_TRUE(a);
   std::vector<std::string> games;
   for (const auto& s : a->engine().build()) {
@@ -140,7 +138,7 @@ TEST(CheckLink, ABadAddressIsRefusedNamingWhereItCameFrom) {
   {
     ScopedEnv set("LOTTO_VERIFY_URL", "https://draws.invalid/check");
     EXPECT_EQ(cli::link_base_from_environment(why), "https://draws.invalid/check");
-    auto a = make_app(1, std::nullopt);
+    auto a = linked_app(1, std::nullopt);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->fairness().link_base(), fair::kDefaultLinkBase) << "the app reads no variable";
     const auto run = run_lotto({"run", "--seed", "1"}, {},
@@ -218,7 +216,7 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
   } sizes[] = {{540, 960, true},  {960, 540, true},  {1080, 1920, true},
                {1280, 800, true}, {800, 1280, true}, {360, 640, false}};
   for (const char* game : {"PlayScreenOZlotto", "PlayScreen9dayso"}) {
-    auto a = make_app(7, std::nullopt);
+    auto a = linked_app(7, std::nullopt);
     ASSERT_TRUE(a);
     reveal(*a, game);
     // One layout kept from size to size, as a window keeps its own, places as a fresh one does.
@@ -291,7 +289,7 @@ TEST(CheckLayout, TheDrawsLinesStayAboveTheBannerAndCoverNothing) {
   } sizes[] = {{540, 960}, {960, 540}, {1080, 1920}, {1280, 800}, {800, 1280}, {360, 640}};
   for (const char* game : {"PlayScreenOZlotto", "PlayScreen9dayso"}) {
     for (const bool revealed : {false, true}) {
-      auto a = make_app(7, std::nullopt);
+      auto a = linked_app(7, std::nullopt);
       ASSERT_TRUE(a);
       ASSERT_TRUE(a->engine().open(game));
       const auto shape = app::ticket_shape(*app::game_of(a->engine().screen()->data()));

@@ -11,6 +11,7 @@
 #include "app/app.hpp"
 #include "frontend/view/controller.hpp"
 #include "source_data.hpp"
+#include "test_app.hpp"
 
 namespace {
 
@@ -26,12 +27,7 @@ struct Headless final : view::Frontend {
 
 struct Session {
   Session() {
-    app::Setup setup = source_setup();
-    setup.seed = 7;
-    std::ostringstream err;
-    app = app::App::create(setup, err, "test");
-    EXPECT_TRUE(app) << err.str();
-    app->engine().open(0);
+    app = make_app(seeded(7));
     controller = std::make_unique<view::Controller>(*app, frontend);
   }
   std::string screen() const { return app->engine().screen()->name(); }

@@ -20,18 +20,9 @@
 #include "frontend/view/show.hpp"
 #include "offscreen.hpp"
 #include "source_data.hpp"
+#include "test_app.hpp"
 
 namespace {
-
-std::unique_ptr<app::App> make_app() {
-  app::Setup setup = source_setup();
-  setup.seed = 7;
-  std::ostringstream err;
-  auto app = app::App::create(setup, err, "test");
-  EXPECT_TRUE(app) << err.str();
-  app->engine().open(0);
-  return app;
-}
 
 const view::Item* item_of(const view::Layout& layout, const std::string& object) {
   for (const auto& item : layout.items) {
@@ -78,7 +69,7 @@ TEST(Keys, TheTableNamesRealKeysOnceEachAndTheHelpListsThem) {
 }
 
 struct Windowed {
-  std::unique_ptr<app::App> app = make_app();
+  std::unique_ptr<app::App> app = make_app(seeded(7));
   std::unique_ptr<window::Window> window;
   explicit Windowed(int w = 720, int h = 1280, bool mute = false) {
     view::WindowOptions options;

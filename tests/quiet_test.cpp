@@ -12,16 +12,16 @@
 #include "frontend/script/dump.hpp"
 #include "host/frame.hpp"
 #include "source_data.hpp"
+#include "test_app.hpp"
 
 namespace {
 
-std::unique_ptr<app::App> make_app(std::uint32_t seed) {
-  app::Setup setup = source_setup();
-  setup.seed = seed;
-  std::ostringstream err;
-  auto app = app::App::create(setup, err, "test");
-  EXPECT_TRUE(app) << err.str();
-  app->ads().set_recording(true);
+// An app whose adverts record what they do, which the dumps compare.
+std::unique_ptr<app::App> recording_app(std::uint32_t seed) {
+  auto app = make_app(seeded(seed), Home::Closed);
+  if (app) {
+    app->ads().set_recording(true);
+  }
   return app;
 }
 
@@ -55,7 +55,7 @@ struct Session {
 // Opens a screen and plays it out: frames until quiet, then the next start, and so on. `idle`
 // frames run each time the engine turns quiet (the full session); with 0 none do (a sleeping one).
 Session play(int screen, int idle, std::uint32_t seed) {
-  auto app = make_app(seed);
+  auto app = recording_app(seed);
   engine::Engine& engine = app->engine();
   engine.open(screen);
   Session s;
@@ -84,7 +84,7 @@ Session play(int screen, int idle, std::uint32_t seed) {
 }
 
 TEST(QuietScreens, SkippingTheQuietFramesOfEveryScreenChangesNothingSeen) {
-  const auto app = make_app(1);
+  const auto app = recording_app(1);
   const auto screens = app->engine().build().size();
   for (std::size_t i = 0; i < screens; ++i) {
     SCOPED_TRACE(app->engine().build()[i].name);
@@ -100,7 +100,7 @@ TEST(QuietScreens, SkippingTheQuietFramesOfEveryScreenChangesNothingSeen) {
 }
 
 TEST(QuietScreens, TheEngineIsQuietExactlyWhileNothingCanChange) {
-  auto app = make_app(3);
+  auto app = recording_app(3);
   engine::Engine& engine = app->engine();
   // Home: nothing on it moves.
   engine.open(0);

@@ -15,6 +15,7 @@
 #include "frontend/script/recorder.hpp"
 #include "scratch_path.hpp"
 #include "source_data.hpp"
+#include "test_app.hpp"
 
 namespace {
 
@@ -53,9 +54,7 @@ std::string read(const std::string& file) {
 struct Session {
   Session() {
     setup.seed = 5;
-    std::ostringstream err;
-    app = app::App::create(setup, err, "test");
-    app->engine().open(0);
+    app = make_app(setup);
     std::filesystem::create_directories(folder);
   }
   ~Session() { fs::remove_all(folder); }

@@ -27,6 +27,7 @@
 #include "frontend/sdl/window.hpp"
 #include "offscreen.hpp"
 #include "source_data.hpp"
+#include "test_app.hpp"
 
 namespace {
 
@@ -61,12 +62,8 @@ SDL_FPoint seen_at(const Session& s, const char* object) {
 
 Session open_window(int width, int height) {
   Session s;
-  app::Setup setup = source_setup();
-  setup.seed = 7;
+  s.app = make_app(seeded(7));
   std::ostringstream err;
-  s.app = app::App::create(setup, err, "test");
-  EXPECT_TRUE(s.app) << err.str();
-  s.app->engine().open(0);
   view::WindowOptions options;
   options.width = width;
   options.height = height;

@@ -17,18 +17,9 @@
 #include "frontend/view/picture.hpp"
 #include "frontend/view/show.hpp"
 #include "source_data.hpp"
+#include "test_app.hpp"
 
 namespace {
-
-std::unique_ptr<app::App> make_app() {
-  app::Setup setup = source_setup();
-  setup.seed = 7;
-  std::ostringstream err;
-  auto app = app::App::create(setup, err, "test");
-  EXPECT_TRUE(app) << err.str();
-  app->engine().open(0);
-  return app;
-}
 
 // Opens a screen and runs script lines of `lotto run` on it.
 void run(app::App& app, const std::string& screen, const std::string& script) {
@@ -75,7 +66,7 @@ TEST(Balls, EachLabelKindIsLaidOutAsWhatItShows) {
       {"PlayScreen9dayso", "Digit0", "-", "-", K::Ball, B::Main, false, true, -1},
       {"PlayScreen9dayso", "Bonus3", "--", nullptr, K::Ball, B::Bonus, false, true, -1},
   };
-  auto app = make_app();
+  auto app = make_app(seeded(7));
   view::Layout layout;
   for (const auto& c : cases) {
     ASSERT_TRUE(app->engine().open(c.screen));
@@ -112,7 +103,7 @@ TEST(Balls, EachLabelKindIsLaidOutAsWhatItShows) {
 // among them: a label written over in place after the present is a change to draw, not one
 // the kept picture sees too through a view into the live screen.
 TEST(Picture, APairedLabelWrittenAfterThePresentIsAChange) {
-  auto app = make_app();
+  auto app = make_app(seeded(7));
   ASSERT_TRUE(app->engine().open("PlayScreen9dayso"));
   const auto* screen = app->engine().screen();
   const auto& od = screen->data().objects[static_cast<std::size_t>(screen->data().find("Digit0"))];
@@ -175,7 +166,7 @@ TEST(ButtonStates, ReflectTheStateOfTheComponentTheButtonCalls) {
        false},
   };
   for (const auto& c : cases) {
-    auto app = make_app();
+    auto app = make_app(seeded(7));
     run(*app, c.screen, c.script);
     view::Layout layout;
     view::build_layout(app->engine(), app->ads(), layout);
@@ -484,7 +475,7 @@ TEST(DeclaredTraits, TheShippedWalkersAndAdvertDeclareThem) {
     }
   }
   EXPECT_EQ(showing, 1) << "only the interstitial's show waits for its fill";
-  auto app = make_app();
+  auto app = make_app(seeded(7));
   view::Layout layout;
   ASSERT_TRUE(app->engine().open("PlayScreen9dayso"));
   view::build_layout(app->engine(), app->ads(), layout);

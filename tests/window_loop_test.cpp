@@ -32,6 +32,7 @@
 #include "frontend/sdl/window.hpp"
 #include "offscreen.hpp"
 #include "source_data.hpp"
+#include "test_app.hpp"
 
 namespace {
 
@@ -50,10 +51,8 @@ struct Played {
 
   explicit Played(std::optional<std::uint32_t> seed) {
     setup.seed = seed;
+    app = make_app(setup);
     std::ostringstream err;
-    app = app::App::create(setup, err, "test");
-    EXPECT_TRUE(app) << err.str();
-    app->engine().open(0);
     view::WindowOptions options;
     options.width = kW;
     options.height = kH;
