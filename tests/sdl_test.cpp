@@ -825,6 +825,67 @@ TEST(WindowCommands, ShotWritesThePngOfTheScreenAfterItsScript) {
 
 namespace {
 
+// The RGB pixels of a PNG, read whole by libpng.
+std::vector<unsigned char> read_rgb(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    ADD_FAILURE() << path << ": " << image.message;
+    return {};
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+  EXPECT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0) << image.message;
+  png_image_free(&image);
+  return pixels;
+}
+
+// A shown interstitial covers the whole window, the revealed draw's lines, check and QR code with
+// the rest: drawn over a revealed draw it gives the very pixels it gives over a screen not yet
+// played, at every size and shape.
+TEST(WindowDrawing, AShownInterstitialCoversEverythingARevealedDrawShows) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("lotto_over_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string revealed = (dir / "revealed.txt").string();
+  const std::string fresh = (dir / "fresh.txt").string();
+  const std::string bare = (dir / "bare.txt").string();
+  const std::string reveal =
+      "press TicketButton\nframes 1\npress QuickButton\npress PlayButton\nframes 1\n"
+      "press DrawButton\nframes 700\n";
+  const std::string advert = "ads fill\npress AdButton\nframes 1\n";
+  std::ofstream(bare) << reveal;
+  std::ofstream(revealed) << reveal << advert;
+  std::ofstream(fresh) << advert;
+  const std::string under = (dir / "under.png").string();
+  const std::string over = (dir / "over.png").string();
+  const std::string plain = (dir / "plain.png").string();
+  for (const char* size : {"360x640", "390x844", "412x915", "844x390", "1080x1920", "1920x1080",
+                           "540x960", "960x540"}) {
+    SCOPED_TRACE(size);
+    const auto shot = [&](const std::string& script, const std::string& out) {
+      const auto r = lotto({"shot", "PlayScreenOZlotto", "--script", script, "--out", out, "--size",
+                            size, "--seed", "9"});
+      ASSERT_EQ(r.code, 0) << r.err;
+    };
+    shot(revealed, over);
+    shot(fresh, plain);
+    const auto a = read_rgb(over);
+    const auto b = read_rgb(plain);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      differ += a[i] != b[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differ, 0u) << "channels of the revealed draw show through the advert";
+    // The fixture is a reveal: without the advert its lines and code are there to cover.
+    shot(bare, under);
+    EXPECT_NE(read_rgb(under), b);
+  }
+  fs::remove_all(dir);
+}
+
 TEST(WindowCommands, AShotIntoAReadOnlyFolderFailsAndLeavesNothing) {
   if (::geteuid() == 0) {
     GTEST_SKIP() << "permission bits do not stop root";

@@ -340,6 +340,40 @@ Box under_buttons(const Layout& layout) {
   return at;
 }
 
+// A shown interstitial covers the whole screen, the draw's lines and check with the rest: it
+// and its close go back to the end of the items, which are drawn back to front.
+void interstitial_last(Layout& layout) {
+  if (!layout.interstitial) {
+    return;
+  }
+  const auto over = [](const Item& i) {
+    return i.kind() == Item::Kind::Interstitial || i.kind() == Item::Kind::Close;
+  };
+  if (layout.columns.empty()) {
+    std::stable_partition(layout.items.begin(), layout.items.end(),
+                          [&](const Item& i) { return !over(i); });
+    return;
+  }
+  // The columns are per item: they move with their items.
+  std::size_t kept = 0;
+  std::array<std::pair<Item, int>, 2> moved{};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < layout.items.size(); ++i) {
+    if (over(layout.items[i]) && count < moved.size()) {
+      moved[count++] = {layout.items[i], layout.columns[i]};
+      continue;
+    }
+    layout.items[kept] = layout.items[i];
+    layout.columns[kept] = layout.columns[i];
+    ++kept;
+  }
+  for (std::size_t m = 0; m < count; ++m) {
+    layout.items[kept] = moved[m].first;
+    layout.columns[kept] = moved[m].second;
+    ++kept;
+  }
+}
+
 }  // namespace
 
 void add_notes(const Stage& stage, Layout& layout) {
@@ -353,6 +387,7 @@ void add_notes(const Stage& stage, Layout& layout) {
   if (!layout.columns.empty()) {
     layout.columns.resize(layout.items.size(), -1);
   }
+  interstitial_last(layout);
 }
 
 }  // namespace view
