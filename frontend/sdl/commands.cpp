@@ -59,13 +59,13 @@ int write_png(app::App& app, Fonts& fonts, int width, int height, const Show& sh
   }
   // Encoded in memory first, then written through the one file edge, which renames it into
   // place only when every byte landed: a full disk or a device is an error, not a stub PNG.
-  std::string png;
-  std::string error;
-  if (!encode_png(surface.get(), png, error)) {
-    err << "lotto shot: cannot write " << engine::path_in_quotes(file) << ": " << error << '\n';
+  const auto png = encode_png(surface.get());
+  if (!png) {
+    err << "lotto shot: cannot write " << engine::path_in_quotes(file) << ": "
+        << png.problem().text() << '\n';
     return cli::kRuntimeError;
   }
-  if (const auto written = engine::write_file(file, png); !written) {
+  if (const auto written = engine::write_file(file, *png); !written) {
     err << "lotto shot: cannot write " << engine::path_in_quotes(file) << ": "
         << written.problem().text() << '\n';
     return cli::kRuntimeError;

@@ -4,12 +4,12 @@
 
 namespace window {
 
-bool encode_png(SDL_Surface* surface, std::string& png, std::string& error) {
+engine::Result<std::string> encode_png(SDL_Surface* surface) {
+  const auto failed = [](const char* why) { return engine::Problem::said({}, {}, why); };
   // Packed RGB rows, whatever the surface's own format: libpng takes them as they are.
   Owned<SDL_Surface> rgb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0));
   if (!rgb) {
-    error = SDL_GetError();
-    return false;
+    return failed(SDL_GetError());
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -19,19 +19,19 @@ bool encode_png(SDL_Surface* surface, std::string& png, std::string& error) {
   // Once for the size, once for the bytes.
   png_alloc_size_t size = 0;
   if (png_image_write_get_memory_size(image, size, 0, rgb->pixels, rgb->pitch, nullptr) == 0) {
-    error = image.message;
+    auto problem = failed(image.message);
     png_image_free(&image);
-    return false;
+    return problem;
   }
-  png.resize(size);
+  std::string png(size, '\0');
   if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb->pixels, rgb->pitch, nullptr) ==
       0) {
-    error = image.message;
+    auto problem = failed(image.message);
     png_image_free(&image);
-    return false;
+    return problem;
   }
   png.resize(size);
-  return true;
+  return png;
 }
 
 }  // namespace window

@@ -5,11 +5,12 @@
 
 #include <string>
 
+#include "engine/problem.hpp"
 #include "frontend/sdl/sdl_ptr.hpp"
 
 namespace window {
 
-// Encodes `surface` as an 8-bit RGB PNG into `png`. On failure, false and a reason in `error`.
-bool encode_png(SDL_Surface* surface, std::string& png, std::string& error);
+// `surface` as the bytes of an 8-bit RGB PNG, or the library's reason why not.
+engine::Result<std::string> encode_png(SDL_Surface* surface);
 
 }  // namespace window

@@ -8,11 +8,11 @@
 
 namespace window {
 
-bool encode_png(SDL_Surface* surface, std::string& png, std::string& error) {
+engine::Result<std::string> encode_png(SDL_Surface* surface) {
+  std::string png;
   SDL_RWops* stream = SDL_AllocRW();
   if (stream == nullptr) {
-    error = SDL_GetError();
-    return false;
+    return engine::Problem::said({}, {}, SDL_GetError());
   }
   stream->hidden.unknown.data1 = &png;
   stream->size = [](SDL_RWops* rw) -> Sint64 {
@@ -32,10 +32,9 @@ bool encode_png(SDL_Surface* surface, std::string& png, std::string& error) {
     return 0;
   };
   if (IMG_SavePNG_RW(surface, stream, 1) != 0) {
-    error = IMG_GetError();
-    return false;
+    return engine::Problem::said({}, {}, IMG_GetError());
   }
-  return true;
+  return png;
 }
 
 }  // namespace window

@@ -44,22 +44,22 @@ int driver_index(std::string_view wanted) {
 // SDL's software renderer over the window's own framebuffer. Framebuffer acceleration off: with
 // it on, SDL would copy that framebuffer through a GL texture every present, which on a
 // software rasteriser costs more than drawing the frame.
-Owned<SDL_Renderer> software(SDL_Window* window, std::string& error) {
+engine::Result<Owned<SDL_Renderer>> software(SDL_Window* window) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // By index, so that an SDL_RENDER_DRIVER naming another driver does not override the choice.
   const int index = driver_index("software");
   Owned<SDL_Renderer> renderer(SDL_CreateRenderer(window, index, SDL_RENDERER_SOFTWARE));
   if (!renderer) {
-    error = SDL_GetError();
+    return engine::Problem::said({}, {}, SDL_GetError());
   }
   return renderer;
 }
 
-Owned<SDL_Renderer> gpu(SDL_Window* window, std::string& error) {
+engine::Result<Owned<SDL_Renderer>> gpu(SDL_Window* window) {
   Owned<SDL_Renderer> renderer(
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
   if (!renderer) {
-    error = SDL_GetError();
+    return engine::Problem::said({}, {}, SDL_GetError());
   }
   return renderer;
 }
@@ -96,24 +96,24 @@ bool software_rasteriser(std::string_view gl_renderer) {
   return false;
 }
 
-Owned<SDL_Renderer> create_renderer(SDL_Window* window, Renderer choice, std::string& error) {
+engine::Result<Owned<SDL_Renderer>> create_renderer(SDL_Window* window, Renderer choice) {
   switch (choice) {
     case Renderer::Software:
-      return software(window, error);
+      return software(window);
     case Renderer::Gpu:
-      return gpu(window, error);
+      return gpu(window);
     case Renderer::Automatic:
       break;
   }
   if (no_display_driver() || !gpu_device()) {
-    return software(window, error);
+    return software(window);
   }
-  if (auto renderer = gpu(window, error)) {
-    if (!software_rasteriser(gl_renderer_name(renderer.get()))) {
+  if (auto renderer = gpu(window)) {
+    if (!software_rasteriser(gl_renderer_name(renderer->get()))) {
       return renderer;
     }
   }
-  return software(window, error);
+  return software(window);
 }
 
 }  // namespace window

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/problem.hpp"
 #include "frontend/sdl/sdl_ptr.hpp"
 #include "frontend/sdl/view_names.hpp"
 
@@ -24,7 +25,7 @@ bool software_rasteriser(std::string_view gl_renderer);
 // framebuffer (framebuffer acceleration off), or an accelerated one with vsync. Automatic takes
 // software where the video driver shows nothing (offscreen, dummy), where no GPU device exists,
 // or where the accelerated renderer turns out to be a software rasteriser, and the GPU
-// otherwise. On failure gives nothing and sets `error`.
-Owned<SDL_Renderer> create_renderer(SDL_Window* window, Renderer choice, std::string& error);
+// otherwise. On failure gives SDL's reason.
+engine::Result<Owned<SDL_Renderer>> create_renderer(SDL_Window* window, Renderer choice);
 
 }  // namespace window

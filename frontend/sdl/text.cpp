@@ -25,13 +25,13 @@ namespace {
 // The file mapped, not read: a face reads its tables from the pages it touches, where reading
 // the whole of a font (most of a megabyte) first took longer than opening every size the
 // screens use.
-bool map_file(const std::string& path, Fonts::Mapped& mapped, std::string& error) {
+// The mapping goes into `mapped`, which unmaps it when it goes.
+engine::Result<void> map_file(const std::string& path, Fonts::Mapped& mapped) {
   // Through the file edge: a directory, FIFO or device is named as such, never waited on or
   // mapped, and a font past the cap is refused.
   const auto opened = engine::open_regular(path, engine::kFontFileCap);
   if (!opened) {
-    error = opened.problem().text();
-    return false;
+    return opened.problem();
   }
   const engine::OpenedFile& file = *opened;
   void* data = MAP_FAILED;
@@ -41,12 +41,15 @@ bool map_file(const std::string& path, Fonts::Mapped& mapped, std::string& error
   const int mapping_error = errno;
   close(file.fd);
   if (data == MAP_FAILED) {
-    error = file.size == 0 ? "is empty" : "cannot be read: " + engine::system_error(mapping_error);
-    return false;
+    if (file.size == 0) {
+      return engine::Problem::said(path, "", "is empty");
+    }
+    return engine::Problem{
+        engine::Code::FileUnreadable, path, "", {{"errno", std::to_string(mapping_error)}}};
   }
   mapped.data = data;
   mapped.size = file.size;
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -59,9 +62,9 @@ std::unique_ptr<Fonts> Fonts::load(const std::string& regular, const std::string
     if (i == 1 && bold == regular) {
       break;  // one file for both faces (--font) is mapped once
     }
-    std::string why;
-    if (!map_file(*paths[i], fonts->files_[i], why)) {
-      error = "cannot read the font file " + engine::path_in_quotes(*paths[i]) + ", which " + why;
+    if (const auto mapped = map_file(*paths[i], fonts->files_[i]); !mapped) {
+      error = "cannot read the font file " + engine::path_in_quotes(*paths[i]) + ", which " +
+              mapped.problem().text();
       return nullptr;
     }
   }

@@ -196,9 +196,9 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
     set_window_icon(window.get());
   }
 #endif
-  Owned<SDL_Renderer> renderer = create_renderer(window.get(), options.renderer, error);
-  if (!renderer) {
-    return refuse("cannot draw in the window (" + error + "); " +
+  auto made = create_renderer(window.get(), options.renderer);
+  if (!made) {
+    return refuse("cannot draw in the window (" + made.problem().text() + "); " +
                   (options.renderer == Renderer::Gpu ? "try --renderer software, or " : "") +
                   kNoDisplayFix);
   }
@@ -212,7 +212,7 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   SDL_ShowWindow(window.get());
   std::unique_ptr<Window> w(new Window(*app, std::move(video), std::move(fonts), options));
   w->window_ = std::move(window);
-  w->renderer_ = std::move(renderer);
+  w->renderer_ = std::move(*made);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(w->renderer_.get(), &info) == 0) {
     w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
