@@ -125,4 +125,20 @@ TEST(DrawWords, KeptNotesFollowEveryChangeOfTheFacts) {
   EXPECT_EQ(notes.next, "");
 }
 
+// The words the view and the page use for what is not a draw, each from one function.
+TEST(ViewWords, AdvertsControlsAndThePagesMessagesReadAsThePlayerSeesThem) {
+  EXPECT_EQ(view::advert_text(true), "Test ad");
+  EXPECT_EQ(view::advert_text(false), "Advertisement");
+  EXPECT_EQ(view::close_advert_caption(), "Close the advert");
+  EXPECT_EQ(view::close_banner_caption(), "Close the banner");
+  // The control offers what a press does; the page's twin says how the sound is.
+  EXPECT_EQ(view::sound_offer(true), "Sound on");
+  EXPECT_EQ(view::sound_offer(false), "Sound off");
+  EXPECT_EQ(view::sound_state(true), "Sound off");
+  EXPECT_EQ(view::sound_state(false), "Sound on");
+  EXPECT_EQ(view::game_ended_message(), "The game has ended. Reload the page to play again.");
+  EXPECT_EQ(view::data_not_loaded_message(), "The game data did not load:\n");
+  EXPECT_EQ(view::could_not_start_message(), "The game could not start:\n");
+}
+
 }  // namespace

@@ -23,7 +23,7 @@ void adverts(const adservice::Service& ads, Layout& layout) {
     Item item;
     item.payload = Item::Banner{banner->test};
     item.box = {0.0f, engine::kCanvasHeight - banner->height, engine::kCanvasWidth, banner->height};
-    item.text = banner->test ? "Test ad" : "Advertisement";
+    item.text = advert_text(banner->test);
     item.text_size = banner->height * 0.36f;
     layout.items.push_back(item);
   }
@@ -32,7 +32,7 @@ void adverts(const adservice::Service& ads, Layout& layout) {
     Item item;
     item.payload = Item::Interstitial{shown->test};
     item.box = {0.0f, 0.0f, engine::kCanvasWidth, engine::kCanvasHeight};
-    item.text = shown->test ? "Test ad" : "Advertisement";
+    item.text = advert_text(shown->test);
     item.text_size = 88.0f;
     layout.items.push_back(item);
     Item close;

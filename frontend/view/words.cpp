@@ -44,6 +44,24 @@ std::string check_note(const app::Draw& draw) {
   return "Check it: " + fair::shown_link(draw.link, kShown);
 }
 
+std::string_view advert_text(bool test) { return test ? "Test ad" : "Advertisement"; }
+
+std::string_view close_advert_caption() { return "Close the advert"; }
+
+std::string_view close_banner_caption() { return "Close the banner"; }
+
+std::string_view sound_offer(bool muted) { return muted ? "Sound on" : "Sound off"; }
+
+std::string_view sound_state(bool muted) { return muted ? "Sound off" : "Sound on"; }
+
+std::string_view game_ended_message() {
+  return "The game has ended. Reload the page to play again.";
+}
+
+std::string_view data_not_loaded_message() { return "The game data did not load:\n"; }
+
+std::string_view could_not_start_message() { return "The game could not start:\n"; }
+
 void DrawNotes::update(const app::Draw& draw) {
   const auto same = [&](const Facts& f) {
     return f.commitment == draw.commitment && f.ticket == draw.ticket &&

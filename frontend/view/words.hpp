@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/fairness.hpp"
 #include "fair/proof.hpp"
@@ -25,6 +26,22 @@ std::string matches_note(const app::Draw& draw);
 std::string secret_note(const app::Draw& draw);
 std::string next_note(const app::Draw& draw);
 std::string check_note(const app::Draw& draw);
+
+// An advert's own text: a test advert says so.
+std::string_view advert_text(bool test);
+
+// The page's words for its controls, which a screen reader reads, and for its own messages. The
+// speaker's control offers what a press does (sound_offer: "Sound on" while muted); the twin the
+// page lays over it for a screen reader says how the sound is (sound_state: "Sound off" while
+// muted).
+std::string_view close_advert_caption();
+std::string_view close_banner_caption();
+std::string_view sound_offer(bool muted);
+std::string_view sound_state(bool muted);
+std::string_view game_ended_message();
+// Each followed by the short report of what went wrong.
+std::string_view data_not_loaded_message();
+std::string_view could_not_start_message();
 
 // A draw's lines, made again only when the facts they come from change, so that a window that
 // lays a screen out every frame makes them once a draw.

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frontend/view/words.hpp"
+
 namespace web {
 
 std::string buttons_json(const window::Window& window) {
@@ -13,9 +15,9 @@ std::string buttons_json(const window::Window& window) {
       continue;
     }
     std::string name(view::target_name(item));
-    std::string caption = close  ? "Close the advert"
-                          : mute ? (item.as<view::Item::Mute>()->muted ? "Sound off" : "Sound on")
-                                 : std::string(item.text);
+    std::string caption(close  ? view::close_advert_caption()
+                        : mute ? view::sound_state(item.as<view::Item::Mute>()->muted)
+                               : item.text);
     if (caption.empty()) {
       caption = name;
     }

@@ -23,6 +23,7 @@
 #include "frontend/script/draw_dump.hpp"
 #include "frontend/script/dump.hpp"
 #include "frontend/sdl/window.hpp"
+#include "frontend/view/words.hpp"
 #include "frontend/web/history_store.hpp"
 #include "frontend/web/hooks.hpp"
 
@@ -97,7 +98,7 @@ void frame() {
   if (s.window->step(due)) {
     // A quit button ends the app as it would on a phone; a page cannot close itself.
     emscripten_cancel_main_loop();
-    show_message("The game has ended. Reload the page to play again.");
+    show_message(std::string(view::game_ended_message()));
     return;
   }
   if (s.first) {
@@ -183,12 +184,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
     const view::Box box = shown.canvas_to_window(item.box);
     std::string caption;
     if (item.kind() == view::Item::Kind::Close) {
-      caption = "Close the advert";
+      caption = view::close_advert_caption();
     } else if (item.kind() == view::Item::Kind::Mute) {
-      caption = item.as<view::Item::Mute>()->muted ? "Sound on" : "Sound off";
+      caption = view::sound_offer(item.as<view::Item::Mute>()->muted);
     } else {
-      caption = item.role() == engine::ButtonRole::BannerClose ? "Close the banner"
-                                                               : std::string(item.text);
+      caption =
+          item.role() == engine::ButtonRole::BannerClose ? view::close_banner_caption() : item.text;
     }
     out[std::string(view::target_name(item))] = {box.x, box.y, box.w, box.h, caption};
   }
@@ -268,7 +269,7 @@ int main(int argc, char** argv) {
   // a long session does not pile it up; dumps then carry no log lines.
   auto started = app::Session::start(page_setup(seed), err, "lotto", &std::cout);
   if (!started) {
-    show_message("The game data did not load:\n" + web::short_report(err.str()));
+    show_message(std::string(view::data_not_loaded_message()) + web::short_report(err.str()));
     return 1;
   }
   std::unique_ptr<app::App> app = std::move(started.app);
@@ -301,7 +302,7 @@ int main(int argc, char** argv) {
   options.quit_control = false;
   auto window = window::Window::open(*app, options, err, "lotto");
   if (!window) {
-    show_message("The game could not start:\n" + web::short_report(err.str()));
+    show_message(std::string(view::could_not_start_message()) + web::short_report(err.str()));
     return 1;
   }
   session = new Session;
