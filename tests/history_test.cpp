@@ -117,7 +117,10 @@ TEST(History, ThePlayersFolderFollowsTheBaseDirectoryRules) {
   ScopedEnv home("HOME", "");
   std::string why;
   const passwd* account = ::getpwuid(::getuid());
-  ASSERT_NE(account, nullptr);
+  if (account == nullptr) {  // no account database, as under node: nowhere to keep draws
+    EXPECT_EQ(cli::player_data_folder(why), std::nullopt);
+    return;
+  }
   EXPECT_EQ(cli::player_data_folder(why), std::string(account->pw_dir) + "/.local/share/lotto");
 }
 
