@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "cli/exit_codes.hpp"
+#include "engine/problem.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/sdl/module.hpp"
 
@@ -19,16 +21,16 @@ namespace fs = std::filesystem;
 
 // The module beside the binary (a build tree), else where the install rules put it, relative to
 // the binary's folder, so a moved install still finds its own module.
-void* open_module(std::string& error) {
+engine::Result<void*> open_module() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   const fs::path bin = ec ? fs::path() : self.parent_path();
-  error.clear();
+  std::string looked;
   for (const fs::path& file :
        {bin / window::kModuleFile,
         (bin / LOTTO_MODULE_FROM_BIN / window::kModuleFile).lexically_normal()}) {
     if (!fs::is_regular_file(file, ec)) {
-      error += (error.empty() ? "" : ", ") + file.string();
+      looked += (looked.empty() ? "" : ", ") + file.string();
       continue;
     }
     // Lazily for the libraries under it, as a program linked against them binds them: binding
@@ -39,11 +41,9 @@ void* open_module(std::string& error) {
       return module;
     }
     const char* why = dlerror();
-    error = file.string() + ": " + (why != nullptr ? why : "cannot be loaded");
-    return nullptr;
+    return engine::Problem::said(file.string(), "", why != nullptr ? why : "cannot be loaded");
   }
-  error = "no " + std::string(window::kModuleFile) + " in " + error;
-  return nullptr;
+  return engine::Problem::of(engine::Code::FileMissing).with("looked", looked);
 }
 
 template <class Entry>
@@ -51,7 +51,14 @@ Entry entry(const char* name, const char* command, std::ostream& err) {
   static void* module = nullptr;  // kept open: nothing of the window outlives the process
   std::string error;
   if (module == nullptr) {
-    module = open_module(error);
+    auto opened = open_module();
+    if (opened) {
+      module = *opened;
+    } else if (opened.problem().code == engine::Code::FileMissing) {
+      error = "no " + std::string(window::kModuleFile) + " in " + opened.problem().fact("looked");
+    } else {
+      error = opened.problem().file + ": " + opened.problem().text();
+    }
   }
   void* found = module != nullptr ? dlsym(module, name) : nullptr;
   if (found == nullptr) {
