@@ -7,8 +7,8 @@
 #include <future>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
-#include "frontend/loop/fixed_step.hpp"
 #ifdef LOTTO_WINDOW_ICON
 #include "frontend/sdl/window_icon.hpp"
 #endif
@@ -46,6 +46,32 @@ bool asked_for(std::string_view driver) {
     names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
   }
   return false;
+}
+
+// The size the window opens at: the one asked for, cut to the display, or else the portrait
+// canvas at most of the display's usable height.
+std::pair<int, int> window_size(const WindowOptions& options, std::ostream& err,
+                                const std::string& who) {
+  int width = options.width;
+  int height = options.height;
+  if (width <= 0 || height <= 0) {
+    SDL_Rect usable{0, 0, 0, 0};
+    height = 800;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+      height = std::max(usable.h * 9 / 10, 320);
+    }
+    width =
+        static_cast<int>(static_cast<float>(height) * engine::kCanvasWidth / engine::kCanvasHeight);
+  }
+#ifndef __EMSCRIPTEN__
+  else if (!no_display_driver()) {
+    fit_size(width, height, err, who);  // offscreen, a size is a picture's, not a window's
+  }
+#else
+  static_cast<void>(err);
+  static_cast<void>(who);
+#endif
+  return {width, height};
 }
 
 }  // namespace
@@ -164,23 +190,7 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
     return refuse(std::string("there is no display to open a window on (SDL found only its ") +
                   driver + " video driver); " + kNoDisplayFix);
   }
-  int width = options.width;
-  int height = options.height;
-  if (width <= 0 || height <= 0) {
-    // The portrait canvas at most of the display's usable height.
-    SDL_Rect usable{0, 0, 0, 0};
-    height = 800;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-      height = std::max(usable.h * 9 / 10, 320);
-    }
-    width =
-        static_cast<int>(static_cast<float>(height) * engine::kCanvasWidth / engine::kCanvasHeight);
-  }
-#ifndef __EMSCRIPTEN__
-  else if (!no_display_driver()) {
-    fit_size(width, height, err, who);  // offscreen, a size is a picture's, not a window's
-  }
-#endif
+  const auto [width, height] = window_size(options, err, who);
   // Hidden until the app is ready: a window that closes again at once, on a broken screen, is
   // never seen.
   Owned<SDL_Window> window(
@@ -211,20 +221,25 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   }
   SDL_ShowWindow(window.get());
   std::unique_ptr<Window> w(new Window(*app, std::move(video), std::move(fonts), options));
-  w->window_ = std::move(window);
-  w->renderer_ = std::move(*made);
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(w->renderer_.get(), &info) == 0) {
-    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  }
-  w->painter_ = std::make_unique<Painter>(w->renderer_.get(), *w->fonts_);
-  w->sound_ = std::make_unique<Sound>(options.mute);
-  w->headless_ = no_display_driver();
-  // None where SDL has no threads (a page), whose loop is started again by on_input instead.
-  w->input_.reset(SDL_CreateSemaphore(0));
-  SDL_AddEventWatch(&Window::event_added, w.get());
-  w->watching_ = true;
+  w->start(std::move(window), std::move(*made), options);
   return w;
+}
+
+void Window::start(Owned<SDL_Window> window, Owned<SDL_Renderer> renderer,
+                   const WindowOptions& options) {
+  window_ = std::move(window);
+  renderer_ = std::move(renderer);
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
+  painter_ = std::make_unique<Painter>(renderer_.get(), *fonts_);
+  sound_ = std::make_unique<Sound>(options.mute);
+  headless_ = no_display_driver();
+  // None where SDL has no threads (a page), whose loop is started again by on_input instead.
+  input_.reset(SDL_CreateSemaphore(0));
+  SDL_AddEventWatch(&Window::event_added, this);
+  watching_ = true;
 }
 
 Window::Placement Window::placement() const {
@@ -260,7 +275,7 @@ Point Window::touch_to_canvas(float x, float y) const {
   return placement().viewport.to_canvas({x * static_cast<float>(ow), y * static_cast<float>(oh)});
 }
 
-void Window::handle(const SDL_Event& event) {
+bool Window::pointer_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -268,51 +283,50 @@ void Window::handle(const SDL_Event& event) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:
-      // The canvas a pointer lands on is the one the state as it is now lays out: its shape
-      // follows the screen (a landscape play screen folds), and the screen may have changed
-      // since the last frame was drawn.
-      controller_.relayout();
       break;
     default:
-      break;
+      return false;
+  }
+  // The canvas a pointer lands on is the one the state as it is now lays out: its shape follows
+  // the screen (a landscape play screen folds), and the screen may have changed since the last
+  // frame was drawn.
+  controller_.relayout();
+  if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    // Touches arrive as finger events; the mouse events SDL makes from them are left out so
+    // that a tap presses once.
+    if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+      controller_.pointer(
+          event.type == SDL_MOUSEBUTTONDOWN ? Controller::Phase::Down : Controller::Phase::Up,
+          window_to_canvas(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+          PressTracker::kMouse);
+    }
+  } else if (event.type == SDL_MOUSEMOTION) {
+    if (event.motion.which != SDL_TOUCH_MOUSEID && controller_.presses().holding()) {
+      controller_.pointer(
+          Controller::Phase::Move,
+          window_to_canvas(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
+          PressTracker::kMouse);
+    }
+  } else if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+    // And the touches SDL makes from the mouse, for the same reason.
+    const auto phase = event.type == SDL_FINGERDOWN ? Controller::Phase::Down
+                       : event.type == SDL_FINGERUP ? Controller::Phase::Up
+                                                    : Controller::Phase::Move;
+    if (phase != Controller::Phase::Move || controller_.presses().holding()) {
+      controller_.pointer(phase, touch_to_canvas(event.tfinger.x, event.tfinger.y),
+                          static_cast<PressTracker::PointerId>(event.tfinger.fingerId));
+    }
+  }
+  return true;
+}
+
+void Window::handle(const SDL_Event& event) {
+  if (pointer_event(event)) {
+    return;
   }
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      // Touches arrive as finger events; the mouse events SDL makes from them are left out so
-      // that a tap presses once.
-      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-        controller_.pointer(
-            event.type == SDL_MOUSEBUTTONDOWN ? Controller::Phase::Down : Controller::Phase::Up,
-            window_to_canvas(static_cast<float>(event.button.x),
-                             static_cast<float>(event.button.y)),
-            PressTracker::kMouse);
-      }
-      break;
-    case SDL_MOUSEMOTION:
-      if (event.motion.which != SDL_TOUCH_MOUSEID && controller_.presses().holding()) {
-        controller_.pointer(Controller::Phase::Move,
-                            window_to_canvas(static_cast<float>(event.motion.x),
-                                             static_cast<float>(event.motion.y)),
-                            PressTracker::kMouse);
-      }
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION:
-      // And the touches SDL makes from the mouse, for the same reason.
-      if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) {
-        const auto phase = event.type == SDL_FINGERDOWN ? Controller::Phase::Down
-                           : event.type == SDL_FINGERUP ? Controller::Phase::Up
-                                                        : Controller::Phase::Move;
-        if (phase != Controller::Phase::Move || controller_.presses().holding()) {
-          controller_.pointer(phase, touch_to_canvas(event.tfinger.x, event.tfinger.y),
-                              static_cast<PressTracker::PointerId>(event.tfinger.fingerId));
-        }
-      }
       break;
     case SDL_KEYDOWN:
       // Held arrows and Tab walk on, as they do in every other window; the rest fire once.

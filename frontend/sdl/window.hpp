@@ -128,6 +128,8 @@ class Window : private view::Frontend {
  private:
   Window(app::App& app, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<Fonts> fonts,
          const WindowOptions& options);
+  // Takes the window and renderer opened for it, and starts its painter, sound and input watch.
+  void start(Owned<SDL_Window> window, Owned<SDL_Renderer> renderer, const WindowOptions& options);
   // What the controller asks of the window.
   [[nodiscard]] view::Output output() const override;
   [[nodiscard]] bool muted() const override;
@@ -158,6 +160,8 @@ class Window : private view::Frontend {
   // A window point (screen coordinates) on the canvas, through the output's pixel density.
   Point window_to_canvas(float x, float y) const;
   Point touch_to_canvas(float x, float y) const;
+  // A mouse or touch event, to the controller at its canvas point; false for any other event.
+  bool pointer_event(const SDL_Event& event);
   void buzz(int ms);
   static constexpr int kPressBuzzMs = 8;
   static constexpr int kSettleBuzzMs = 12;
