@@ -400,6 +400,15 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
        p.proof.input, "--commitment", fair::to_hex(p.proof.commitment), "--rules", p.proof.rules});
   EXPECT_EQ(parts.code, 0) << parts.err;
   EXPECT_EQ(parts.out, ok.out);
+  // A file of proofs with CRLF line ends, and a link a mail program percent-encoded, read as
+  // the page reads them.
+  std::string encoded = "https://example.test/lotto.html?verify=" + token;
+  for (std::size_t at; (at = encoded.find('~')) != std::string::npos;) {
+    encoded.replace(at, 1, "%7E");
+  }
+  const auto crlf = run_lotto({"verify", "-"}, {}, token + "\r\n" + encoded + "\r\n");
+  EXPECT_EQ(crlf.code, 0) << crlf.out << crlf.err;
+  EXPECT_EQ(crlf.out, ok.out + ok.out);
   const auto garbage = run_lotto({"verify", "?verify=%3Cscript%3E"});
   EXPECT_EQ(garbage.code, 2);
   EXPECT_EQ(garbage.out.rfind("refused: not a proof: ", 0), 0u) << garbage.out;
