@@ -743,9 +743,13 @@ describe("the page on a phone", () => {
     assert.match(await page.evaluate((p) => Module.verify(p), tampered), /^refused: /);
     await page.browserContext().close();
     // The reveal's link: the verdict shows over the game, which still plays; garbage is named.
-    for (const [proof, expected] of [[proofs[0], nativeVerdicts[0]],
-                                     ["<script>alert(1)</script>", /^refused: not a proof: /]]) {
-      const linked = await openPage(`${origin}/lotto.html?verify=${encodeURIComponent(proof)}`);
+    // A link a mail program percent-encoded reads the same: the page decodes it as lotto verify
+    // does, once.
+    for (const [query, expected] of [[encodeURIComponent(proofs[0]), nativeVerdicts[0]],
+                                     [proofs[1].replaceAll("~", "%7E"), nativeVerdicts[1]],
+                                     [encodeURIComponent("<script>alert(1)</script>"),
+                                      /^refused: not a proof: /]]) {
+      const linked = await openPage(`${origin}/lotto.html?verify=${query}`);
       await waitReady(linked);
       const shown = await linked.evaluate(() => document.getElementById("verdict").textContent);
       if (typeof expected === "string") assert.equal(shown, expected);
@@ -781,6 +785,10 @@ describe("the page on a phone", () => {
     assert.ok(link.href.startsWith(`${link.page}?verify=f2~PlayScreenOZlotto~`), link.href);
     assert.equal(link.href, link.view.href);
     assert.match(link.label, /^Check this draw: /);
+    // The dump carries the draw, as `lotto run`'s does: the link is its proof's.
+    const drawn = (await dump(page)).draw;
+    assert.ok(drawn && drawn.revealed, JSON.stringify(drawn));
+    assert.equal(link.href, `${link.page}?verify=${drawn.proof}`);
     // A fingertip's target over its line and the code: a tap on either opens the check.
     const covers = ([bx, by, bw, bh]) => bx >= link.x - 0.5 && by >= link.y - 0.5 &&
                                          bx + bw <= link.x + link.w + 0.5 &&
