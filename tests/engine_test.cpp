@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "app/builtin_types.hpp"
 #include "engine/engine.hpp"
+#include "test_app.hpp"
 
 namespace {
 
@@ -347,13 +346,47 @@ TEST(RandomSource, AScriptedValueAtEachEdgeOfTheRange) {
 
 namespace {
 
-TEST(Registry, OnlyTheDrawsHaveAFrameStep) {
-  const std::set<std::string> stepping{"Hienso9soVL1", "Hienso9sovietlott", "Conquay", "Conquay1",
-                                       "Conquay2"};
-  for (const auto* type : app::builtin_types().types()) {
-    EXPECT_EQ(type->has_frame_step, stepping.count(type->name) == 1) << type->name;
+// Only the draws step each frame, and each says when it is done: a component that stepped with
+// nothing to say would keep its screen from ever being quiet, and a draw that did not step would
+// leave its screen quiet mid-draw. Every shipped screen is quiet once its adverts have filled; a
+// timed draw is not for the frames of its roll, and a walk not until it has spelled its digits.
+TEST(Registry, AScreenIsQuietSaveWhileItsDrawRuns) {
+  auto app = make_app(seeded(7));
+  engine::Engine& engine = app->engine();
+  const auto settled = [&](int index) {
+    EXPECT_TRUE(engine.open(index));
+    app->ads().fill_pending();
+    engine.frame(1.0f / 60.0f);
+    return engine.quiet();
+  };
+  const auto frames_until_quiet = [&] {
+    int frames = 0;
+    for (; frames < 5000 && !engine.quiet(); ++frames) {
+      engine.frame(1.0f / 60.0f);
+    }
+    return frames;
+  };
+  for (int index = 0; index < static_cast<int>(engine.build().size()); ++index) {
+    EXPECT_TRUE(settled(index)) << engine.screen()->name();
   }
-  EXPECT_TRUE(probe_type().has_frame_step);
+  const struct {
+    const char* screen;
+    const char* button;
+    int frames;
+  } draws[] = {{"PlayScreen", "DrawButton", 300},  // five seconds of rolling at 60 frames a second
+               {"PlayScreen9dayso", "DCButton", 454}};  // the walk seed 7 draws, to its last digit
+  for (const auto& d : draws) {
+    SCOPED_TRACE(d.screen);
+    ASSERT_TRUE(engine.open(d.screen));
+    app->ads().fill_pending();
+    engine.frame(1.0f / 60.0f);
+    ASSERT_TRUE(engine.quiet());
+    engine.press(d.button);
+    EXPECT_EQ(frames_until_quiet(), d.frames);
+  }
 }
+
+// A type whose class has a frame step of its own is declared with one.
+TEST(Registry, AFrameStepOfItsOwnIsDeclared) { EXPECT_TRUE(probe_type().has_frame_step); }
 
 }  // namespace

@@ -3,14 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "adservice/service.hpp"
 #include "app/app.hpp"
-#include "app/builtin_types.hpp"
 #include "engine/engine.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/view/layout.hpp"
@@ -460,27 +461,55 @@ TEST(DeclaredTraits, ANewWalkerIsTheTokenAndANewAdvertWaitsForItsFill) {
   EXPECT_EQ(item_of(layout, "Runner")->box.center().x, moved.x);
 }
 
-// The shipped walkers and advert declare the same traits, so their screens draw as before.
-TEST(DeclaredTraits, TheShippedWalkersAndAdvertDeclareThem) {
-  const auto& types = app::builtin_types();
-  for (const char* walker : {"Conquay", "Conquay1", "Conquay2"}) {
-    ASSERT_NE(types.find(walker), nullptr) << walker;
-    EXPECT_TRUE(types.find(walker)->carrier_is_token) << walker;
-  }
-  int showing = 0;
-  for (const host::TypeDecl* type : types.types()) {
-    EXPECT_EQ(type->carrier_is_token, type->name.rfind("Conquay", 0) == 0) << type->name;
-    for (const auto& op : type->operations) {
-      showing += op.shows_interstitial != nullptr ? 1 : 0;
-    }
-  }
-  EXPECT_EQ(showing, 1) << "only the interstitial's show waits for its fill";
+// What the traits the shipped components declare make of the shipped screens: every walk
+// screen draws its controller's carrier as the token, and on every play screen the advert's
+// buttons and the banner's close wait for the adverts' fill, unseen until then; no other screen
+// has either.
+TEST(DeclaredTraits, TheShippedScreensDrawTheirTokensAndWaitForTheirAdverts) {
+  const std::set<std::string> walks = {"PlayScreen9dayso",   "PlayScreen9dayso1",
+                                       "PlayScreen9dayso2",  "PlayScreen9dayso3",
+                                       "PlayScreen9dayso1a", "PlayScreen9dayso1b"};
+  const std::set<std::string> timed = {"PlayScreen",         "PlayScreen1",
+                                       "PlayScreenOZlotto",  "PlayScreenPowerLotto",
+                                       "PlayScreenOZlotto1", "PlayScreenOZlotto2"};
+  const std::vector<std::string> waiting = {"NoAdButton", "AdButton", "BannerCloseButton"};
   auto app = make_app(seeded(7));
-  view::Layout layout;
-  ASSERT_TRUE(app->engine().open("PlayScreen9dayso"));
-  view::build_layout(app->engine(), app->ads(), layout);
-  ASSERT_NE(item_of(layout, "Token"), nullptr);
-  EXPECT_EQ(item_of(layout, "Token")->kind(), view::Item::Kind::Token);
+  const auto buttons = [](const view::Layout& layout) {
+    std::vector<std::string> names;
+    for (const auto& item : layout.items) {
+      if (item.kind() == view::Item::Kind::Button && item.object != nullptr) {
+        names.push_back(item.object->name());
+      }
+    }
+    return names;
+  };
+  for (int index = 0; index < static_cast<int>(app->engine().build().size()); ++index) {
+    ASSERT_TRUE(app->engine().open(index));
+    const std::string name = app->engine().screen()->name();
+    SCOPED_TRACE(name);
+    view::Layout layout;
+    view::build_layout(app->engine(), app->ads(), layout);
+    std::vector<std::string> tokens;
+    for (const auto& item : layout.items) {
+      if (item.kind() == view::Item::Kind::Token) {
+        tokens.push_back(item.object != nullptr ? item.object->name() : "");
+      }
+    }
+    EXPECT_EQ(tokens,
+              walks.count(name) ? std::vector<std::string>{"Token"} : std::vector<std::string>{});
+    const auto before = buttons(layout);
+    app->ads().fill_pending();
+    app->engine().frame(1.0f / 60.0f);
+    view::build_layout(app->engine(), app->ads(), layout);
+    std::vector<std::string> appeared;
+    for (const auto& button : buttons(layout)) {
+      if (std::find(before.begin(), before.end(), button) == before.end()) {
+        appeared.push_back(button);
+      }
+    }
+    EXPECT_EQ(appeared,
+              walks.count(name) || timed.count(name) ? waiting : std::vector<std::string>{});
+  }
 }
 
 }  // namespace
