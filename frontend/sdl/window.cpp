@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <future>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -34,10 +36,17 @@ constexpr std::launch kAside = std::launch::async;
 const char* kNoDisplayFix =
     "with no display, drive the app headless with `lotto run`, or set SDL_VIDEODRIVER=offscreen";
 
+// The drivers this program itself asked SDL to try, when it left one out; a choice of the
+// player's (SDL_VIDEODRIVER) is theirs alone.
+std::string& drivers_we_chose() {
+  static std::string chosen;
+  return chosen;
+}
+
 // Whether SDL_VIDEODRIVER (a name, or names separated by commas) names the driver.
 bool asked_for(std::string_view driver) {
   const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  std::string_view names = hint != nullptr ? hint : "";
+  std::string_view names = hint != nullptr && hint != drivers_we_chose() ? hint : "";
   while (!names.empty()) {
     const auto comma = names.find(',');
     if (names.substr(0, comma) == driver) {
@@ -74,12 +83,36 @@ std::pair<int, int> window_size(const WindowOptions& options, std::ostream& err,
   return {width, height};
 }
 
+// Wayland's socket lives in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a path of its own. Without
+// either there is no compositor to reach, and libwayland, probed anyway, writes an "error:" line
+// of its own to standard error before SDL moves on to the next driver.
+void leave_out_unreachable_wayland() {
+#ifndef __EMSCRIPTEN__
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr || (runtime != nullptr && *runtime != '\0') ||
+      (wayland != nullptr && wayland[0] == '/')) {
+    return;
+  }
+  std::string others;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view name = SDL_GetVideoDriver(i);
+    if (name != "wayland") {
+      others += (others.empty() ? "" : ",") + std::string(name);
+    }
+  }
+  drivers_we_chose() = others;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+#endif
+}
+
 }  // namespace
 
 VideoSubsystem::VideoSubsystem(std::string& error) {
 #ifdef LOTTO_WINDOW_ICON
   name_window_class();
 #endif
+  leave_out_unreachable_wayland();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     if (SDL_WasInit(0) == 0) {
