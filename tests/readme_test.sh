@@ -5,8 +5,8 @@
 # is this build's binary and nothing puts `lotto` on the PATH, and each must exit 0; a shot must
 # leave its PNG. Indented lines that start with a bare `lotto` are the command synopses; an
 # example that calls a bare `lotto` anywhere else would not run from a clone, and fails the test.
-# Then the README's own test line for real X11 windows runs as written, and a window with no
-# display says so in one line.
+# Then a window with no display says so in one line. (The README's test line for real X11
+# windows runs the window suite; CI runs it as written.)
 set -euo pipefail
 source=$1 lotto=$2
 scratch=$(mktemp -d)
@@ -17,7 +17,6 @@ cp -r "$source/README.md" "$source/examples" "$source/docs" "$scratch/"
 rm -f "$scratch"/docs/screens/*.png
 mkdir -p "$scratch/build/default"
 ln -s "$lotto" "$scratch/build/default/lotto"
-ln -s "$(dirname "$lotto")/tests" "$scratch/build/default/tests"
 
 bare=$(grep -nE '^    .*(\||&&|[A-Z_]+=[^ ]+) +lotto( |$)' "$source/README.md" || true)
 [[ -z $bare ]] || fail "examples that call a bare lotto, which a clone has not on its PATH:"$'\n'"$bare"
@@ -35,14 +34,6 @@ for command in "${commands[@]}"; do
   fi
 done
 
-# The README's line for the window tests in real X11 windows, as written.
-mapfile -t x11 < <(grep -o 'xvfb-run [^`]*' "$source/README.md")
-[[ ${#x11[@]} -ge 1 ]] || fail "no xvfb-run test line in README.md"
-for command in "${x11[@]}"; do
-  output=$(cd "$scratch" && env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER timeout 400 bash -c "$command" 2>&1) ||
-    fail "the README's test line failed: $command"$'\n'"$(tail -n 20 <<< "$output")"
-done
-
 # No display: one line that says what to do, and none of the display libraries' own.
 set +e
 said=$(cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER \
@@ -51,4 +42,4 @@ code=$?
 set -e
 [[ $code -eq 1 && $(wc -l <<< "$said") -eq 1 && $said == "lotto play: there is no display"* ]] ||
   fail "with no display, exit $code and: $said"
-echo "readme test: ${#commands[@]} example commands and ${#x11[@]} test line ran as written"
+echo "readme test: ${#commands[@]} example commands ran as written"
