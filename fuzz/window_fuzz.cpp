@@ -31,13 +31,13 @@ struct Shared {
 const Shared& shared() {
   static const Shared loaded = [] {
     Shared s;
-    std::string error;
-    s.fonts = window::Fonts::load(view::kDefaultFont, view::kDefaultBoldFont, error);
+    auto fonts = window::Fonts::load(view::kDefaultFont, view::kDefaultBoldFont);
     engine::Problems problems;
     auto config = app::load_ads_config(LOTTO_ADS_CONFIG, problems);
-    if (!s.fonts || !config) {
+    if (!fonts || !config) {
       __builtin_trap();  // the fuzzer needs the fonts and settings the app ships with
     }
+    s.fonts = std::move(*fonts);
     s.ads = *config;
     return s;
   }();

@@ -447,9 +447,9 @@ TEST(WindowText, ALabelIsRasterisedOnlyWhenItsTextChanges) {
 }
 
 TEST(WindowText, ALabelTooWideForItsPlaceIsDrawnSmallerUntilItFits) {
-  std::string error;
-  auto fonts = window::Fonts::load(view::kDefaultFont, view::kDefaultBoldFont, error);
-  ASSERT_NE(fonts, nullptr) << error;
+  auto loaded = window::Fonts::load(view::kDefaultFont, view::kDefaultBoldFont);
+  ASSERT_TRUE(loaded) << loaded.problem().str();
+  auto fonts = std::move(*loaded);
   const window::Owned<SDL_Surface> target(
       SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
   const window::Owned<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
@@ -487,9 +487,9 @@ TEST(WindowText, ALabelTooWideForItsPlaceIsDrawnSmallerUntilItFits) {
 // the same to the pixel either way.
 TEST(WindowText, TheFirstFrameDrawsItsTextsOnThreadsAsALaterFrameDoesAlone) {
   auto s = open_window(720, 1280);
-  std::string error;
-  auto fonts = window::Fonts::load(view::kDefaultFont, view::kDefaultBoldFont, error);
-  ASSERT_NE(fonts, nullptr) << error;
+  auto loaded = window::Fonts::load(view::kDefaultFont, view::kDefaultBoldFont);
+  ASSERT_TRUE(loaded) << loaded.problem().str();
+  auto fonts = std::move(*loaded);
   const auto pixels_of = [&](const view::Layout& layout, bool first) {
     const window::Owned<SDL_Surface> target(
         SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888));

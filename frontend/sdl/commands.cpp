@@ -161,10 +161,9 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
     script_file.str(std::move(*text));
   }
   const WindowOptions window = with_default_fonts(options.window);
-  std::string error;
-  const auto fonts = Fonts::load(window.font, window.bold_font, error);
+  const auto fonts = Fonts::load(window.font, window.bold_font);
   if (!fonts) {
-    err << "lotto shot: " << error
+    err << "lotto shot: " << fonts.problem().text()
         << "; install fonts-dejavu-core or name a font with --font FILE\n";
     return cli::kRuntimeError;
   }
@@ -201,7 +200,7 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
       return code;
     }
   }
-  return write_png(*app, *fonts, window.width, window.height, show, options.out, err);
+  return write_png(*app, **fonts, window.width, window.height, show, options.out, err);
 }
 
 }  // namespace window

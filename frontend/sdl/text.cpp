@@ -54,8 +54,11 @@ engine::Result<void> map_file(const std::string& path, Fonts::Mapped& mapped) {
 
 }  // namespace
 
-std::unique_ptr<Fonts> Fonts::load(const std::string& regular, const std::string& bold,
-                                   std::string& error) {
+engine::Result<std::unique_ptr<Fonts>> Fonts::load(const std::string& regular,
+                                                   const std::string& bold) {
+  const auto failed = [](const std::string& file, std::string text) {
+    return engine::Problem::said(file, "", std::move(text));
+  };
   std::unique_ptr<Fonts> fonts(new Fonts());
   const std::string* paths[2] = {&regular, &bold};
   for (int i = 0; i < 2; ++i) {
@@ -63,23 +66,20 @@ std::unique_ptr<Fonts> Fonts::load(const std::string& regular, const std::string
       break;  // one file for both faces (--font) is mapped once
     }
     if (const auto mapped = map_file(*paths[i], fonts->files_[i]); !mapped) {
-      error = "cannot read the font file " + engine::path_in_quotes(*paths[i]) + ", which " +
-              mapped.problem().text();
-      return nullptr;
+      return failed(*paths[i], "cannot read the font file " + engine::path_in_quotes(*paths[i]) +
+                                   ", which " + mapped.problem().text());
     }
   }
   if (TTF_Init() != 0) {
-    error = std::string("cannot start the font library: ") + TTF_GetError();
-    return nullptr;
+    return failed({}, std::string("cannot start the font library: ") + TTF_GetError());
   }
   fonts->started_ = true;
   for (int i = 0; i < 2; ++i) {
     Owned<TTF_Font>& font = fonts->weights_[i];
     font.reset(fonts->open(16, i == 1));
     if (!font) {
-      error =
-          engine::path_in_quotes(*paths[i]) + " is not a font SDL_ttf can open: " + TTF_GetError();
-      return nullptr;
+      return failed(*paths[i], engine::path_in_quotes(*paths[i]) +
+                                   " is not a font SDL_ttf can open: " + TTF_GetError());
     }
     fonts->set_to_[i] = 16;
     // Unhinted: the canvas is scaled to the window (and on the page scaled again by the

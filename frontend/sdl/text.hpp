@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/problem.hpp"
 #include "frontend/sdl/sdl_ptr.hpp"
 
 namespace window {
@@ -23,10 +24,9 @@ namespace window {
 class Fonts {
  public:
   // Takes a TrueType or OpenType file for the regular and one for the bold face (the same file
-  // for both is fine), and checks that they open. On failure returns nothing and sets
-  // `error` to what went wrong.
-  static std::unique_ptr<Fonts> load(const std::string& regular, const std::string& bold,
-                                     std::string& error);
+  // for both is fine), and checks that they open; else what went wrong.
+  static engine::Result<std::unique_ptr<Fonts>> load(const std::string& regular,
+                                                     const std::string& bold);
   ~Fonts();
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;

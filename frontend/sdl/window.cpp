@@ -183,9 +183,8 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   // The fonts are read on a thread of their own while SDL starts its video, opens the window
   // and makes the renderer, none of which touches a font; the page, which has no threads, reads
   // them first. A failure of theirs is still the one said, before any of the window's.
-  std::string font_error;
-  auto loading = std::async(kAside, [&options, &font_error] {
-    auto fonts = Fonts::load(options.font, options.bold_font, font_error);
+  auto loading = std::async(kAside, [&options] {
+    auto fonts = Fonts::load(options.font, options.bold_font);
     if constexpr (kAside == std::launch::async) {
       // What SDL keeps for this thread (the text of an error it set) goes with it: SDL lets go
       // of it by itself only for the threads it made.
@@ -196,9 +195,11 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   std::unique_ptr<Fonts> fonts;
   const auto fonts_loaded = [&]() {
     if (loading.valid()) {
-      fonts = loading.get();
-      if (!fonts) {
-        err << who << ": " << font_error
+      auto loaded = loading.get();
+      if (loaded) {
+        fonts = std::move(*loaded);
+      } else {
+        err << who << ": " << loaded.problem().text()
             << "; install fonts-dejavu-core or name a font with --font FILE\n";
       }
     }
