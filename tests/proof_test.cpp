@@ -910,6 +910,23 @@ TEST(TicketScreen, QuickPickGivesAWholeTicketOfTheGamesShapeForAWalkToo) {
   EXPECT_EQ(d[2]["screen"], "PlayScreen9dayso1");
 }
 
+// A record writes each secret only once its draw is revealed, after the line where the session
+// took it; a seeded replay that takes a secret reads ahead to the record's next `secret` line,
+// which then counts as run, and the draw's proof says fresh, as the recorded session made it.
+TEST(ConfirmingInput, AReplayReadsAheadToTheSecretItsRecordWroteAtTheReveal) {
+  const std::string secret = fair::to_hex(fair::sha256("a secret the record wrote later"));
+  const auto r = run_lotto({"run"}, {},
+                           "seed 5\nopen PlayScreen\npress DrawButton\nframes 400\nsecret " +
+                               secret + "  # after frame 401\ndump\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto d = dumps_of(r.out);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0]["draw"]["secret"], secret);
+  const std::string proof = d[0]["draw"]["proof"];
+  EXPECT_NE(proof.find("~fresh~" + secret + "~"), std::string::npos) << proof;
+  EXPECT_EQ(run_lotto({"verify", proof}).code, 0);
+}
+
 // A commitment shown is kept by the game it was shown for, in a seeded session as in a fresh
 // one: another game opened between takes a secret of its own, and the game's next draw is made
 // under the commitment its reveal showed. The seed's secrets are taken in the order the session

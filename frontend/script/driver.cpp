@@ -313,6 +313,7 @@ class Lines {
       const Got got = ahead_.front().first;
       line = std::move(ahead_.front().second);
       ahead_.pop_front();
+      scanned_ = scanned_ > 0 ? scanned_ - 1 : 0;
       return got;
     }
     return read(line);
@@ -323,7 +324,10 @@ class Lines {
   // so that the lines keep their numbers; one that does not read as a secret is left for its
   // turn, which says what is wrong with it.
   std::optional<fair::Secret> secret_ahead() {
-    for (std::size_t i = 0;; ++i) {
+    // The lines before scanned_ hold no secret: each line is looked at once, however many
+    // secrets the session takes.
+    for (std::size_t i = scanned_;; ++i) {
+      scanned_ = i;
       if (i == ahead_.size()) {
         if (!ahead_.empty() && ahead_.back().first != kLine) {
           return std::nullopt;
@@ -340,6 +344,7 @@ class Lines {
       if (w.size() == 2 && w[0] == "secret") {
         if (const auto secret = fair::from_hex(w[1])) {
           line.clear();
+          scanned_ = i + 1;
           return secret;
         }
       }
@@ -369,6 +374,7 @@ class Lines {
   std::istream& in_;
   std::uint64_t read_ = 0;
   std::deque<std::pair<Got, std::string>> ahead_;
+  std::size_t scanned_ = 0;
 };
 
 // Why reading stopped, for a script that did not end as a script should; 0 at its end.
