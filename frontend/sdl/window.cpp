@@ -108,25 +108,22 @@ void leave_out_unreachable_wayland() {
 
 }  // namespace
 
-VideoSubsystem::VideoSubsystem(std::string& error) {
+engine::Result<std::unique_ptr<VideoSubsystem>> VideoSubsystem::start() {
 #ifdef LOTTO_WINDOW_ICON
   name_window_class();
 #endif
   leave_out_unreachable_wayland();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+    auto failed = engine::Problem::said({}, {}, SDL_GetError());
     if (SDL_WasInit(0) == 0) {
       SDL_Quit();
     }
-    return;
+    return failed;
   }
-  ok_ = true;
+  return std::unique_ptr<VideoSubsystem>(new VideoSubsystem());
 }
 
 VideoSubsystem::~VideoSubsystem() {
-  if (!ok_) {
-    return;
-  }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last user of SDL also releases what SDL keeps outside its subsystems.
   if (SDL_WasInit(0) == 0) {
@@ -212,11 +209,11 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
     }
     return nullptr;
   };
-  std::string error;
-  auto video = std::make_unique<VideoSubsystem>(error);
-  if (!video->ok()) {
-    return refuse("cannot open a window (" + error + "); " + kNoDisplayFix);
+  auto started = VideoSubsystem::start();
+  if (!started) {
+    return refuse("cannot open a window (" + started.problem().text() + "); " + kNoDisplayFix);
   }
+  std::unique_ptr<VideoSubsystem> video = std::move(*started);
   if (const char* driver = SDL_GetCurrentVideoDriver();
       driver != nullptr && !asked_for(driver) && no_display_driver()) {
     // With no display SDL falls back to drivers that show nothing; a player would get a window

@@ -26,15 +26,14 @@ namespace window {
 // The video subsystem, held while a window or its events are in use.
 class VideoSubsystem {
  public:
-  // On failure, `error` says why and nothing is held.
-  explicit VideoSubsystem(std::string& error);
+  // Starts SDL's video, or says why it cannot (and then holds nothing).
+  static engine::Result<std::unique_ptr<VideoSubsystem>> start();
   ~VideoSubsystem();
   VideoSubsystem(const VideoSubsystem&) = delete;
   VideoSubsystem& operator=(const VideoSubsystem&) = delete;
-  [[nodiscard]] bool ok() const { return ok_; }
 
  private:
-  bool ok_ = false;
+  VideoSubsystem() = default;
 };
 
 // Cuts a size asked for that is larger than the first display's usable area down to it, saying
