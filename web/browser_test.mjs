@@ -39,12 +39,18 @@ const smallTurned = { ...small, width: 640, height: 360, isLandscape: true };
 // folder that a test can swap (a new build deployed) and with faults a test can ask for by the
 // path's first part: /no-data/ (lotto.data missing), /no-head/ (HEAD refused with 405, as some
 // servers do), /stall/ (lotto.data's body never comes), /damaged/ (lotto.data's bytes spoiled),
-// /no-manifest/ (the manifest and the icons missing).
-const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
+// /no-manifest/ (the manifest and the icons missing), /csp/ (every response under a strict
+// Content-Security-Policy), /csp-no-wasm/ (one that leaves out WebAssembly), /no-script/ (the
+// page's own script missing).
+const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
                 ".wasm": "application/wasm", ".data": "application/octet-stream",
                 ".webmanifest": "application/manifest+json", ".png": "image/png",
                 ".svg": "image/svg+xml" };
-const faults = new Set(["no-data", "no-head", "stall", "damaged", "no-manifest"]);
+const faults = new Set(["no-data", "no-head", "stall", "damaged", "no-manifest", "csp",
+                        "csp-no-wasm", "no-script"]);
+const kStrictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'";
+const policies = { "csp": kStrictPolicy,
+                   "csp-no-wasm": "default-src 'self'; script-src 'self'; style-src 'self'" };
 function staticServer(root) {
   const sockets = new Set();
   const stalled = new Set();
@@ -62,12 +68,14 @@ function staticServer(root) {
     }
     if (!file.startsWith(server.root) || !fs.existsSync(file) || !fs.statSync(file).isFile() ||
         (fault === "no-data" && name === "lotto.data") ||
+        (fault === "no-script" && name === "page.js") ||
         (fault === "no-manifest" && (name === "manifest.webmanifest" || name.startsWith("icons/")))) {
       notFound();
       return;
     }
     const headers = { "Content-Type": types[path.extname(name)] || "application/octet-stream",
                       "Cache-Control": "no-cache" };
+    if (policies[fault]) headers["Content-Security-Policy"] = policies[fault];
     if (fault === "stall" && name === "lotto.data") {
       // The headers, then nothing: a connection that stopped.
       response.writeHead(200, { ...headers, "Content-Length": fs.statSync(file).size });
@@ -1163,6 +1171,8 @@ describe("a page that cannot play says why", () => {
     { what: "a browser whose WebAssembly has no exceptions", url: () => `${origin}/`,
       before: (page) => page.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; }),
       says: /WebAssembly is too old/ },
+    { what: "a policy that refuses WebAssembly", url: () => `${origin}/csp-no-wasm/`,
+      says: /Content-Security-Policy stops the game.*\n.*'wasm-unsafe-eval'/ },
   ];
   for (const c of cases) {
     it(c.what, async () => {
@@ -1174,6 +1184,17 @@ describe("a page that cannot play says why", () => {
       await page.browserContext().close();
     });
   }
+
+  it("a page whose own script never runs, on screen", async () => {
+    const page = await openPage(`${origin}/no-script/`);
+    await page.waitForFunction(
+      () => getComputedStyle(document.getElementById("no-start")).opacity === "1",
+      { timeout: 15000 });
+    const text = await page.evaluate(() => document.getElementById("no-start").textContent);
+    assert.match(text, /script did not start[\s\S]*Content-Security-Policy/);
+    await shot(page, "message-no-script.png");
+    await page.browserContext().close();
+  });
 
   it("a data file that stops arriving, after a while, with a retry", async () => {
     const page = await openPage(`${origin}/stall/`, {
@@ -1210,6 +1231,33 @@ describe("a page that cannot play says why", () => {
 });
 
 describe("a page that can play does, whatever is missing around it", () => {
+  it("under a strict Content-Security-Policy, with not one thing refused", needsNative,
+     async () => {
+    const page = await openPage(`${origin}/csp/?seed=${kSeed}`, {
+      before: (p) => p.evaluateOnNewDocument(() => {
+        window.lottoRefused = [];
+        document.addEventListener("securitypolicyviolation",
+                                  (e) => window.lottoRefused.push(`${e.violatedDirective} ${e.blockedURI}`));
+      }),
+    });
+    await waitReady(page);
+    const visible = await page.evaluate(() => ({
+      statusHidden: getComputedStyle(document.getElementById("status")).display === "none",
+      noStart: getComputedStyle(document.getElementById("no-start")).display,
+    }));
+    assert.deepEqual(visible, { statusHidden: true, noStart: "none" }, "the page's styles apply");
+    await tap(page, "TimedButton");
+    await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+    await tap(page, "Game2Button");
+    await waitFor(page, "the Ruby 7/47 screen", (s) => s.screen === "PlayScreenOZlotto");
+    await tap(page, "DrawButton");
+    await settlesAsNative(page, ["TimedButton", "Game2Button", "DrawButton"], "csp-timed-draw.png");
+    assert.deepEqual(await page.evaluate(() => window.lottoRefused), []);
+    assert.ok(!page.lottoConsole.some((t) => /Content Security Policy/.test(t)),
+              page.lottoConsole.join("\n"));
+    await page.browserContext().close();
+  });
+
   for (const [what, prefix] of [["a server that refuses HEAD", "no-head"],
                                 ["no manifest and no icons", "no-manifest"]]) {
     it(what, async () => {

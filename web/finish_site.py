@@ -49,6 +49,9 @@ def main() -> int:
     for icon in sorted(a.icons.iterdir()):
         shutil.copyfile(icon, out / "icons" / icon.name)
     shutil.copyfile(a.web / "redirect.html", out / "lotto.html")
+    # The page's own script and styles, apart from its HTML so that a strict policy allows them.
+    for name in ("page.js", "page.css", "redirect.js"):
+        shutil.copyfile(a.web / name, out / name)
     page = (a.page / "lotto.html").read_text(encoding="utf-8")
 
     # The build's name: the version and a hash of every file the worker caches, the page as it

@@ -1,0 +1,336 @@
+// The page: its loading, its messages, its button twins and live region, and its worker. A file
+// of its own, as a strict Content-Security-Policy (script-src 'self') wants it: the page has no
+// inline script, handler or style.
+"use strict";
+document.documentElement.classList.add("scripted");  // the notice for a page whose script never ran stays away
+const statusBox = document.getElementById("status");
+const statusText = document.getElementById("status-text");
+const retryButton = document.getElementById("retry");
+const canvas = document.getElementById("canvas");
+canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+window.lottoBuild = document.querySelector('meta[name="lotto-build"]').content;
+let failed = false;
+let started = false;
+// A message in place of the game, never a blank canvas. With a retry, the page starts again;
+// a page served by its worker first drops the cached build, which may be what is damaged, so
+// the retry comes from the network.
+function fail(text, { retry = true } = {}) {
+  if (failed) return;
+  failed = true;
+  statusText.textContent = text;
+  statusBox.className = "failed";
+  retryButton.hidden = !retry;
+  canvas.style.visibility = "hidden";
+  document.getElementById("twins").replaceChildren();
+}
+// A policy of the server's that stops what the game needs (its code, its WebAssembly, its data)
+// is said as such, in place of a load that would otherwise only stop.
+document.addEventListener("securitypolicyviolation", (e) => {
+  if (started) return;
+  fail("The server's Content-Security-Policy stops the game: it refuses " +
+       (e.effectiveDirective || e.violatedDirective) +
+       (e.blockedURI ? " for " + e.blockedURI : "") + ".\nThe page needs " +
+       "script-src 'self' 'wasm-unsafe-eval' and style-src 'self'.", { retry: false });
+});
+retryButton.addEventListener("click", async () => {
+  retryButton.disabled = true;
+  if (failed && navigator.serviceWorker && navigator.serviceWorker.controller) {
+    try {
+      for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister();
+      for (const name of await caches.keys()) await caches.delete(name);
+    } catch (e) {
+      console.warn("could not drop the cached build: " + e);
+    }
+  }
+  location.reload();
+});
+
+// A load that stops arriving says so, with a retry, rather than turning its spinner for ever;
+// should the game start after all, the message goes.
+let lastProgress = performance.now();
+const stallAfter = window.lottoStallMs || 15000;
+const watchdog = setInterval(() => {
+  if (started || failed) return clearInterval(watchdog);
+  if (performance.now() - lastProgress < stallAfter) return;
+  statusText.textContent = "The game has stopped loading: nothing arrived for " +
+    Math.round(stallAfter / 1000) + " seconds.\nCheck the connection, then try again.";
+  statusBox.className = "stalled";
+  retryButton.hidden = false;
+}, 1000);
+
+const seed = new URLSearchParams(location.search).get("seed");
+// A proof to check, as the reveal's `lotto verify` line gives it, as its address spells it:
+// the app decodes its percent-encoding as `lotto verify` does, so a link reads the same
+// everywhere. Only its length is bounded here, and the app names any fault in it.
+const verifyQuery = location.search.match(/[?&]verify=([^&#]*)/);
+const proofToVerify = verifyQuery ? "verify=" + verifyQuery[1] : null;
+var Module = {
+  canvas,
+  arguments: seed !== null && /^[0-9]{1,10}$/.test(seed) ? ["--seed", seed] : [],
+  print: (line) => console.log(line),
+  printErr: (line) => console.warn(line),
+  // The data file's progress while it downloads.
+  setStatus: (text) => {
+    lastProgress = performance.now();
+    if (failed || !text || statusBox.className === "stalled") return;
+    const m = text.match(/\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/);
+    statusText.textContent = m ? "Loading… " + Math.round(100 * m[1] / m[2]) + "%" : "Loading…";
+  },
+  monitorRunDependencies: () => { lastProgress = performance.now(); },
+  // The app calls these: once its first frame is on the canvas, after each frame it presents,
+  // and with a message instead.
+  lottoReady: () => {
+    if (failed) return;
+    started = true;
+    statusBox.className = "hidden";
+    window.lottoFirstFrame = performance.now();
+    followCanvas();
+    startWorker();
+    if (proofToVerify !== null) {
+      const verdict = document.getElementById("verdict");
+      verdict.textContent = Module.verify(proofToVerify.slice(0, 3200));
+      verdict.className = "";
+    }
+  },
+  lottoPresented: () => followCanvas(),
+  lottoMessage: (text) => fail(text),
+  onAbort: (what) => fail("The game stopped: " + what),
+  // For tests and for the curious: the app's state as `lotto run` dumps it, where each button
+  // sits on the page, and (in the test page only) a script run on an app of its own.
+  dump: () => Module.ccall("lotto_dump", "string", [], []),
+  targets: () => JSON.parse(Module.ccall("lotto_targets", "string", [], [])),
+  buttons: () => JSON.parse(Module.ccall("lotto_buttons", "string", [], [])),
+  view: () => JSON.parse(Module.ccall("lotto_view", "string", [], [])),
+  canvasBox: () => JSON.parse(Module.ccall("lotto_canvas", "string", [], [])),
+  verify: (proof) => Module.ccall("lotto_verify", "string", ["string"], [proof]),
+  runScript: (text, seed) => Module.ccall("lotto_run_script", "string", ["string", "number"],
+                                          [text, seed === undefined ? -1 : seed]),
+};
+
+// ---- for screen readers, keyboards and switches ----
+
+const announcer = document.getElementById("announce");
+function announce(text) {
+  // A repeated text is still news: clear, then say it on the next turn.
+  announcer.textContent = "";
+  setTimeout(() => { announcer.textContent = text; }, 50);
+}
+const twins = new Map();
+let said = null;  // what the live region last reported, to tell what changed
+function numbersSentence(balls) {
+  const main = balls.filter((b) => b.kind === "main").map((b) => b.text);
+  const bonus = balls.filter((b) => b.kind === "bonus").map((b) => b.text);
+  return "Numbers " + main.join(", ") + "." + (bonus.length ? " Bonus " + bonus.join(", ") + "." : "");
+}
+function followView(view) {
+  const before = said;
+  said = view;
+  if (!before) return;
+  if (view.advert !== before.advert) announce(view.advert ? "Advert shown." : "Advert closed.");
+  if (view.rolling && !before.rolling) announce("Drawing…");
+  if (view.balls.length !== before.balls.length) return;  // another screen
+  const complete = view.balls.length > 0 && view.balls.every((b) => b.number >= 0);
+  const changed = view.balls.filter((b, i) => b.text !== before.balls[i].text);
+  const news = [];
+  // A walk writes one digit at a time, while it runs (its last as it stops); a roll changes
+  // every ball at once, and its balls then settle one by one, which are no digits.
+  if (changed.length === 1 && (view.rolling || before.rolling)) {
+    const digits = changed[0].text.replace(/[^0-9]/g, "");
+    if (digits) news.push("Digit " + digits.slice(-1) + ".");
+  }
+  // The numbers, once they stand: a roll has stopped, or a walk wrote the last digit.
+  if (complete && !view.rolling && (changed.length > 0 || before.rolling)) {
+    news.push(numbersSentence(view.balls));
+  }
+  if (news.length) announce(news.join(" "));
+}
+const checkLink = document.getElementById("check-link");
+// The game's keys move its own focus ring round the canvas; Tab from its last pressable thing
+// goes on to the link, and Tab from the link back into the game. Enter on the link follows it.
+window.addEventListener("keydown", (e) => {
+  if (e.key !== "Tab" || e.shiftKey || checkLink.hidden || !started) return;
+  if (document.activeElement === checkLink) {
+    checkLink.blur();  // the game's handler takes this Tab on round to its first
+    return;
+  }
+  try {
+    const check = Module.view().check;
+    if (!check || !check.after_last) return;
+  } catch (err) {
+    return;
+  }
+  e.preventDefault();
+  e.stopImmediatePropagation();
+  checkLink.focus();
+}, true);
+checkLink.addEventListener("keydown", (e) => {
+  if (e.key === "Enter") e.stopPropagation();  // the link's own, not the game's
+});
+function followCheck(view) {
+  if (!view.check) {
+    checkLink.hidden = true;
+    return;
+  }
+  const box = canvas.getBoundingClientRect();
+  // The link takes its line and the QR code above it (a tap on the code opens the check as
+  // well), and is at least a fingertip tall, grown round its middle, when there is no code.
+  let [x, y, w, h] = view.check.box;
+  if (view.check.code) {
+    const [cx, cy, cw, ch] = view.check.code;
+    const right = Math.max(x + w, cx + cw);
+    const bottom = Math.max(y + h, cy + ch);
+    x = Math.min(x, cx);
+    y = Math.min(y, cy);
+    w = right - x;
+    h = bottom - y;
+  }
+  if (h < 44) {
+    y -= (44 - h) / 2;
+    h = 44;
+  }
+  if (checkLink.getAttribute("href") !== view.check.href) checkLink.href = view.check.href;
+  checkLink.setAttribute("aria-label", "Check this draw: " + view.check.text.replace(/^Check it: /, ""));
+  Object.assign(checkLink.style, { left: box.left + x + "px", top: box.top + y + "px",
+                                   width: w + "px", height: h + "px" });
+  checkLink.hidden = false;
+}
+function followButtons(buttons, view) {
+  const box = canvas.getBoundingClientRect();
+  const shown = new Set();
+  for (const b of buttons) {
+    // An advert on screen takes every press but its own close.
+    if (view.advert && b.name !== "Close") continue;
+    shown.add(b.name);
+    let twin = twins.get(b.name);
+    if (!twin) {
+      twin = document.createElement("button");
+      twin.type = "button";
+      twin.className = "twin";
+      twin.addEventListener("click", () => {
+        const at = twin.lottoBox;
+        Module.ccall("lotto_press_at", null, ["number", "number"],
+                     [at[0] + at[2] / 2, at[1] + at[3] / 2]);
+      });
+      // Enter and Space press the twin as they press any button; the game's own keys must not
+      // take them first (its handler would keep the button from being pressed).
+      for (const type of ["keydown", "keypress", "keyup"]) {
+        twin.addEventListener(type, (e) => {
+          if (e.key !== "Enter" && e.key !== " ") return;
+          e.stopPropagation();
+          e.preventDefault();
+          if (type === "keydown" && !e.repeat) twin.click();
+        });
+      }
+      twins.set(b.name, twin);
+    }
+    twin.lottoBox = b.box;
+    twin.setAttribute("aria-label", b.caption);
+    twin.dataset.name = b.name;
+    Object.assign(twin.style, { left: box.left + b.box[0] + "px", top: box.top + b.box[1] + "px",
+                                width: b.box[2] + "px", height: b.box[3] + "px" });
+  }
+  for (const [name, twin] of twins) {
+    if (!shown.has(name)) { twin.remove(); twins.delete(name); }
+  }
+  const holder = document.getElementById("twins");
+  // In drawing order, which is the reading order; the focused one stays where it is.
+  buttons.filter((b) => shown.has(b.name)).forEach((b) => {
+    const twin = twins.get(b.name);
+    if (twin.parentNode !== holder) holder.appendChild(twin);
+  });
+}
+// At most a few times a second, and once more after the last present, so the twins and the
+// live region keep up without costing the frames anything.
+let followAt = 0;
+let followTimer = 0;
+function followCanvas() {
+  if (failed || !started) return;
+  const now = performance.now();
+  clearTimeout(followTimer);
+  if (now - followAt < 200) {
+    followTimer = setTimeout(followCanvas, 220);
+    return;
+  }
+  followAt = now;
+  // Called from the game's frame: whatever goes wrong here must not stop the game.
+  try {
+    const view = Module.view();
+    if (!view) return;
+    followButtons(Module.buttons(), view);
+    followCheck(view);
+    followView(view);
+  } catch (e) {
+    console.warn("the page's buttons and announcements could not follow the game: " + e);
+  }
+}
+window.addEventListener("resize", () => setTimeout(followCanvas, 50));
+
+// ---- offline play: the service worker (sw.js) ----
+
+// Registered once the game is up, so that its copy of the files does not compete with the
+// first load. A page that a new build takes over before the game started loads again whole;
+// one already playing goes on, its files all in memory, and the next opening gets the new one.
+function startWorker() {
+  if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) return;
+  const updating = Boolean(navigator.serviceWorker.controller);
+  navigator.serviceWorker.addEventListener("controllerchange", () => {
+    if (updating) announce("A new version of the game is ready: it starts when the page is opened again.");
+  });
+  navigator.serviceWorker.register("sw.js").catch((e) => {
+    // The game plays on from the network; only offline play is lost.
+    console.warn("offline play is not available: " + e);
+  });
+}
+if ("serviceWorker" in navigator && navigator.serviceWorker.controller) {
+  navigator.serviceWorker.addEventListener("controllerchange", () => {
+    if (!started && !failed) location.reload();
+  });
+}
+
+// ---- loading ----
+
+// Settles once the data file's trouble, if any, is known, so that its plain message wins.
+let dataCheck = Promise.resolve();
+// The data file's own loader tells of a missing or failed file only in words for developers:
+// ask the server the same way (a plain GET, which every server answers; the body is not read),
+// and say it plainly.
+function diagnoseData() {
+  const abort = new AbortController();
+  dataCheck = fetch("lotto.data", { signal: abort.signal, cache: "no-store" }).then((r) => {
+    abort.abort();
+    if (!r.ok) {
+      fail("The game data (lotto.data) is missing from the server (HTTP " + r.status + ").\n" +
+           "Serve the whole folder that the web build made.");
+    }
+  }, () => fail("The game data (lotto.data) could not be fetched from the server."));
+  return dataCheck;
+}
+function loadFailed(what) {
+  if (started) return;
+  diagnoseData().finally(() => fail("The game could not load: " + what));
+}
+window.addEventListener("error", (e) => loadFailed(e.message));
+window.addEventListener("unhandledrejection", (e) => loadFailed(String(e.reason)));
+if (location.protocol === "file:") {
+  fail("This page must be served over HTTP: a browser does not let a page opened from a file " +
+       "load its game data.\nServe this folder, for instance with\n" +
+       "web/node_modules/.bin/http-server build/web/site -a 127.0.0.1 -p 8000 --brotli --gzip -c-1\n" +
+       "and open http://127.0.0.1:8000/",
+       { retry: false });
+} else if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+  fail("This browser cannot run the game: it has no WebAssembly.\n" +
+       "Any current browser on a phone or a computer can.", { retry: false });
+} else if (!WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0,
+                                                 13, 3, 1, 0, 0]))) {
+  // The game is built with WebAssembly's own exceptions: a module of one exception tag tells
+  // whether this browser has them, rather than a failed compile in words for developers.
+  fail("This browser cannot run the game: its WebAssembly is too old (it has no exceptions).\n" +
+       "Any current browser on a phone or a computer can.", { retry: false });
+} else {
+  const tag = document.getElementById("app-script").content.querySelector("script");
+  const script = document.createElement("script");
+  script.src = tag.getAttribute("src");
+  script.onload = () => { lastProgress = performance.now(); };
+  script.onerror = () => fail("The game (" + tag.getAttribute("src") + ") did not load.");
+  document.body.appendChild(script);
+}
