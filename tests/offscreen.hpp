@@ -6,6 +6,7 @@
 // machine's; and silent. Registered once for the binary (an inline variable), so no file's
 // setting overrides another's.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,5 +27,22 @@ class Offscreen : public ::testing::Environment {
 };
 [[maybe_unused]] inline const auto* const kOffscreen =
     ::testing::AddGlobalTestEnvironment(new Offscreen);
+
+// Each test starts with SDL's event queue empty: what an earlier test's window left in it (the
+// events after a press that ended its app, its closing) would otherwise reach the next test's
+// window as input, where a test that counts frames or presents sees something new.
+class FreshEvents : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo& /*test*/) override {
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+  }
+};
+[[maybe_unused]] inline const bool kFreshEvents = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshEvents);
+  return true;
+}();
 
 }  // namespace lotto_test
