@@ -561,10 +561,11 @@ class ScreenParser {
                             "one of: " + (ops.empty() ? std::string("(none)") : join(ops))));
       return;
     }
-    for (const char* key : {"busy", "spent"}) {
+    for (const auto& [key, field] :
+         {std::pair{"busy", &button.busy}, std::pair{"spent", &button.spent},
+          std::pair{"picked", &button.picked}}) {
       if (value.contains(key)) {
-        (key[0] == 'b' ? button.busy : button.spent) =
-            reflected(value[key], key_path(path, key), *button.type);
+        *field = reflected(value[key], key_path(path, key), *button.type);
       }
     }
     if (value.contains("role")) {

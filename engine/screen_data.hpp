@@ -57,6 +57,9 @@ struct ButtonData {
   // or above zero) it shows busy, else while `spent` is set it shows spent. Presentation only.
   const host::FieldDecl* busy = nullptr;
   const host::FieldDecl* spent = nullptr;
+  // A declared state field of the called type: while it is set the button shows picked, as a
+  // toggle that is on (a ticket's number). Presentation only.
+  const host::FieldDecl* picked = nullptr;
   ButtonRole role = ButtonRole::None;
   [[nodiscard]] std::string call() const { return type->name + "." + operation->name; }
 };

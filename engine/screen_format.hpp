@@ -76,6 +76,7 @@ inline constexpr Key kButton[] = {
     {"call", R"("@calls")", true},
     {"busy", R"("@state")"},
     {"spent", R"("@state")"},
+    {"picked", R"("@state")"},
     {"role",
      R"({"enum": ["primary", "home", "replay", "quit", "decline", "banner_close"], "description": "what the button is to the player: primary, the next step, pressed by Space or Enter; home, by Escape or Backspace; replay, by R, and the next step once every primary button is spent; quit, shown only where an app can end itself; decline, shown only beside an advert ready to show; banner_close, drawn on the banner while it shows"})"},
 };

@@ -440,6 +440,18 @@ TEST(Spacing, EveryShippedScreenAtPhoneAndDesktopSizesLeavesRoomToTap) {
           const view::Item& a = *targets[i];
           for (std::size_t j = i + 1; j < targets.size(); ++j) {
             const view::Item& b = *targets[j];
+            // Two numbers of a ticket's slip sit as close as the least room between targets in
+            // the player's units, as a slip's grid of the whole range must; any other two, a
+            // fingertip on the canvas.
+            const auto* ba = a.as<view::Item::Button>();
+            const auto* bb = b.as<view::Item::Button>();
+            if (ba != nullptr && bb != nullptr && ba->toggle && bb->toggle) {
+              const float per_unit = w.window->canvas_to_window({0.0f, 0.0f, 1.0f, 1.0f}).w;
+              EXPECT_GE(gap(a.box, a, b.box, b) * per_unit, view::kMinTargetGap - 0.01f)
+                  << where << ": " << view::focus_of(a).object << " and "
+                  << view::focus_of(b).object;
+              continue;
+            }
             EXPECT_GE(gap(a.box, a, b.box, b), view::kButtonSpacing - 0.01f)
                 << where << ": " << view::focus_of(a).object << " and " << view::focus_of(b).object;
             const bool quit_home =
@@ -472,36 +484,61 @@ TEST(Spacing, EveryShippedScreenAtPhoneAndDesktopSizesLeavesRoomToTap) {
 
 namespace {
 
-// The ticket's grid: a picked number shows marked (its button lies flat), the others stay up,
-// and paging moves the marks with their numbers.
-TEST(TicketGrid, APickedNumberShowsMarkedOnItsPage) {
-  Windowed w(390, 844);
-  ASSERT_TRUE(w.app->engine().open("PlayScreenOZlotto"));
-  ASSERT_EQ(w.app->engine().press("TicketButton"), engine::Engine::Route::Called);
-  w.frames(1);
-  ASSERT_EQ(w.app->engine().screen()->name(), "Ticket");
-  ASSERT_EQ(w.app->engine().press("Cell3"), engine::Engine::Route::Called);
-  w.frames(1);
-  const auto state = [&](std::string_view object) {
-    for (const auto& item : w.window->layout().items) {
-      const auto* button = item.as<view::Item::Button>();
-      if (button != nullptr && item.object->name() == object) {
-        return button->state;
-      }
-    }
-    ADD_FAILURE() << object << " is not shown";
-    return view::Item::State::Fresh;
+// The ticket's slip at phone sizes in both orientations: the game's whole range on one screen
+// (the 7-of-47 game's 47 cells and no more, the widest game's 55), every cell a fingertip at
+// least; a picked number is filled at the size of the others, not spent; a second tap takes it
+// back.
+TEST(TicketGrid, TheWholeRangeShowsAtOnceAndAPickedNumberIsFilledAtFullSize) {
+  struct Case {
+    const char* game;
+    int numbers;
   };
-  EXPECT_EQ(w.label("Cell3"), "03");
-  EXPECT_EQ(state("Cell3"), view::Item::State::Spent);
-  EXPECT_EQ(state("Cell4"), view::Item::State::Fresh);
-  w.app->engine().press("NextButton");
-  w.frames(1);
-  EXPECT_EQ(w.label("Cell3"), "11");
-  EXPECT_EQ(state("Cell3"), view::Item::State::Fresh);
-  w.app->engine().press("PrevButton");
-  w.frames(1);
-  EXPECT_EQ(state("Cell3"), view::Item::State::Spent);
+  const SDL_Point sizes[] = {{360, 640}, {390, 844}, {412, 915}, {844, 390}};
+  for (const Case c : {Case{"PlayScreenOZlotto", 47}, Case{"PlayScreen1", 55}}) {
+    for (const auto size : sizes) {
+      const std::string where =
+          std::string(c.game) + " at " + std::to_string(size.x) + "x" + std::to_string(size.y);
+      Windowed w(size.x, size.y);
+      ASSERT_TRUE(w.app->engine().open(c.game));
+      ASSERT_EQ(w.app->engine().press("TicketButton"), engine::Engine::Route::Called);
+      w.frames(1);
+      ASSERT_EQ(w.app->engine().screen()->name(), "Ticket");
+      ASSERT_EQ(w.app->engine().press("Cell3"), engine::Engine::Route::Called);
+      w.frames(1);
+      const auto& layout = w.window->layout();
+      int cells = 0;
+      for (const auto& item : layout.items) {
+        const auto* button = item.as<view::Item::Button>();
+        if (button == nullptr || !button->toggle) {
+          continue;
+        }
+        ++cells;
+        const view::Box seen = w.window->canvas_to_window(item.box);
+        EXPECT_GE(std::min(seen.w, seen.h), view::kMinTarget - 0.01f)
+            << where << ": " << item.object->name();
+        EXPECT_TRUE(item.box.x >= 0.0f && item.box.y >= 0.0f &&
+                    item.box.x + item.box.w <= layout.width + 0.01f &&
+                    item.box.y + item.box.h + view::kShadowDrop <= layout.height + 0.01f)
+            << where << ": " << item.object->name() << " off the canvas";
+      }
+      EXPECT_EQ(cells, c.numbers) << where;
+      const view::Item* three = item_of(layout, "Cell3");
+      const view::Item* four = item_of(layout, "Cell4");
+      ASSERT_TRUE(three != nullptr && four != nullptr) << where;
+      const auto& picked = std::get<view::Item::Button>(three->payload);
+      EXPECT_TRUE(picked.picked) << where;
+      EXPECT_EQ(picked.state, view::Item::State::Fresh) << where << ": picked, not spent";
+      EXPECT_FALSE(std::get<view::Item::Button>(four->payload).picked) << where;
+      EXPECT_EQ(three->box.w, four->box.w) << where;
+      EXPECT_EQ(three->box.h, four->box.h) << where;
+      EXPECT_EQ(three->text_size, four->text_size) << where;
+      ASSERT_EQ(w.app->engine().press("Cell3"), engine::Engine::Route::Called);
+      w.frames(1);
+      EXPECT_FALSE(
+          std::get<view::Item::Button>(item_of(w.window->layout(), "Cell3")->payload).picked)
+          << where << ": a second tap takes it back";
+    }
+  }
 }
 
 // A keyboard player picks a number with Enter and takes it back with Enter, as a tap does.
@@ -522,10 +559,10 @@ TEST(Keys, EnterOnAPickedNumberTakesItBack) {
   ASSERT_TRUE(cell3() != nullptr && cell3()->focused) << "Tab never reached Cell3";
   w.key(SDLK_RETURN);
   w.frames(1);
-  EXPECT_EQ(cell3()->as<view::Item::Button>()->state, view::Item::State::Spent) << "picked";
+  EXPECT_TRUE(cell3()->as<view::Item::Button>()->picked) << "picked";
   w.key(SDLK_RETURN);
   w.frames(1);
-  EXPECT_EQ(cell3()->as<view::Item::Button>()->state, view::Item::State::Fresh) << "taken back";
+  EXPECT_FALSE(cell3()->as<view::Item::Button>()->picked) << "taken back";
 }
 
 }  // namespace

@@ -830,7 +830,7 @@ TEST(TicketScreen, PicksUnderTheCommitmentShownFirst) {
   // whole ticket.
   EXPECT_EQ(d[1]["screen"], "Ticket");
   EXPECT_EQ(d[1]["labels"]["Picked"], "Main -   Bonus -");
-  EXPECT_EQ(d[1]["labels"]["Status"], "Pick 7 more main numbers");
+  EXPECT_EQ(d[1]["labels"]["Status"], "Left to pick: 7 main, 2 bonus");
   // Seven main numbers, then the picks go to the bonus numbers.
   EXPECT_EQ(d[2]["labels"]["Picked"], "Main 01 02 03 04 05 06 07   Bonus 08");
   EXPECT_EQ(d[3]["labels"]["Picked"], "Main 01 02 03 04 05 06 07   Bonus 08 20");
@@ -844,51 +844,52 @@ TEST(TicketScreen, PicksUnderTheCommitmentShownFirst) {
   EXPECT_EQ(v.code, 0) << v.out;
 }
 
-// Picking by hand on the screen: the grid shows a page of the game's range at a time, the main
-// numbers' pages then the bonus numbers', and a tap takes the number its cell shows.
-TEST(TicketScreen, TheGridPagesThroughTheRangeAndATapTakesTheNumberShown) {
+// Picking by hand on the screen: the grid holds the game's whole main range, its bonus range on
+// the second tab; a tap takes the number its cell shows and a second tap takes it back; Quick
+// pick fills only what is still free, and Clear empties the slip.
+TEST(TicketScreen, TheSlipShowsTheWholeRangeAndQuickPickFillsOnlyWhatIsFree) {
   std::string script = "open PlayScreenOZlotto\npress TicketButton\nframes 1\ndump\n";
-  script += "press PrevButton\nframes 1\ndump\n";          // from the first page round to the last
-  script += "press Cell8\npress Cell7\nframes 1\ndump\n";  // past 47 nothing; 47
-  script += "press NextButton\npress Cell1\npress Cell2\npress Cell2\nframes 1\ndump\n";
-  script += "invoke TicketGrid.pick48\nframes 1\ndump\n";
-  for (int c = 3; c <= 7; ++c) {  // five more: seven main numbers, and on to the bonus pages
+  script += "press Cell47\npress Cell48\npress Cell3\npress Cell3\nframes 1\ndump\n";
+  script += "press ModeButton\npress Cell2\nframes 1\ndump\n";
+  script += "press ModeButton\n";
+  for (int c = 1; c <= 5; ++c) {
     script += "press Cell" + std::to_string(c) + "\n";
   }
-  script += "frames 1\ndump\npress Cell2\nframes 1\ndump\n";
+  script +=
+      "frames 1\ndump\npress QuickButton\nframes 1\ndump\npress ClearButton\nframes 1\ndump\n";
   const auto r = run_lotto({"run", "--seed", "9"}, {}, script);
   ASSERT_EQ(r.code, 0) << r.err;
   const auto d = dumps_of(r.out);
-  ASSERT_EQ(d.size(), 7u);
+  ASSERT_EQ(d.size(), 6u);
   const auto labels = [&](std::size_t i, const char* name) {
     return d[i]["labels"][name].get<std::string>();
   };
-  EXPECT_EQ(labels(0, "Page"),
-            "Main 01\xE2\x80\x93"
-            "08 of 01\xE2\x80\x93"
-            "47");
+  EXPECT_EQ(labels(0, "Page"), "Main numbers 1 to 47");
   EXPECT_EQ(labels(0, "Cell1"), "01");
-  EXPECT_EQ(labels(0, "Cell8"), "08");
-  // Ruby draws its bonus numbers from a range of their own: the last page is theirs.
-  EXPECT_EQ(labels(1, "Page").rfind("Bonus ", 0), 0u) << labels(1, "Page");
-  EXPECT_EQ(labels(2, "Picked").rfind("Main -   Bonus ", 0), 0u) << labels(2, "Picked");
-  EXPECT_NE(labels(2, "Picked"), "Main -   Bonus -");
-  EXPECT_EQ(labels(3, "Page"),
-            "Main 01\xE2\x80\x93"
-            "08 of 01\xE2\x80\x93"
-            "47");
-  EXPECT_EQ(labels(3, "Picked").rfind("Main 01   Bonus ", 0), 0u) << labels(3, "Picked");
-  EXPECT_EQ(labels(4, "Status"), "48 is not one of this game's main numbers, 1 to 47");
-  EXPECT_EQ(labels(5, "Picked").rfind("Main 01 03 04 05 06 07   Bonus", 0), 0u)
-      << labels(5, "Picked");
-  EXPECT_EQ(labels(5, "Page").rfind("Main ", 0), 0u) << "six main numbers: still the main pages";
-  // The seventh main number turns the grid to the bonus numbers' first page.
-  EXPECT_EQ(labels(6, "Picked"), "Main 01 02 03 04 05 06 07   Bonus 47");
-  EXPECT_EQ(labels(6, "Page").rfind("Bonus 01\xE2\x80\x93"
-                                    "08 of ",
-                                    0),
-            0u)
-      << labels(6, "Page");
+  EXPECT_EQ(labels(0, "Cell47"), "47");
+  EXPECT_EQ(labels(0, "Cell48"), "") << "past the range a cell shows nothing";
+  EXPECT_EQ(labels(0, "ModeButton"), "Bonus");
+  // 48 is past the range; 3 picked and taken back.
+  EXPECT_EQ(labels(1, "Picked"), "Main 47   Bonus -");
+  EXPECT_EQ(labels(1, "Status"), "Left to pick: 6 main, 2 bonus");
+  // Ruby draws its bonus numbers from a range of their own, on the second tab.
+  EXPECT_EQ(labels(2, "Page").rfind("Bonus numbers 1 to ", 0), 0u) << labels(2, "Page");
+  EXPECT_EQ(labels(2, "ModeButton"), "Main");
+  EXPECT_EQ(labels(2, "Picked"), "Main 47   Bonus 02");
+  EXPECT_EQ(labels(3, "Picked"), "Main 01 02 03 04 05 47   Bonus 02");
+  EXPECT_EQ(labels(3, "Status"), "Left to pick: 1 main, 1 bonus");
+  // Quick pick keeps every number picked and fills the two free places.
+  const std::string quick = labels(4, "Picked");
+  EXPECT_EQ(labels(4, "Status"), "Your ticket is ready: tap Play");
+  const std::size_t bonus = quick.find("Bonus ");
+  ASSERT_NE(bonus, std::string::npos) << quick;
+  for (const char* kept : {"01 ", "02 ", "03 ", "04 ", "05 ", "47"}) {
+    EXPECT_NE(quick.substr(0, bonus).find(kept), std::string::npos) << quick;
+  }
+  EXPECT_NE(quick.find("02", bonus), std::string::npos) << quick;
+  EXPECT_NE(quick, labels(3, "Picked"));
+  EXPECT_EQ(labels(5, "Picked"), "Main -   Bonus -");
+  EXPECT_EQ(labels(5, "Page"), "Main numbers 1 to 47");
 }
 
 TEST(TicketScreen, QuickPickGivesAWholeTicketOfTheGamesShapeForAWalkToo) {

@@ -205,8 +205,11 @@ TEST(WindowDrawing, EveryScreenOfTheBuildDrawsItsLabelsAndButtonsInsideTheCanvas
         drawn_objects.insert(od.label->pair);
       }
     }
+    // A button whose label is empty offers nothing and is not drawn (a slip's cell past its
+    // game's range).
     for (const auto* object : s.engine().screen()->objects()) {
-      if (object->label || object->button) {
+      if ((object->label || object->button) &&
+          !(object->button && object->label && object->label->text().empty())) {
         EXPECT_EQ(drawn_objects.count(object->name()), 1u) << screen << ": " << object->name();
       }
     }

@@ -58,45 +58,22 @@ bool TicketGrid::complete() const {
          static_cast<int>(bonus_.size()) == rules_->bonus;
 }
 
-int TicketGrid::main_pages() const {
-  const int span = rules_ ? std::max(0, rules_->main_high - rules_->main_low) : 0;
-  return std::max(1, (span + kCells - 1) / kCells);
-}
-
-int TicketGrid::pages() const {
-  const int span =
-      rules_ && rules_->bonus > 0 ? std::max(0, rules_->bonus_high - rules_->bonus_low) : 0;
-  return main_pages() + (span + kCells - 1) / kCells;
-}
-
-std::int32_t TicketGrid::first_shown() const {
-  if (!rules_) {
-    return 1;
-  }
-  return bonus_page() ? rules_->bonus_low + (page_ - main_pages()) * kCells
-                      : rules_->main_low + page_ * kCells;
-}
-
 void TicketGrid::refresh(std::string message) {
-  page_ = std::clamp(page_, 0, pages() - 1);
-  bonus_mode = rules_ && bonus_page();
+  bonus_mode = bonus_tab();
   const bool bonus = bonus_mode;
+  const std::int32_t low = !rules_ ? 1 : bonus ? rules_->bonus_low : rules_->main_low;
   const std::int32_t high = !rules_ ? 1 : bonus ? rules_->bonus_high : rules_->main_high;
   const auto& pool = bonus ? bonus_ : main_;
-  const std::int32_t first = first_shown();
   for (int c = 0; c < kCells; ++c) {
     const auto i = static_cast<std::size_t>(c);
-    const std::int32_t n = first + c;
+    const std::int32_t n = low + c;
     const bool in_range = rules_ && n < high;
     write(cell[i], in_range ? draw::format00(n).view() : std::string_view());
     chosen[i] = in_range && has(pool, n);
   }
   if (rules_) {
-    const std::int32_t last = std::min(first + kCells, high) - 1;
-    const std::int32_t low = bonus ? rules_->bonus_low : rules_->main_low;
-    const auto two = [](std::int32_t v) { return std::string(draw::format00(v).view()); };
-    write(page, std::string(bonus ? "Bonus " : "Main ") + two(first) + "\xE2\x80\x93" + two(last) +
-                    " of " + two(low) + "\xE2\x80\x93" + two(high - 1));
+    write(page, std::string(bonus ? "Bonus numbers " : "Main numbers ") + std::to_string(low) +
+                    " to " + std::to_string(high - 1));
   } else {
     write(page, "");
   }
@@ -105,16 +82,18 @@ void TicketGrid::refresh(std::string message) {
     line += "   Bonus " + numbers(bonus_);
   }
   write(picked, line);
-  write(mode, bonus ? "Main" : "Bonus");
+  write(mode, !rules_ || rules_->bonus == 0 ? "" : bonus ? "Main" : "Bonus");
   if (message.empty() && rules_) {
     const int main_left = rules_->main - static_cast<int>(main_.size());
     const int bonus_left = rules_->bonus - static_cast<int>(bonus_.size());
-    if (main_left > 0) {
-      message =
-          "Pick " + std::to_string(main_left) + " more main number" + (main_left == 1 ? "" : "s");
+    // What is left to pick, counted down as the slip fills.
+    if (main_left > 0 && bonus_left > 0) {
+      message = "Left to pick: " + std::to_string(main_left) + " main, " +
+                std::to_string(bonus_left) + " bonus";
+    } else if (main_left > 0) {
+      message = "Left to pick: " + std::to_string(main_left) + " main";
     } else if (bonus_left > 0) {
-      message = "Pick " + std::to_string(bonus_left) + " more bonus number" +
-                (bonus_left == 1 ? "" : "s");
+      message = "Left to pick: " + std::to_string(bonus_left) + " bonus";
     } else {
       message = "Your ticket is ready: tap Play";
     }
@@ -150,7 +129,7 @@ void TicketGrid::pick(host::Context&, int number) {
   // The main numbers complete, the bonus numbers come next.
   if (!bonus && static_cast<int>(pool.size()) == most && rules_->bonus > 0 &&
       static_cast<int>(bonus_.size()) < rules_->bonus) {
-    page_ = main_pages();  // the bonus numbers' first page
+    bonus_mode = true;
   }
   refresh();
 }
@@ -159,31 +138,21 @@ void TicketGrid::tap(host::Context& context, int c) {
   if (!rules_ || c < 1 || c > kCells) {
     return;
   }
-  const std::int32_t n = first_shown() + c - 1;
-  const std::int32_t high = bonus_page() ? rules_->bonus_high : rules_->main_high;
-  if (n < high) {
+  const bool bonus = bonus_tab();
+  const std::int32_t n = (bonus ? rules_->bonus_low : rules_->main_low) + c - 1;
+  if (n < (bonus ? rules_->bonus_high : rules_->main_high)) {
     pick(context, n);  // a cell past the range shows nothing and takes nothing
   }
-}
-
-void TicketGrid::prevPage(host::Context&) {
-  page_ = page_ > 0 ? page_ - 1 : pages() - 1;
-  refresh();
-}
-
-void TicketGrid::nextPage(host::Context&) {
-  page_ = page_ + 1 < pages() ? page_ + 1 : 0;
-  refresh();
 }
 
 void TicketGrid::quickPick(host::Context& context) {
   if (!rules_) {
     return;
   }
-  // Each number from the host's random integer, redrawn while it repeats one already picked.
+  // What the player picked stays; each free place takes the host's random integer, redrawn
+  // while it repeats a number already on the slip.
   const auto fill = [&](std::vector<std::int32_t>& pool, int count, std::int32_t low,
                         std::int32_t high) {
-    pool.clear();
     if (high - low < count) {
       return;
     }
@@ -196,20 +165,19 @@ void TicketGrid::quickPick(host::Context& context) {
   };
   fill(main_, rules_->main, rules_->main_low, rules_->main_high);
   fill(bonus_, rules_->bonus, rules_->bonus_low, rules_->bonus_high);
-  page_ = 0;
   refresh();
 }
 
 void TicketGrid::clearPick(host::Context&) {
   main_.clear();
   bonus_.clear();
-  page_ = 0;
+  bonus_mode = false;
   refresh();
 }
 
 void TicketGrid::bonusPick(host::Context&) {
   if (rules_ && rules_->bonus > 0) {
-    page_ = bonus_page() ? 0 : main_pages();
+    bonus_mode = !bonus_mode;
     refresh();
   }
 }
@@ -294,8 +262,6 @@ const host::TypeDecl& ticketgrid_type() {
         .operation<&TicketGrid::quickPick>("quickPick")
         .operation<&TicketGrid::clearPick>("clearPick")
         .operation<&TicketGrid::bonusPick>("bonusPick")
-        .operation<&TicketGrid::prevPage>("prevPage")
-        .operation<&TicketGrid::nextPage>("nextPage")
         .operation<&TicketGrid::play>("play")
         .operation<&TicketGrid::back>("back");
     add_picks(d, std::make_integer_sequence<int, kMostNumber>{});

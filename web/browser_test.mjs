@@ -594,7 +594,9 @@ describe("the page on a phone", () => {
       await tap(page, "TicketButton");
       await waitFor(page, "the ticket screen", (s) => s.screen === "Ticket");
       const grid = await check("the ticket screen");
-      assert.ok("Cell1" in grid && "Cell8" in grid && "NextButton" in grid, Object.keys(grid));
+      // The slip holds the game's whole range (1 to 47) on one screen, and no cell past it.
+      assert.ok("Cell1" in grid && "Cell47" in grid && !("Cell48" in grid) && "ModeButton" in grid,
+                Object.keys(grid));
       await tap(page, "BackButton");
       await waitFor(page, "the timed draw again", (s) => s.screen === "PlayScreenOZlotto");
       // The advert entry and its "no thanks" show once the interstitial has loaded.

@@ -38,6 +38,9 @@ constexpr SDL_Color kButtonBusy = ink(Ink::ButtonBusy);
 constexpr SDL_Color kButtonBusyShadow = ink(Ink::ButtonBusyShadow);
 constexpr SDL_Color kButtonSpent = ink(Ink::ButtonSpent);
 constexpr SDL_Color kSpentText = ink(Ink::SpentText);
+constexpr SDL_Color kButtonPicked = ink(Ink::ButtonPicked);
+constexpr SDL_Color kButtonPickedShadow = ink(Ink::ButtonPickedShadow);
+constexpr SDL_Color kPickedText = ink(Ink::PickedText);
 constexpr SDL_Color kBallText = ink(Ink::BallText);
 constexpr SDL_Color kBonusBall = ink(Ink::BonusBall);
 constexpr SDL_Color kBonusRing = ink(Ink::BonusRing);
@@ -695,13 +698,17 @@ void Painter::draw(const Item& item, const Item::Button& button, const PressTrac
   Box face = item.box;
   face.y += sink;
   // An advert button with nothing loaded to show is grey until one is.
-  const SDL_Color colour = spent           ? kButtonSpent
+  // A picked number stays up at full size, filled bright: picked, not done with.
+  const SDL_Color colour = spent ? kButtonSpent
+                           : button.picked
+                               ? (held ? mix(kButtonPicked, kBlack, 0.15f) : kButtonPicked)
                            : busy          ? kButtonBusy
                            : !button.ready ? kButtonNotReady
                            : held ? (button.primary ? kButtonPrimaryPressed : kButtonPressed)
                            : button.primary ? kButtonPrimary
                                             : kButton;
-  const SDL_Color shadow_colour = busy             ? kButtonBusyShadow
+  const SDL_Color shadow_colour = button.picked    ? kButtonPickedShadow
+                                  : busy           ? kButtonBusyShadow
                                   : !button.ready  ? kButtonNotReadyShadow
                                   : button.primary ? kButtonPrimaryShadow
                                                    : kButtonShadow;
@@ -733,7 +740,10 @@ void Painter::draw(const Item& item, const Item::Button& button, const PressTrac
   }
   drawn.shape.h += kShadowDrop;
   const float room = item.box.w - kButtonPadding * 2.0f;
-  if (spent || busy) {
+  if (button.picked && !spent && !busy) {
+    // The figure at its full size: the fill alone says picked, so nothing makes it smaller.
+    drawn.text = text(false, slot_of(item), item, face.center(), room, kPickedText);
+  } else if (spent || busy) {
     std::string& shown = scratch_;
     shown.assign(item.text);
     shown += spent ? " \xE2\x9C\x93" : " \xE2\x80\xA6";  // a tick mark, an ellipsis

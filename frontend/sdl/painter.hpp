@@ -49,6 +49,9 @@ enum class Ink : std::uint8_t {
   ButtonBusyShadow,
   ButtonSpent,
   SpentText,
+  ButtonPicked,
+  ButtonPickedShadow,
+  PickedText,
   BallText,
   BonusBall,
   BonusRing,
@@ -131,6 +134,12 @@ inline constexpr Paint kPalette[] = {
   {Ink::ButtonSpent, "a spent button", {66, 74, 100, 255}, kNoText, false},
   {Ink::SpentText, "a spent button's caption", {200, 205, 222, 255}, inks({Ink::ButtonSpent}),
    false},
+  // A picked number is marked as a pen marks a slip: filled bright at full size, nothing like
+  // the grey of a button with nothing left to do.
+  {Ink::ButtonPicked, "a picked number", {124, 222, 168, 255}, kNoText, false},
+  {Ink::ButtonPickedShadow, "a picked number's shadow", {36, 112, 78, 255}, kNoText, false},
+  {Ink::PickedText, "a picked number's figure and tick", {16, 34, 36, 255},
+   inks({Ink::ButtonPicked}), false},
   {Ink::BallText, "a ball's number", {24, 33, 68, 255},
    inks({Ink::Ball1To10, Ink::Ball11To20, Ink::Ball21To30, Ink::Ball31To40, Ink::Ball41To50,
          Ink::Ball51Up, Ink::BallUnknown}), false},

@@ -116,6 +116,8 @@ struct Item {
     bool draws = false;    // it starts a draw: it reflects its component's state
     bool ready = true;     // one that shows an advert has one loaded to show
     bool primary = false;  // the screen's next step: its draw, or once that is done, a replay
+    bool toggle = false;   // it shows picked or not: a number of a ticket's slip
+    bool picked = false;   // a toggle that is on: a number on the player's ticket
     friend bool operator==(const Button&, const Button&) = default;
   };
   // A label with no rect: a disc at its world position, the text on it.

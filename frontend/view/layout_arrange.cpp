@@ -1,6 +1,7 @@
 #include "frontend/view/layout_steps.hpp"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace view {
@@ -319,6 +320,119 @@ void spread_rows(Layout& layout) {
   }
 }
 
+bool is_cell(const Item& item) {
+  const auto* button = item.as<Item::Button>();
+  return button != nullptr && button->toggle;
+}
+
+// A ticket's slip on a landscape canvas: its grid of numbers on the right, below the top band's
+// corner controls, reflowed into as many columns as let it be largest; on the left the captions
+// one under another and the slip's controls two to a row a fingertip apart, each at its own
+// size. The grid shrinks, its gaps with its cells, only where it must.
+void slip(Layout& layout) {
+  const float w = layout.width;
+  const float h = layout.height;
+  float cell_w = 0.0f;
+  float cell_h = 0.0f;  // with its shadow
+  float gap = -1.0f;
+  float first_y = 0.0f;
+  float first_right = 0.0f;
+  int cells = 0;
+  // The controls' two columns: each as wide as its widest button.
+  std::array<float, 2> control_w{};
+  int controls = 0;
+  float texts_h = 0.0f;
+  for (const Item& item : layout.items) {
+    if (at_edge(item)) {
+      continue;
+    }
+    if (is_cell(item)) {
+      if (cells == 0) {
+        cell_w = item.box.w;
+        cell_h = item.box.h + kShadowDrop;
+        first_y = item.box.y;
+      } else if (gap < 0.0f && item.box.y == first_y) {
+        gap = item.box.x - first_right;
+      }
+      first_right = item.box.x + item.box.w;
+      ++cells;
+    } else if (item.kind() == Item::Kind::Button) {
+      float& col = control_w[static_cast<std::size_t>(controls % 2)];
+      col = std::max(col, item.box.w);
+      ++controls;
+    } else {
+      texts_h += item.box.h;
+    }
+  }
+  if (cells == 0) {
+    return;
+  }
+  gap = std::max(gap, 0.0f);
+  float control_h = 0.0f;
+  for (const Item& item : layout.items) {
+    if (!at_edge(item) && !is_cell(item) && item.kind() == Item::Kind::Button) {
+      control_h = std::max(control_h, item.box.h + kShadowDrop);
+    }
+  }
+  const int control_rows = (controls + 1) / 2;
+  const float controls_h = static_cast<float>(control_rows) * (control_h + kButtonSpacing);
+  const float left_w =
+      std::max(control_w[0] + kButtonSpacing + control_w[1], (w - 3.0f * kMargin) * 0.3f);
+  // The grid's room, and the columns that let it be largest there.
+  const float room_x = kMargin * 2.0f + left_w;
+  const float room_w = w - room_x - kMargin;
+  // Below the top band by a little more: a corner control grown to a fingertip on a small
+  // output still keeps a fingertip from the first row.
+  const float room_top = kTopBand + 2.0f * kMargin;
+  const float room_h = h - room_top - kMargin;
+  float scale = 0.0f;
+  int columns = 1;
+  for (int c = 1; c <= cells; ++c) {
+    const int rows = (cells + c - 1) / c;
+    const float grid_w = static_cast<float>(c) * (cell_w + gap) - gap;
+    const float grid_h = static_cast<float>(rows) * (cell_h + gap) - gap;
+    const float s = std::min({1.0f, room_w / grid_w, room_h / grid_h});
+    if (s > scale) {
+      scale = s;
+      columns = c;
+    }
+  }
+  const int rows = (cells + columns - 1) / columns;
+  const float pitch_x = (cell_w + gap) * scale;
+  const float pitch_y = (cell_h + gap) * scale;
+  const float grid_x =
+      room_x + (room_w - (static_cast<float>(columns) * pitch_x - gap * scale)) * 0.5f;
+  const float grid_y =
+      room_top + (room_h - (static_cast<float>(rows) * pitch_y - gap * scale)) * 0.5f;
+  // The left part: the captions in their order, then the controls, centred in the height.
+  const float left_h = texts_h + controls_h;
+  float text_y = std::max(kTopBand, (h - left_h) * 0.5f);
+  float control_y = text_y + texts_h + kButtonSpacing;
+  int cell = 0;
+  int control = 0;
+  for (Item& item : layout.items) {
+    if (at_edge(item)) {
+      continue;
+    }
+    if (is_cell(item)) {
+      const float x = grid_x + static_cast<float>(cell % columns) * pitch_x;
+      const float y = grid_y + static_cast<float>(cell / columns) * pitch_y;
+      ++cell;
+      move(item, item.box.x, item.box.y, x, y, scale);
+    } else if (item.kind() == Item::Kind::Button) {
+      const int col = control % 2;
+      const float col_x = kMargin + (col == 0 ? 0.0f : control_w[0] + kButtonSpacing);
+      const float x = col_x + (control_w[static_cast<std::size_t>(col)] - item.box.w) * 0.5f;
+      item.box.x = x;
+      item.box.y = control_y + static_cast<float>(control / 2) * (control_h + kButtonSpacing);
+      ++control;
+    } else {
+      item.box = {kMargin, text_y, left_w, item.box.h};
+      text_y += item.box.h;
+    }
+  }
+}
+
 // Every pressable thing at least a fingertip on a side in the player's units, grown round its
 // centre where the screen data drew it smaller for this output.
 void grow_targets(Layout& layout, float least) {
@@ -349,7 +463,9 @@ void arrange(const Stage& stage, bool balls, Layout& layout) {
   layout.width = canvas.width;
   layout.height = canvas.height;
   if (canvas.width > canvas.height) {
-    if (balls) {
+    if (std::any_of(layout.items.begin(), layout.items.end(), is_cell)) {
+      slip(layout);
+    } else if (balls) {
       fold(layout);
     } else {
       spread_rows(layout);

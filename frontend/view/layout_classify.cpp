@@ -48,6 +48,20 @@ bool is_set(host::Component& component, const host::FieldDecl& field) {
   }
 }
 
+// Whether a toggle button is on: the field it shows picked is set on the component it calls.
+bool picked(const engine::LiveScreen& screen, const engine::ButtonData& button) {
+  if (button.picked == nullptr) {
+    return false;
+  }
+  const engine::SceneObject* carrier = screen.find(button.object);
+  for (const auto& c : screen.components()) {
+    if (c.carrier == carrier && c.type == button.type) {
+      return is_set(*c.component, *button.picked);
+    }
+  }
+  return false;
+}
+
 // A bar's text "COUNT/MOST" as the share of its height that it fills; anything else fills none.
 float bar_share(std::string_view text) {
   const std::size_t slash = text.find('/');
@@ -135,7 +149,7 @@ void survey(Classify& c) {
 
 // A placed button's payload; false for one that is not shown, as it cannot do anything now: an
 // advert entry with no advert loaded, "no thanks" with no advert offered, a banner's close with
-// no banner, a quit where the app cannot end itself.
+// no banner, a quit where the app cannot end itself, a labelled button with an empty label.
 bool button_item(const Classify& c, const engine::SceneObject& object, const engine::ObjectData& od,
                  Item& item) {
   const engine::ButtonRole role = od.button->role;
@@ -146,11 +160,17 @@ bool button_item(const Classify& c, const engine::SceneObject& object, const eng
       (role == engine::ButtonRole::Quit && !c.stage.quit_control)) {
     return false;
   }
+  // A button whose label says nothing offers nothing: a ticket's cell past its game's range.
+  if (object.label && object.label->text().empty()) {
+    return false;
+  }
   Item::Button& button = item.payload.emplace<Item::Button>();
   button.ready = ready;
   button.role = role;
   button.state = button_state(c.screen, *od.button);
   button.draws = od.button->busy != nullptr || od.button->spent != nullptr;
+  button.toggle = od.button->picked != nullptr;
+  button.picked = picked(c.screen, *od.button);
   button.primary = role == engine::ButtonRole::Primary && button.state == Item::State::Fresh;
   if (role == engine::ButtonRole::Replay && c.done) {
     button.primary = true;
