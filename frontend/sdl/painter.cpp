@@ -406,6 +406,7 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
   if (!entry.texture) {
     return {};
   }
+  least_text_ = least_text_ == 0 ? entry.drawn_pixels : std::min(least_text_, entry.drawn_pixels);
   // Centred on the middle of a capital rather than of the whole line box, whose room for
   // descenders would otherwise leave digits and capitals sitting high. Whole output pixels, so
   // the texture is copied texel for pixel.
@@ -670,7 +671,9 @@ void Painter::items(const Layout& layout, const PressTracker& presses) {
       continue;
     }
     Drawn drawn{item.kind(), item.object, item.box, {}};
+    least_text_ = 0;
     std::visit([&](const auto& payload) { draw(item, payload, presses, drawn); }, item.payload);
+    drawn.text_size = static_cast<float>(least_text_) / viewport_.scale;
     drawn_.push_back(drawn);
   }
 }

@@ -200,6 +200,9 @@ class Painter {
     const engine::SceneObject* object;
     Box shape;
     Box text;
+    // The size of its smallest text as rendered (smaller than asked where it was made to fit),
+    // in canvas pixels; 0 for none.
+    float text_size = 0.0f;
   };
   [[nodiscard]] const std::vector<Drawn>& drawn() const { return drawn_; }
   [[nodiscard]] const Viewport& viewport() const { return viewport_; }
@@ -274,6 +277,7 @@ class Painter {
   long face_pixels_ = 0;     // held by faces_
   std::vector<Box> merged_;  // the dirty boxes of a partial frame, merged
   std::string scratch_;      // a text put together for one draw, kept to save allocations
+  int least_text_ = 0;       // output pixels of the smallest text the item being drawn drew
   std::optional<Box> pass_;  // the canvas box a partial pass draws again, if any
   bool painted_ = false;     // a frame was drawn before
   // While set, a pass over the items draws nothing and lists here the texts it would make.

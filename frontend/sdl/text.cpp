@@ -195,6 +195,7 @@ RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int 
     made.surface.reset(render(*face));
   }
   made.measured = true;
+  made.drawn_pixels = face->pixels;
   made.ascent = face->ascent;
   made.cap_height = face->cap_height;
   return made;
@@ -320,6 +321,7 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
   entry.pixels = pixels;
   entry.max_width = max_width;
   entry.bold = bold;
+  entry.drawn_pixels = 0;
   release(entry);
   std::optional<RasterisedText> made;
   if (ahead_ != nullptr) {
@@ -331,6 +333,7 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
   if (!made->measured) {
     return entry;
   }
+  entry.drawn_pixels = made->drawn_pixels;
   entry.ascent = made->ascent;
   entry.cap_height = made->cap_height;
   const Owned<SDL_Surface> surface = std::move(made->surface);

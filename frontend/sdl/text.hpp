@@ -97,6 +97,7 @@ struct TextRequest {
 // where no face of that size opens or the text is empty.
 struct RasterisedText {
   bool measured = false;
+  int drawn_pixels = 0;  // the size it was rendered at: `pixels`, or smaller to fit
   int ascent = 0;
   int cap_height = 0;
   Owned<SDL_Surface> surface;
@@ -158,6 +159,7 @@ class TextCache {
     Owned<SDL_Texture> texture;  // none for empty text
     int width = 0;
     int height = 0;
+    int drawn_pixels = 0;  // the size it was rendered at, at most `pixels`
     int ascent = 0;
     int cap_height = 0;
     std::uint64_t used = 0;

@@ -547,6 +547,24 @@ int Window::run(std::optional<std::uint64_t> presents, int fps) {
   }
 }
 
+std::vector<Window::ShownText> Window::texts() {
+  draw();
+  const Placement at = placement();
+  const std::vector<Item>& items = layout().items;
+  const std::vector<Painter::Drawn>& drawn = painter_->drawn();
+  std::vector<ShownText> out;
+  // A whole frame draws every item once, in the layout's order.
+  for (std::size_t i = 0; i < items.size() && i < drawn.size(); ++i) {
+    if (drawn[i].text_size <= 0.0f) {
+      continue;
+    }
+    out.push_back({std::string(target_name(items[i])), std::string(items[i].text),
+                   canvas_to_window(items[i].box), canvas_to_window(drawn[i].text),
+                   drawn[i].text_size * at.viewport.scale / at.density_y});
+  }
+  return out;
+}
+
 Owned<SDL_Surface> Window::capture() {
   draw();
   int w = 0;

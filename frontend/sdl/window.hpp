@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app.hpp"
 #include "frontend/script/recorder.hpp"
@@ -83,6 +84,17 @@ class Window : private view::Frontend {
   Owned<SDL_Surface> capture();
 
   [[nodiscard]] const Painter& painter() const { return *painter_; }
+  // Every text the window shows now, as drawn: what a test holds to a readable size and to its
+  // room. Boxes and sizes in window points (a page's CSS pixels). Draws the frame again, whole,
+  // without presenting it, so that every item's text is measured.
+  struct ShownText {
+    std::string name;  // its object's name, or what the page calls a control of its own
+    std::string text;
+    Box room;           // the item's own box: a label's rect, a button, a ball's disc
+    Box drawn;          // what the text covers
+    float size = 0.0f;  // the font's size as rendered, smaller than asked where made to fit
+  };
+  std::vector<ShownText> texts();
   [[nodiscard]] SDL_Window* sdl_window() const { return window_.get(); }
   [[nodiscard]] bool vsync() const { return vsync_; }
   // Whether the last step presented a frame.

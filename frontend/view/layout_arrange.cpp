@@ -63,6 +63,19 @@ void spread(Layout& layout) {
     }
     covered.push_back({std::max(item.box.y, kTopBand), std::max(bottom_of(item), kTopBand)});
   }
+  // A board's points are one picture, not rows: it is covered whole, so no room goes between
+  // its points and the dial keeps its shape; the room goes round it instead.
+  float board_top = engine::kCanvasHeight;
+  float board_bottom = 0.0f;
+  for (const Item& item : layout.items) {
+    if (item.kind() == Item::Kind::Point) {
+      board_top = std::min(board_top, item.box.y);
+      board_bottom = std::max(board_bottom, item.box.y + item.box.h);
+    }
+  }
+  if (board_bottom > board_top) {
+    covered.push_back({std::max(board_top, kTopBand), std::max(board_bottom, kTopBand)});
+  }
   std::sort(covered.begin(), covered.end(),
             [](const Layout::Span& a, const Layout::Span& b) { return a.top < b.top; });
   // The gaps between the merged covered runs, from the top band to the canvas's old bottom.
