@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Assembles the page's folder from what emscripten linked and the page's own files.
 
-    finish_site.py --page DIR --web DIR --icons DIR --version V --out DIR
+    finish_site.py --page DIR --web DIR --icons DIR --version V --out DIR [--licenses FILE]
 
 DIR given by --page holds lotto.html, .js, .wasm and .data as the link made them. The folder
 --out gets index.html (the game, carrying its build's name), lotto.html (a pointer to it, for
-old links), the web app manifest, the icons, the service worker with its cache named for the
+old links), the page's own script and styles, licenses.html (--licenses), the web app
+manifest, the icons, the service worker with its cache named for the
 version and a hash of every file it caches, and a .gz and a .br beside every file that
 compresses, so that a static server can send them as they are. Run it again on a changed folder
 and the build's name changes with it.
@@ -32,6 +33,7 @@ def main() -> int:
     ap.add_argument("--version")
     ap.add_argument("--out", type=Path)
     ap.add_argument("--brotli", default="brotli")
+    ap.add_argument("--licenses", type=Path, help="the notices page (web/licenses.py)")
     a = ap.parse_args()
     if a.compress:
         compress(a.compress, a.brotli)
@@ -52,6 +54,8 @@ def main() -> int:
     # The page's own script and styles, apart from its HTML so that a strict policy allows them.
     for name in ("page.js", "page.css", "redirect.js"):
         shutil.copyfile(a.web / name, out / name)
+    if a.licenses:
+        shutil.copyfile(a.licenses, out / "licenses.html")
     page = (a.page / "lotto.html").read_text(encoding="utf-8")
 
     # The build's name: the version and a hash of every file the worker caches, the page as it

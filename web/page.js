@@ -83,6 +83,7 @@ var Module = {
     if (failed) return;
     started = true;
     statusBox.className = "hidden";
+    document.documentElement.classList.add("started");
     window.lottoFirstFrame = performance.now();
     followCanvas();
     startWorker();
