@@ -369,7 +369,7 @@ bool Fairness::keep_ticket(std::span<const std::int32_t> main, std::span<const s
 host::HistorySummary Fairness::history_summary(std::size_t lines) {
   host::HistorySummary s;
   if (!history_) {
-    s.note = "This session keeps no history (lotto play keeps it unless --no-history)";
+    s.note = "This session keeps no history";
     return s;
   }
   const auto loaded = History(*history_).load();

@@ -111,7 +111,8 @@ TEST(CheckLink, TheRevealsLinkCarriesItsProofAndVerifies) {
     const app::Draw& d = reveal(*a, game);
     ASSERT_TRUE(d.result) << game;
     EXPECT_EQ(d.link, std::string(kLocalPage) + "?verify=" + fair::proof_token(d.proof()));
-    EXPECT_EQ(view::check_note(d).rfind("Check it: 127.0.0.1:8123/", 0), 0u) << view::check_note(d);
+    EXPECT_EQ(view::check_note(d).rfind("Check this draw: 127.0.0.1:8123/", 0), 0u)
+        << view::check_note(d);
     const auto proof = fair::parse_proof(d.link, why);
     ASSERT_TRUE(proof) << why;
     EXPECT_EQ(proof->input, fair::input_text(d.ticket)) << game;

@@ -654,7 +654,8 @@ TEST(ConfirmingInput, AKeptTicketPlaysOnlyUnderACommitmentShownBeforeThePress) {
   EXPECT_FALSE(one.ticket);
   EXPECT_TRUE(one.ticket_unplayed);
   EXPECT_EQ(first.proof.input, "none");
-  EXPECT_EQ(view::commitment_note(one), "Commitment " + view::short_digest(one.commitment) +
+  EXPECT_EQ(view::commitment_note(one), "Draw code " + fair::to_hex(one.commitment).substr(0, 4) +
+                                            " " + fair::to_hex(one.commitment).substr(4, 4) +
                                             "  ticket kept: confirm it on Ticket");
   EXPECT_EQ(a->fairness().ticket(game), ticket) << "the ticket stays kept";
 
@@ -753,7 +754,7 @@ TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
       return out;
     };
     ASSERT_EQ(notes().size(), 1u);
-    EXPECT_EQ(notes()[0].rfind("Commitment ", 0), 0u) << notes()[0];
+    EXPECT_EQ(notes()[0].rfind("Draw code ", 0), 0u) << notes()[0];
     a->engine().press("DrawButton");
     for (int i = 0; i < 400; ++i) {
       a->engine().frame(host::kFixedFrame);
@@ -780,10 +781,13 @@ TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Your ticket: " + std::to_string(main_marks) + " of 7 + " +
                             std::to_string(bonus_marks) + " bonus");
-    EXPECT_EQ(lines[1].rfind("Secret " + fair::to_hex(d.secret).substr(0, 16), 0), 0u);
-    // The next draw's commitment, the one the ticket screen shows and Replay draws under.
+    // No secret on the player's screen: the code again, and the proof left to the history.
+    const std::string code = fair::to_hex(d.commitment);
+    EXPECT_EQ(lines[1].rfind("Draw code " + code.substr(0, 4) + " " + code.substr(4, 4), 0), 0u);
+    EXPECT_EQ(lines[1].find(fair::to_hex(d.secret).substr(0, 8)), std::string::npos) << lines[1];
+    // The next draw's code, the one the ticket screen shows and Replay draws under.
     const std::string next = fair::to_hex(a->fairness().commitment_for("PlayScreenOZlotto"));
-    EXPECT_EQ(lines[2].rfind("Next draw: commitment " + next.substr(0, 16), 0), 0u) << lines[2];
+    EXPECT_EQ(lines[2], "Next draw code " + next.substr(0, 4) + " " + next.substr(4, 4));
     marked_draws += main_marks + bonus_marks > 0 ? 1 : 0;
   }
   EXPECT_EQ(marked_draws, 3) << "no seed gave a draw that the ticket matched";
@@ -823,9 +827,10 @@ TEST(TicketScreen, PicksUnderTheCommitmentShownFirst) {
   EXPECT_EQ(d[0]["screen"], "Ticket");
   // The player reads the game's title; the proof names its screen.
   EXPECT_EQ(d[0]["labels"]["GameName"], "Your ticket for Ruby 7/47");
-  const std::string shown =
-      d[0]["labels"]["Commit1"].get<std::string>() + d[0]["labels"]["Commit2"].get<std::string>();
-  EXPECT_EQ(shown.size(), 64u);
+  // The ticket shows the next draw's code, the whole commitment is the proof's.
+  const std::string shown = d[0]["labels"]["Commit1"].get<std::string>();
+  EXPECT_EQ(shown.size(), 9u) << shown;
+  EXPECT_EQ(d[0]["labels"]["Commit2"], "");
   // A cell past the range takes nothing; a second tap takes a number back; Play waits for a
   // whole ticket.
   EXPECT_EQ(d[1]["screen"], "Ticket");
@@ -837,7 +842,8 @@ TEST(TicketScreen, PicksUnderTheCommitmentShownFirst) {
   EXPECT_EQ(d[3]["labels"]["Status"], "2 bonus numbers are picked; tap one to take it back");
   EXPECT_EQ(d[4]["screen"], "PlayScreenOZlotto");
   EXPECT_EQ(d[4]["draw"]["ticket"], "1-2-3-4-5-6-7_8-20");
-  EXPECT_EQ(d[4]["draw"]["commitment"], shown);
+  EXPECT_EQ(d[4]["draw"]["commitment"].get<std::string>().substr(0, 8),
+            shown.substr(0, 4) + shown.substr(5, 4));
   const auto& revealed = d[5]["draw"];
   ASSERT_TRUE(revealed["revealed"].get<bool>());
   const auto v = run_lotto({"verify", revealed["proof"].get<std::string>()});

@@ -44,10 +44,10 @@ TEST(DrawWords, EachLineSaysWhatTheDrawsFactsAre) {
     void (*set)(app::Draw&);
     std::string commitment, matches, secret, next, check;
   };
-  const std::string commitment = "Commitment 0001020304050607" + kEllipsis + "1c1d1e1f";
-  const std::string secret =
-      "Secret a0a1a2a3a4a5a6a7" + kEllipsis + "bcbdbebf  (lotto history, lotto verify)";
-  const std::string next = "Next draw: commitment 4041424344454647" + kEllipsis + "5c5d5e5f";
+  // A code of eight hex digits, no secret, no command: the proof is in the history.
+  const std::string commitment = "Draw code 0001 0203";
+  const std::string secret = "Draw code 0001 0203: its whole proof is in History";
+  const std::string next = "Next draw code 4041 4243";
   const auto reveal = [](app::Draw& d) {
     d.result = host::DrawResult{};
     d.reported = true;
@@ -79,7 +79,7 @@ TEST(DrawWords, EachLineSaysWhatTheDrawsFactsAre) {
          d.link = "https://draws.invalid/check?verify=abcdefghijklmnopqrstuvwxyz0123456789";
        },
        commitment + "  ticket 01 02 03 04 05 06 07 + 01 02", "Your ticket: 3 of 7 + 1 bonus",
-       secret, next, "Check it: draws.invalid/check?" + kEllipsis + "123456789"},
+       secret, next, "Check this draw: draws.invalid/ch" + kEllipsis + "3456789"},
       {"reported without a ticket or a link", reveal, commitment + "  no ticket", "", secret, next,
        ""},
   };
@@ -116,7 +116,7 @@ TEST(DrawWords, KeptNotesFollowEveryChangeOfTheFacts) {
   EXPECT_EQ(notes.next, view::next_note(d));
   d.next_commitment = counting(0x60);
   notes.update(d);
-  EXPECT_EQ(notes.next, "Next draw: commitment 6061626364656667" + kEllipsis + "7c7d7e7f");
+  EXPECT_EQ(notes.next, "Next draw code 6061 6263");
   app::Draw again = opened();
   again.commitment = counting(0x80);
   notes.update(again);

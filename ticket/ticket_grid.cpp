@@ -43,9 +43,11 @@ void TicketGrid::start(host::Context& context) {
   write(game, "Your ticket for " + std::string(player->ticket_title()));
   // The commitment is shown before any number is picked: the draw it seals cannot change to
   // suit the ticket.
+  // As its short code, two groups of four hex digits: what a player compares by eye with the
+  // code the draw shows; the whole commitment is in the history and the proof.
   const std::string c = player->next_commitment();
-  write(commitment1, c.substr(0, 32));
-  write(commitment2, c.size() > 32 ? c.substr(32) : std::string());
+  write(commitment1, c.size() >= 8 ? c.substr(0, 4) + " " + c.substr(4, 4) : c);
+  write(commitment2, std::string());
   if (const auto kept = player->kept_ticket()) {
     main_ = kept->first;
     bonus_ = kept->second;

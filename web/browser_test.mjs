@@ -884,7 +884,8 @@ describe("the page on a phone", () => {
     await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.keyboard.press("Enter")]);
     await waitReady(page);
     const verdict = await page.evaluate(() => document.getElementById("verdict").textContent);
-    assert.match(verdict, /^verified: PlayScreenOZlotto: /);
+    // The verdict names the game as its player knows it, not its screen.
+    assert.match(verdict, /^verified: Ruby 7\/47: /);
     await page.browserContext().close();
   });
 

@@ -190,7 +190,7 @@ function followCheck(view) {
     h = 44;
   }
   if (checkLink.getAttribute("href") !== view.check.href) checkLink.href = view.check.href;
-  checkLink.setAttribute("aria-label", "Check this draw: " + view.check.text.replace(/^Check it: /, ""));
+  checkLink.setAttribute("aria-label", "Check this draw: " + view.check.text.replace(/^Check this draw: /, ""));
   Object.assign(checkLink.style, { left: box.left + x + "px", top: box.top + y + "px",
                                    width: w + "px", height: h + "px" });
   checkLink.hidden = false;

@@ -7,8 +7,13 @@ std::string short_digest(const fair::Digest& digest) {
   return hex.substr(0, 16) + "\xE2\x80\xA6" + hex.substr(hex.size() - 8);
 }
 
+std::string draw_code(const fair::Digest& commitment) {
+  const std::string hex = fair::to_hex(commitment);
+  return hex.substr(0, 4) + " " + hex.substr(4, 4);
+}
+
 std::string commitment_note(const app::Draw& draw) {
-  return "Commitment " + short_digest(draw.commitment) +
+  return "Draw code " + draw_code(draw.commitment) +
          (draw.ticket ? "  ticket " + fair::show_numbers(draw.ticket->main, draw.ticket->bonus)
           : draw.ticket_unplayed ? std::string("  ticket kept: confirm it on Ticket")
                                  : std::string("  no ticket"));
@@ -25,14 +30,15 @@ std::string secret_note(const app::Draw& draw) {
   if (!draw.reported) {
     return {};
   }
-  return "Secret " + short_digest(draw.secret) + "  (lotto history, lotto verify)";
+  // The secret itself is for the history and the check: the player matches the code.
+  return "Draw code " + draw_code(draw.commitment) + ": its whole proof is in History";
 }
 
 std::string next_note(const app::Draw& draw) {
   if (!draw.next_commitment) {
     return {};
   }
-  return "Next draw: commitment " + short_digest(*draw.next_commitment);
+  return "Next draw code " + draw_code(*draw.next_commitment);
 }
 
 std::string check_note(const app::Draw& draw) {
@@ -40,8 +46,8 @@ std::string check_note(const app::Draw& draw) {
     return {};
   }
   // As much of the link as the line holds; the QR code carries all of it.
-  constexpr std::size_t kShown = 30;
-  return "Check it: " + fair::shown_link(draw.link, kShown);
+  constexpr std::size_t kShown = 24;
+  return "Check this draw: " + fair::shown_link(draw.link, kShown);
 }
 
 std::string_view advert_text(bool test) { return test ? "Test ad" : "Advertisement"; }

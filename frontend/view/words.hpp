@@ -17,11 +17,16 @@ namespace view {
 // it is in the history and the proof.
 std::string short_digest(const fair::Digest& digest);
 
-// The lines under the open game's draw.
+// What a player can check a draw by with their own eyes: the commitment's first eight hex digits,
+// in two groups ("1ec1 9352"), shown before the ticket and the press that start the draw.
+std::string draw_code(const fair::Digest& commitment);
+
+// The lines under the open game's draw. No hex string longer than the code, and no command: a
+// phone has none to run; the whole proof is in the history and behind the check's link.
 // Before and after the reveal: the commitment and the ticket the draw plays.
 std::string commitment_note(const app::Draw& draw);
-// Once reported: what the ticket matched (empty without a ticket), the secret, the next draw's
-// commitment (empty before it is made), and the link's line (empty without a link).
+// Once reported: what the ticket matched (empty without a ticket), the draw's code again, the next
+// draw's commitment (empty before it is made), and the link's line (empty without a link).
 std::string matches_note(const app::Draw& draw);
 std::string secret_note(const app::Draw& draw);
 std::string next_note(const app::Draw& draw);

@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -248,8 +249,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_verify(const char* text) {
     reply = "refused: not a proof: " + why;
     return reply.c_str();
   }
-  const app::Verdict v = app::verify(session->app->engine().build(), *proof);
-  reply = (v.kind == app::Verdict::Verified ? "verified: " : "refused: ") + v.message;
+  const std::vector<engine::ScreenData>& screens = session->app->engine().build();
+  const app::Verdict v = app::verify(screens, *proof);
+  // A player knows the game by its title, not by the name of its screen's file.
+  std::string message = v.message;
+  const auto game = std::find_if(screens.begin(), screens.end(), [&](const engine::ScreenData& s) {
+    return s.name == proof->game;
+  });
+  if (game != screens.end() && message.rfind(proof->game + ":", 0) == 0) {
+    message.replace(0, proof->game.size(), app::game_title(*game));
+  }
+  reply = (v.kind == app::Verdict::Verified ? "verified: " : "refused: ") + message;
   return reply.c_str();
 }
 
