@@ -201,17 +201,72 @@ Result<std::string> read_input(const std::string& path, std::size_t cap) {
   return read_to_end(path, STDIN_FILENO, 0, cap);
 }
 
-Result<void> write_file(const std::string& path, std::string_view bytes, Readers readers) {
+FileSystemCalls& file_system_calls() {
+  static FileSystemCalls calls{::fsync, ::rename};
+  return calls;
+}
+
+namespace {
+
+// The file a write to `path` replaces: `path` itself, or what a symbolic link there names
+// (followed to its end), so that a link the player made keeps pointing at the file written.
+Result<std::string> write_target(const std::string& path) {
   namespace fs = std::filesystem;
-  const auto failed = [&](int error) { return unwritable(path, error); };
+  std::string target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      return target;
+    }
+    if (hops == 40) {
+      return unwritable(path, ELOOP);
+    }
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(target, ec);
+    if (ec) {
+      return unwritable(path, ec.value());
+    }
+    target = link.is_absolute() ? link.string() : (fs::path(target).parent_path() / link).string();
+  }
+}
+
+// Syncs a folder, so that a rename in it survives a power cut. A file system that cannot sync a
+// folder (EINVAL) has nothing more to do.
+int sync_folder(const std::string& folder) {
+#ifdef __EMSCRIPTEN__
+  // The page's files live in memory and in the browser's storage: no folder to sync.
+  (void)folder;
+  return 0;
+#else
+  Descriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd < 0) {
+    return errno;
+  }
+  if (file_system_calls().fsync(dir.fd) != 0 && errno != EINVAL) {
+    return errno;
+  }
+  return 0;
+#endif
+}
+
+}  // namespace
+
+Result<void> write_file(const std::string& path_given, std::string_view bytes, Readers readers) {
+  namespace fs = std::filesystem;
+  const auto failed = [&](int error) { return unwritable(path_given, error); };
+  auto resolved = write_target(path_given);
+  if (!resolved) {
+    return std::move(resolved).problem();
+  }
+  const std::string& path = *resolved;
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
-      return problem(Code::FileIsFolder, path);
+      return problem(Code::FileIsFolder, path_given);
     }
     if (!S_ISREG(info.st_mode)) {
       // A device or a FIFO is not replaced by a file, nor written to as if it were one.
-      return problem(Code::FileNotRegular, path);
+      return problem(Code::FileNotRegular, path_given);
     }
   }
   const fs::path target(path);
@@ -220,7 +275,7 @@ Result<void> write_file(const std::string& path, std::string_view bytes, Readers
   Descriptor file{::mkstemp(temp.data())};
   if (file.fd < 0) {
     const int error = errno;
-    return cannot_create(path, error);
+    return cannot_create(path_given, error);
   }
   const auto give_up = [&](int error) {
     ::close(file.fd);
@@ -239,14 +294,14 @@ Result<void> write_file(const std::string& path, std::string_view bytes, Readers
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(file.fd) != 0) {
-    return give_up(errno);
-  }
   // mkstemp makes the file private; a picture is as readable as any file the user makes.
   if (readers == Readers::Anyone) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(file.fd, 0666 & ~mask);
+  }
+  if (file_system_calls().fsync(file.fd) != 0) {
+    return give_up(errno);
   }
   const int fd = file.fd;
   file.fd = -1;
@@ -255,9 +310,12 @@ Result<void> write_file(const std::string& path, std::string_view bytes, Readers
     ::unlink(temp.c_str());
     return failed(error);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
+  if (file_system_calls().rename(temp.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
+    return failed(error);
+  }
+  if (const int error = sync_folder(folder.string()); error != 0) {
     return failed(error);
   }
   return {};

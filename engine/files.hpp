@@ -56,12 +56,25 @@ Result<std::string> read_input(const std::string& path, std::size_t cap = kTextF
 // player's own data).
 enum class Readers { Anyone, Owner };
 
-// Writes `bytes` to `path` through a temporary file in the same folder, renamed over the target
-// only when everything was written, flushed and closed. A target that exists and is not a
-// regular file is refused (Code::FileIsFolder, FileNotRegular); a file that cannot be made fails
-// as cannot_create says; a write, flush, close or rename that fails gives Code::FileUnwritable
-// with its error. The temporary file is removed on every failure.
+// Writes `bytes` to `path` through a temporary file in the same folder: written, synced to the
+// disk, closed, renamed over the target, and the folder synced too, so that after a power cut the
+// target holds either all of its old bytes or all of its new ones. A target that is a symbolic
+// link is written through: the file it names is replaced and the link stays. A target that
+// exists and is not a regular file is refused (Code::FileIsFolder, FileNotRegular); a file that
+// cannot be made fails as cannot_create says; a write, sync, close or rename that fails gives
+// Code::FileUnwritable with its error, and the temporary file is removed. A failure before the
+// rename leaves the old file whole; a failed sync of the folder after it is reported too, since
+// the new file may then not survive a power cut.
 Result<void> write_file(const std::string& path, std::string_view bytes,
                         Readers readers = Readers::Anyone);
+
+// The system calls write_file makes to put a file in place. Tests swap in calls that fail on
+// demand (a disk that reports EIO at fsync, a rename refused), to show that a failed save leaves
+// the old file whole; the program never changes them.
+struct FileSystemCalls {
+  int (*fsync)(int fd);
+  int (*rename)(const char* from, const char* to);
+};
+FileSystemCalls& file_system_calls();
 
 }  // namespace engine

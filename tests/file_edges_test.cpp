@@ -318,6 +318,108 @@ TEST(FileEdges, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
+#ifndef __EMSCRIPTEN__
+// Calls that fail on demand, standing in for a disk that reports an error where a real one may:
+// at the file's sync, at the rename, at the folder's sync.
+struct FailingCalls {
+  static inline int fail_fsync_at = -1;  // the count of fsync calls at which one fails
+  static inline int fail_error = EIO;
+  static inline bool fail_rename = false;
+  static inline int fsyncs = 0;
+  static inline std::vector<bool> synced_folders;
+  engine::FileSystemCalls saved = engine::file_system_calls();
+  FailingCalls() {
+    fsyncs = 0;
+    synced_folders.clear();
+    engine::file_system_calls() = {[](int fd) {
+                                     struct stat info {};
+                                     ::fstat(fd, &info);
+                                     synced_folders.push_back(S_ISDIR(info.st_mode));
+                                     if (fsyncs++ == fail_fsync_at) {
+                                       errno = fail_error;
+                                       return -1;
+                                     }
+                                     return ::fsync(fd);
+                                   },
+                                   [](const char* from, const char* to) {
+                                     if (fail_rename) {
+                                       errno = EXDEV;
+                                       return -1;
+                                     }
+                                     return ::rename(from, to);
+                                   }};
+  }
+  ~FailingCalls() {
+    engine::file_system_calls() = saved;
+    fail_fsync_at = -1;
+    fail_rename = false;
+  }
+};
+
+TEST(FileEdges, ASaveSyncsTheFileThenItsFolderAndAFailedSyncKeepsTheOldFileWhole) {
+  Scratch scratch("lotto_sync_test");
+  const fs::path target = scratch.dir / "history.json";
+  scratch.write("history.json", "old draws");
+  const auto read = [&] {
+    std::ifstream in(target);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  {
+    const FailingCalls calls;
+    ASSERT_TRUE(engine::write_file(target.string(), "new draws"));
+    // The file's bytes first, then the folder that holds its new name.
+    EXPECT_EQ(FailingCalls::synced_folders, (std::vector<bool>{false, true}));
+  }
+  EXPECT_EQ(read(), "new draws");
+
+  struct Case {
+    const char* what;
+    int fsync_at;
+    int error;
+    bool rename;
+    const char* text;
+    const char* left;  // what the target holds after
+  };
+  const Case cases[] = {
+      {"the file's sync fails with EIO", 0, EIO, false, "an input/output error", "new draws"},
+      {"the file's sync finds the disk full", 0, ENOSPC, false, "the disk is full", "new draws"},
+      {"the rename is refused", -1, 0, true, "invalid cross-device link", "new draws"},
+      // The new file is in place, but may not be after a power cut: the save says so.
+      {"the folder's sync fails", 1, EIO, false, "an input/output error", "newer draws"},
+  };
+  for (const auto& c : cases) {
+    const FailingCalls calls;
+    FailingCalls::fail_fsync_at = c.fsync_at;
+    FailingCalls::fail_error = c.error;
+    FailingCalls::fail_rename = c.rename;
+    const auto written = engine::write_file(target.string(), "newer draws");
+    ASSERT_FALSE(written) << c.what;
+    EXPECT_EQ(written.problem().code, engine::Code::FileUnwritable) << c.what;
+    EXPECT_EQ(written.problem().text(), c.text) << c.what;
+    EXPECT_EQ(read(), c.left) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir), fs::directory_iterator()), 1)
+        << c.what << ": the temporary file is left";
+    scratch.write("history.json", "new draws");
+  }
+}
+
+TEST(FileEdges, ASymbolicLinkIsWrittenThroughAndStaysALink) {
+  Scratch scratch("lotto_link_test");
+  fs::create_directories(scratch.dir / "kept");
+  scratch.write("kept/real.json", "old");
+  fs::create_symlink("kept/real.json", scratch.dir / "history.json");
+  fs::create_symlink(scratch.dir / "history.json", scratch.dir / "second.json");
+  for (const char* name : {"history.json", "second.json"}) {
+    ASSERT_TRUE(engine::write_file((scratch.dir / name).string(), name)) << name;
+    EXPECT_TRUE(fs::is_symlink(scratch.dir / name)) << name;
+    std::ifstream in(scratch.dir / "kept/real.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), name);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir / "kept"), fs::directory_iterator()),
+            1);
+}
+#endif
+
 TEST(BoundedRecords, ALongRunWithoutDumpsKeepsTheLastOfEachAndCountsTheRest) {
   // Each open of a play screen makes advert calls and log lines; then, back home, each press
   // of a menu button writes a log line (its screen opens at the next frame, so home stays).
