@@ -931,6 +931,12 @@ describe("the page as an app", () => {
     const cdp = await page.createCDPSession();
     const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
     assert.deepEqual(installabilityErrors, []);
+    // The app's identity is the folder it is served from, not the site's root.
+    const sub = await browser.defaultBrowserContext().newPage();
+    await sub.goto(`${origin}/no-head/`, { waitUntil: "load" });
+    const { appId } = await (await sub.createCDPSession()).send("Page.getAppId");
+    assert.equal(appId, `${origin}/no-head/`);
+    await sub.close();
     const manifest = await (await fetch(`${readme.origin}/manifest.webmanifest`)).json();
     assert.equal(manifest.display, "standalone");
     const sizes = {};
@@ -1030,7 +1036,9 @@ describe("the page as an app", () => {
       assert.deepEqual(await page.evaluate(() => caches.keys()), [firstBuild]);
       await swap.stop();
 
-      // A good new build: it takes over, and every file then comes from it.
+      // A good new build: once it is cached whole the page says so where the player sees it,
+      // the running build keeps its cache meanwhile, and a tap takes the new one; every file
+      // then comes from it, and the old build's cache goes.
       const marker = "// a later build";
       const second = build("second", (dir) => fs.appendFileSync(path.join(dir, "lotto.js"),
                                                                 `\n${marker}\n`));
@@ -1040,11 +1048,24 @@ describe("the page as an app", () => {
       const secondBuild = fs.readFileSync(path.join(second, "sw.js"), "utf8")
         .match(/const CACHE = "([^"]+)"/)[1];
       assert.notEqual(secondBuild, firstBuild);
-      await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0] === b),
-                                 { timeout: 20000 }, secondBuild);
-      await page.reload({ waitUntil: "load" });
+      await page.waitForFunction(() => {
+        const b = document.getElementById("update");
+        return !b.hidden && b.getBoundingClientRect().height >= 44 &&
+               getComputedStyle(b).visibility === "visible";
+      }, { timeout: 20000 });
+      assert.equal(await page.evaluate(() => document.getElementById("update").textContent),
+                   "New version ready — tap to update");
+      assert.equal(await page.evaluate(() => window.lottoBuild), firstBuild);
+      assert.deepEqual((await page.evaluate(() => caches.keys())).sort(),
+                       [firstBuild, secondBuild].sort(), "the running build's cache went");
+      await shot(page, "update-offered.png");
+      const reloaded = page.waitForNavigation({ waitUntil: "load" });
+      await page.tap("#update");
+      await reloaded;
       await waitReady(page);
       assert.equal(await page.evaluate(() => window.lottoBuild), secondBuild);
+      await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0] === b),
+                                 { timeout: 20000 }, secondBuild);
       assert.ok((await page.evaluate(() => fetch("lotto.js").then((r) => r.text()))).includes(marker));
       await swap.stop();
       // The new build, offline too.

@@ -103,6 +103,7 @@ var Module = {
   buttons: () => JSON.parse(Module.ccall("lotto_buttons", "string", [], [])),
   view: () => JSON.parse(Module.ccall("lotto_view", "string", [], [])),
   canvasBox: () => JSON.parse(Module.ccall("lotto_canvas", "string", [], [])),
+  screen: () => Module.ccall("lotto_screen", "string", [], []),
   verify: (proof) => Module.ccall("lotto_verify", "string", ["string"], [proof]),
   runScript: (text, seed) => Module.ccall("lotto_run_script", "string", ["string", "number"],
                                           [text, seed === undefined ? -1 : seed]),
@@ -257,6 +258,7 @@ function followCanvas() {
   try {
     const view = Module.view();
     if (!view) return;
+    followScreen(Module.screen());
     followButtons(Module.buttons(), view);
     followCheck(view);
     followView(view);
@@ -271,13 +273,59 @@ window.addEventListener("resize", () => setTimeout(followCanvas, 50));
 // Registered once the game is up, so that its copy of the files does not compete with the
 // first load. A page that a new build takes over before the game started loads again whole;
 // one already playing goes on, its files all in memory, and the next opening gets the new one.
+// A new build, once its worker has cached it whole, waits: the page offers it where the player
+// sees it ("New version ready — tap to update"), and takes it at the tap or at the next change
+// of screen, where a reload costs the player nothing in the middle of a draw. Until then the
+// running build's cache stays, and the worker lets it go only once no window runs it.
+const updateButton = document.getElementById("update");
+let waitingWorker = null;
+let takingUpdate = false;
+let screenWhenOffered = null;
+function offerUpdate(worker) {
+  if (waitingWorker === worker) return;
+  waitingWorker = worker;
+  screenWhenOffered = null;
+  updateButton.hidden = false;
+  announce("New version ready: tap to update.");
+}
+function takeUpdate() {
+  if (!waitingWorker || takingUpdate) return;
+  takingUpdate = true;
+  updateButton.disabled = true;
+  waitingWorker.postMessage("take-over");
+}
+function followScreen(screen) {
+  if (!waitingWorker) return;
+  if (screenWhenOffered === null) screenWhenOffered = screen;
+  else if (screen !== screenWhenOffered) takeUpdate();
+}
+updateButton.addEventListener("click", takeUpdate);
 function startWorker() {
   if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) return;
-  const updating = Boolean(navigator.serviceWorker.controller);
-  navigator.serviceWorker.addEventListener("controllerchange", () => {
-    if (updating) announce("A new version of the game is ready: it starts when the page is opened again.");
+  const container = navigator.serviceWorker;
+  // The worker asks each window which build it runs before it lets an old cache go.
+  container.addEventListener("message", (e) => {
+    if (e.data === "which-build" && e.ports[0]) e.ports[0].postMessage({ running: window.lottoBuild });
   });
-  navigator.serviceWorker.register("sw.js").catch((e) => {
+  container.startMessages();
+  container.addEventListener("controllerchange", () => {
+    if (takingUpdate) location.reload();
+  });
+  container.register("sw.js").then((registration) => {
+    // A worker waiting from an earlier visit, or one that finishes installing now; on a first
+    // visit (no build running from a worker yet) there is nothing to update.
+    const watch = (worker) => {
+      if (!worker) return;
+      const ready = () => {
+        if (worker.state === "installed" && container.controller) offerUpdate(worker);
+      };
+      worker.addEventListener("statechange", ready);
+      ready();
+    };
+    watch(registration.waiting);
+    registration.addEventListener("updatefound", () => watch(registration.installing));
+    if (container.controller) container.controller.postMessage("tidy");
+  }, (e) => {
     // The game plays on from the network; only offline play is lost.
     console.warn("offline play is not available: " + e);
   });

@@ -215,6 +215,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_view() {
   return session->reply.c_str();
 }
 
+// The open screen's name, which the page watches to take a new build between screens.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_screen() {
+  if (session == nullptr || session->app->engine().screen() == nullptr) {
+    return "";
+  }
+  session->reply = session->app->engine().screen()->name();
+  return session->reply.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void lotto_press_at(double x, double y) {
   if (session != nullptr) {
     web::press_at(*session->window, static_cast<float>(x), static_cast<float>(y));
