@@ -213,9 +213,10 @@ view::Stage stage_at(app::App& a, int width, int height) {
 TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
   const struct {
     int width, height;
-    bool code;  // there is room for a code at three pixels a module
-  } sizes[] = {{540, 960, true},  {960, 540, true},  {1080, 1920, true},
-               {1280, 800, true}, {800, 1280, true}, {360, 640, false}};
+    bool code;       // there is room for a code at three pixels a module
+    bool walk_code;  // and beside a finished walk's board, which stays
+  } sizes[] = {{540, 960, true, false}, {960, 540, true, true},  {1080, 1920, true, false},
+               {1280, 800, true, true}, {800, 1280, true, true}, {360, 640, false, false}};
   for (const char* game : {"PlayScreenOZlotto", "PlayScreen9dayso"}) {
     auto a = linked_app(7, std::nullopt);
     ASSERT_TRUE(a);
@@ -241,8 +242,8 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
       const float px = std::min(static_cast<float>(size.width) / layout.width,
                                 static_cast<float>(size.height) / layout.height);
       const float short_side = std::min(layout.width, layout.height);
-      // A small phone has room for one only where a walk's board gives way.
-      EXPECT_TRUE(!size.code || placed.code.w > 0.0f);
+      const bool walk = std::string_view(game) == "PlayScreen9dayso";
+      EXPECT_TRUE(!(walk ? size.walk_code : size.code) || placed.code.w > 0.0f);
       if (placed.code.w > 0.0f) {
         EXPECT_GE(placed.code.w * px, 3.0f * view::kCodeModules - 0.01f);
         EXPECT_LE(placed.code.w,
@@ -260,7 +261,7 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
               << "the code covers " << static_cast<int>(item.kind()) << " " << item.text;
         }
       }
-      // What gave way is a finished draw's control or a walk's board, nothing else.
+      // What gave way is a finished draw's control, nothing else: a walk's board stays.
       view::Stage plain = stage;
       plain.qr_code = false;
       view::Layout without;
@@ -272,10 +273,58 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
                           });
         const auto* button = item.as<view::Item::Button>();
         const bool done =
-            (button != nullptr && button->draws && button->state == view::Item::State::Spent) ||
-            item.kind() == view::Item::Kind::Point || item.kind() == view::Item::Kind::Token;
+            button != nullptr && button->draws && button->state == view::Item::State::Spent;
         EXPECT_TRUE(kept || done) << "gone: " << static_cast<int>(item.kind()) << " " << item.text;
       }
+    }
+  }
+}
+
+// One next step at a time, on a timed draw and on a walk, at phone sizes both ways up: before
+// the draw only its first control is the screen's primary (a walk's second waits its turn), and
+// once every number is shown only the replay is; a finished walk keeps its board, the check's
+// code or no code.
+TEST(NextStep, OnlyOneButtonIsTheNextStepAndAFinishedWalkKeepsItsBoard) {
+  const struct {
+    const char* game;
+    const char* first;  // the primary before any draw
+  } games[] = {{"PlayScreenOZlotto", "DrawButton"}, {"PlayScreen9dayso", "DCButton"}};
+  const std::pair<int, int> sizes[] = {{360, 640}, {390, 844}, {412, 915}, {844, 390}};
+  for (const auto& g : games) {
+    auto a = linked_app(7, std::nullopt);
+    ASSERT_TRUE(a);
+    const auto primaries = [&](int width, int height, std::size_t& points) {
+      view::Layout layout;
+      view::build_layout(a->engine(), a->ads(), layout, stage_at(*a, width, height));
+      std::vector<std::string> out;
+      points = 0;
+      for (const auto& item : layout.items) {
+        const auto* button = item.as<view::Item::Button>();
+        if (button != nullptr && button->primary) {
+          out.emplace_back(item.object->name());
+        }
+        points += item.kind() == view::Item::Kind::Point ? 1 : 0;
+      }
+      return out;
+    };
+    ASSERT_TRUE(a->engine().open(g.game));
+    std::vector<std::size_t> board;
+    for (const auto& [width, height] : sizes) {
+      SCOPED_TRACE(std::string(g.game) + " before, at " + std::to_string(width) + "x" +
+                   std::to_string(height));
+      std::size_t points = 0;
+      EXPECT_EQ(primaries(width, height, points), std::vector<std::string>{g.first});
+      board.push_back(points);
+    }
+    reveal(*a, g.game);
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+      const auto [width, height] = sizes[i];
+      SCOPED_TRACE(std::string(g.game) + " revealed, at " + std::to_string(width) + "x" +
+                   std::to_string(height));
+      std::size_t points = 0;
+      EXPECT_EQ(primaries(width, height, points), std::vector<std::string>{"ReplayButton"});
+      EXPECT_EQ(points, board[i]) << "the board as it was";
+      EXPECT_EQ(points > 0, std::string_view(g.first) == "DCButton");
     }
   }
 }

@@ -109,6 +109,9 @@ struct Classify {
   // Whether the screen's draws are done (every primary button spent), and whether it offers an
   // advert ready to show: a replay then becomes the next step, and "no thanks" shows beside it.
   bool done = false;
+  // The one next step among the primary buttons: the first, in the screen's order, not yet
+  // spent (DRAW, then each walk in turn); none once all are.
+  const engine::SceneObject* next = nullptr;
   bool advert_ready = false;
   bool banner_shows = false;
 };
@@ -126,7 +129,11 @@ void survey(Classify& c) {
     const auto& od = data.objects[i];
     if (od.button && od.button->role == engine::ButtonRole::Primary) {
       primaries = true;
-      done = done && button_state(c.screen, *od.button) == Item::State::Spent;
+      const bool spent = button_state(c.screen, *od.button) == Item::State::Spent;
+      done = done && spent;
+      if (!spent && c.next == nullptr) {
+        c.next = objects[i];
+      }
     }
     if (objects[i]->button && shows_advert(*objects[i]->button) &&
         has_advert_to_show(*objects[i]->button, c.ads)) {
@@ -171,7 +178,8 @@ bool button_item(const Classify& c, const engine::SceneObject& object, const eng
   button.draws = od.button->busy != nullptr || od.button->spent != nullptr;
   button.toggle = od.button->picked != nullptr;
   button.picked = picked(c.screen, *od.button);
-  button.primary = role == engine::ButtonRole::Primary && button.state == Item::State::Fresh;
+  button.primary = role == engine::ButtonRole::Primary && &object == c.next &&
+                   button.state == Item::State::Fresh;
   if (role == engine::ButtonRole::Replay && c.done) {
     button.primary = true;
     if (od.label && !od.label->done.empty()) {

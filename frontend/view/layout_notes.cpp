@@ -9,12 +9,12 @@ namespace view {
 
 namespace {
 
-// What a revealed draw's check may take the place of: a draw's spent button and a walk's board,
-// which have nothing more to do once every number is shown.
+// What a revealed draw's check may take the place of: a draw's spent button, which has nothing
+// more to do once every number is shown. A finished walk's board stays: the player reads the
+// walk's path on it after the last digit.
 bool done_with(const Item& item) {
   const auto* button = item.as<Item::Button>();
-  return (button != nullptr && button->draws && button->state == Item::State::Spent) ||
-         item.kind() == Item::Kind::Point || item.kind() == Item::Kind::Token;
+  return button != nullptr && button->draws && button->state == Item::State::Spent;
 }
 
 bool overlap(const Box& a, const Box& b) {
