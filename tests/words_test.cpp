@@ -46,7 +46,7 @@ TEST(DrawWords, EachLineSaysWhatTheDrawsFactsAre) {
   };
   // A code of eight hex digits, no secret, no command: the proof is in the history.
   const std::string commitment = "Draw code 0001 0203";
-  const std::string secret = "Draw code 0001 0203: its whole proof is in History";
+  const std::string secret = "Draw code 0001 0203, proof kept in History";
   const std::string next = "Next draw code 4041 4243";
   const auto reveal = [](app::Draw& d) {
     d.result = host::DrawResult{};

@@ -81,7 +81,7 @@ SDL_Color over(SDL_Color back, SDL_Color top) {
 
 constexpr float kPressDrop = 4.0f;       // how far a held button sinks towards its shadow
 constexpr float kButtonRound = 0.3f;     // corner radius per button height
-constexpr float kButtonPadding = 24.0f;  // canvas pixels kept clear either side of a button's text
+constexpr float kButtonPadding = 12.0f;  // canvas pixels kept clear either side of a button's text
 
 // What reaches SDL is clamped: screen data within the checker's limits, seen through a camera and
 // moved by the game, can still land far outside any output, and SDL's coordinates are ints.

@@ -129,6 +129,19 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
   if (screen != nullptr) {
     add_notes(stage, layout);
   }
+  // Every text at least the least readable size for this output, however small the screen data
+  // drew it or the fold made it.
+  layout.least_text = 0.0f;
+  if (stage.output_width > 0 && stage.output_height > 0) {
+    const float scale = std::min(static_cast<float>(stage.output_width) / layout.width,
+                                 static_cast<float>(stage.output_height) / layout.height);
+    layout.least_text = kMinText * stage.density / scale;
+    for (Item& item : layout.items) {
+      if (!item.text.empty()) {
+        item.text_size = std::max(item.text_size, layout.least_text);
+      }
+    }
+  }
 }
 
 const Item* hit(const Layout& layout, Point canvas) {

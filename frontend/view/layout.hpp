@@ -88,6 +88,8 @@ inline constexpr float kCheckLine = 26.0f;  // the text size of the check's line
 // (CSS pixels on a page, window points natively): a fingertip.
 inline constexpr float kMinTarget = 44.0f;
 inline constexpr float kMinTargetGap = 8.0f;
+// The least size of a text the player reads, in the same units: a phone's small print.
+inline constexpr float kMinText = 12.0f;
 
 // The canvas a layout fills for an output of this shape: 720 wide and as tall as the output
 // makes it for a portrait output at least as tall as 9:16, 720 tall and as wide as it makes it
@@ -270,6 +272,9 @@ struct Layout {
   bool rolling = false;                // the balls are rolling
   float width = engine::kCanvasWidth;  // the canvas laid out on
   float height = engine::kCanvasHeight;
+  // The least text size, in canvas pixels, for this output: no text is drawn smaller, none is
+  // made smaller than this to fit its room.
+  float least_text = 0.0f;
   std::vector<char> paired;  // per object: drawn as part of a ball
   std::vector<int> columns;  // per item, while a landscape output folds the screen
   // Scratch for arranging the items, kept with the layout so a running window allocates nothing.

@@ -390,7 +390,7 @@ void slip(Layout& layout) {
   const int control_rows = (controls + 1) / 2;
   const float controls_h = static_cast<float>(control_rows) * (control_h + kButtonSpacing);
   const float left_w =
-      std::max(control_w[0] + kButtonSpacing + control_w[1], (w - 3.0f * kMargin) * 0.3f);
+      std::max(control_w[0] + kButtonSpacing + control_w[1], (w - 3.0f * kMargin) * 0.33f);
   // The grid's room, and the columns that let it be largest there.
   const float room_x = kMargin * 2.0f + left_w;
   const float room_w = w - room_x - kMargin;

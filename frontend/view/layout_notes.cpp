@@ -292,7 +292,7 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
     layout.items.push_back(item);
   };
   const Room room{layout};
-  const float line_w = std::min(layout.width - 2.0f * Room::kGap, 520.0f);
+  const float line_w = std::min(layout.width - 2.0f * Room::kGap, 680.0f);
   Box found;
   bool over = false;
   if (stage.qr_code && code_place(room, stage, line_w, line_h, item, found, over)) {

@@ -31,7 +31,7 @@ std::string secret_note(const app::Draw& draw) {
     return {};
   }
   // The secret itself is for the history and the check: the player matches the code.
-  return "Draw code " + draw_code(draw.commitment) + ": its whole proof is in History";
+  return "Draw code " + draw_code(draw.commitment) + ", proof kept in History";
 }
 
 std::string next_note(const app::Draw& draw) {
