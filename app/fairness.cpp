@@ -5,6 +5,7 @@
 
 #include "app/builtin_types.hpp"
 #include "app/history.hpp"
+#include "draw/pool.hpp"
 #include "host/frame.hpp"
 
 namespace app {
@@ -456,6 +457,25 @@ std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData
   return result;
 }
 
+std::optional<host::DrawResult> computed_draw(const Game& game,
+                                              const std::array<std::uint32_t, 8>& seed) {
+  const auto& pools = game.trait->pools;
+  if (pools.size() > draw::kMostPools) {
+    return std::nullopt;
+  }
+  std::array<draw::PoolPlan, draw::kMostPools> plans{};
+  for (std::size_t i = 0; i < pools.size(); ++i) {
+    const host::PoolRule& pool = pools[i];
+    plans[i] = draw::PoolPlan{pool.low.empty() ? 1 : int_value(*game.data, pool.low),
+                              int_value(*game.data, pool.high), pool.slots, pool.shown, pool.bonus};
+  }
+  std::seed_seq seeds(seed.begin(), seed.end());
+  engine::TwisterSource source(seeds);
+  return draw::draw_numbers(
+      std::span<const draw::PoolPlan>(plans.data(), pools.size()),
+      [&](std::int32_t low, std::int32_t high) { return source.draw(low, high); });
+}
+
 namespace {
 
 fair::Commit commit_for(const fair::Proof& p, std::string_view game, const Game& g) {
@@ -509,15 +529,19 @@ Verdict verify(const std::vector<engine::ScreenData>& screens, const fair::Proof
   }
   const auto at = std::find_if(screens.begin(), screens.end(),
                                [&](const engine::ScreenData& s) { return s.name == p.game; });
-  const std::string other = changed_game(screens, p);
   if (at == screens.end() || !game_of(*at)) {
+    const std::string other = changed_game(screens, p);
     v.message = "game: this build has no game \"" + p.game + "\"" +
                 (other.empty() ? "" : "; the commitment is for " + other);
     return v;
   }
   const Game g = *game_of(*at);
   const fair::Commit w = commit_for(p, p.game, g);
-  if (!other.empty() && fair::commitment(p.secret, w) != p.commitment) {
+  const bool committed = fair::commitment(p.secret, w) == p.commitment;
+  // Another game's commitment is looked for only where this game's does not hold: a secret
+  // committed for one game is not also committed for another.
+  const std::string other = committed ? std::string() : changed_game(screens, p);
+  if (!other.empty()) {
     v.message = "game: changed; the commitment is for " + other + ", not " + p.game;
     return v;
   }
@@ -538,14 +562,15 @@ Verdict verify(const std::vector<engine::ScreenData>& screens, const fair::Proof
                 ", which the proof says it is";
     return v;
   }
-  const auto result = replay_draw(screens, p.game, fair::draw_seed(p.secret, p.input, w), why);
+  // The numbers from the seed by the draw's own rules: nothing is rolled, shown or played.
+  const auto result = computed_draw(g, fair::draw_seed(p.secret, p.input, w));
   if (!result) {
-    v.message = why;
+    v.message = "game: the draw of \"" + p.game + "\" did not finish";
     return v;
   }
   v.result = as_shown(*result, p.format);
   const std::string drawn = fair::numbers_text(v.result.main.span(), v.result.bonus.span());
-  if (fair::commitment(p.secret, w) != p.commitment) {
+  if (!committed) {
     if (!other.empty()) {
       v.message = "game: changed; the commitment is for " + other + ", not " + p.game;
     } else if (p.numbers && *p.numbers == drawn) {

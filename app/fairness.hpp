@@ -206,6 +206,12 @@ std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData
                                             const std::array<std::uint32_t, 8>& seed,
                                             std::string& why);
 
+// The numbers a game's draw reveals from its seed, worked out by the rules its component draws
+// by at creation (draw::draw_numbers), without a screen, an engine or a frame; what replay_draw
+// finds by playing it. Empty for a draw type with more pools than those rules hold.
+std::optional<host::DrawResult> computed_draw(const Game& game,
+                                              const std::array<std::uint32_t, 8>& seed);
+
 // What `lotto verify` concludes about a proof.
 struct Verdict {
   enum Kind { Verified, Refused } kind = Refused;

@@ -1,8 +1,10 @@
 #include "cli/fair_commands.hpp"
 
+#include <array>
 #include <istream>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string_view>
 
 #include "app/builtin_types.hpp"
 #include "app/fairness.hpp"
@@ -17,7 +19,7 @@ namespace cli {
 namespace {
 
 // One proof's verdict line; the exit code it asks for.
-int verify_one(const std::vector<engine::ScreenData>& screens, const std::string& text,
+int verify_one(const std::vector<engine::ScreenData>& screens, std::string_view text,
                std::ostream& out) {
   std::string why;
   const auto proof = fair::parse_proof(text, why);
@@ -81,19 +83,38 @@ int verify(const VerifyOptions& o, std::istream& in, std::ostream& out, std::ost
   }
   // One verdict a line; the worst code wins: a line that is not a proof over a refused one.
   int code = cli::kOk;
-  std::string line;
-  while (std::getline(in, line)) {
+  const auto one = [&](std::string_view line) {
     if (!line.empty() && line.back() == '\r') {
-      line.pop_back();  // a file written with CRLF line ends
+      line.remove_suffix(1);  // a file written with CRLF line ends
     }
     if (line.empty() || line[0] == '#') {
-      continue;
+      return;
     }
     const int c = verify_one(build.screens, line, out);
     if (c == cli::kBadCommand || code == cli::kOk) {
       code = c == cli::kOk ? code : c;
     }
+  };
+  // Read in blocks, each line cut from them in place: a batch of proofs is read as fast as it
+  // arrives rather than a character at a time.
+  std::string pending;
+  std::array<char, 1 << 16> block{};
+  std::streambuf* source = in.rdbuf();
+  for (;;) {
+    const std::streamsize got = source != nullptr ? source->sgetn(block.data(), block.size()) : 0;
+    if (got <= 0) {
+      break;
+    }
+    pending.append(block.data(), static_cast<std::size_t>(got));
+    std::size_t from = 0;
+    for (std::size_t end = pending.find('\n'); end != std::string::npos;
+         end = pending.find('\n', from)) {
+      one(std::string_view(pending).substr(from, end - from));
+      from = end + 1;
+    }
+    pending.erase(0, from);
   }
+  one(pending);  // a last line without its newline
   return code;
 }
 

@@ -344,10 +344,10 @@ const host::DrawTrait& trait() {
                                  "max",
                                  "minjp",
                                  "maxjp",
-                                 {{"dc", "", "max", 15, Table.numbers},
-                                  {"lo", "", "max", 15, Table.numbers},
-                                  {"bonus-dc", "minjp", "maxjp", 5, bonus},
-                                  {"bonus-lo", "minjp", "maxjp", 5, bonus}}};
+                                 {{"dc", "", "max", 15, Table.numbers, false},
+                                  {"lo", "", "max", 15, Table.numbers, false},
+                                  {"bonus-dc", "minjp", "maxjp", 5, bonus, true},
+                                  {"bonus-lo", "minjp", "maxjp", 5, bonus, true}}};
   return t;
 }
 

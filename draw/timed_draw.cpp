@@ -140,16 +140,17 @@ std::optional<host::DrawResult> result(const host::Component& c) {
 
 template <const TimedDrawTable& Table>
 const host::DrawTrait& trait() {
-  static const host::DrawTrait t{{"ButtonClick"},
-                                 &rolling,
-                                 &result,
-                                 static_cast<int>(Table.main_reveals),
-                                 2,
-                                 "max",
-                                 "",
-                                 "maxjp",
-                                 {{"main", "", "max", 15, static_cast<int>(Table.main_reveals)},
-                                  {"bonus", "", "maxjp", 5, 2}}};
+  static const host::DrawTrait t{
+      {"ButtonClick"},
+      &rolling,
+      &result,
+      static_cast<int>(Table.main_reveals),
+      2,
+      "max",
+      "",
+      "maxjp",
+      {{"main", "", "max", 15, static_cast<int>(Table.main_reveals), false},
+       {"bonus", "", "maxjp", 5, 2, true}}};
   return t;
 }
 

@@ -71,6 +71,7 @@ struct PoolRule {
   std::string_view high;
   int slots = 0;
   int shown = 0;
+  bool bonus = false;  // its numbers are the draw's bonus numbers
 };
 
 // A declared trait of a draw type: how a player plays its whole draw, when it is under way, what

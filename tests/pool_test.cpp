@@ -83,3 +83,40 @@ TEST(PoolRules, DigitSplitAndFormats) {
 }
 
 }  // namespace
+
+// The numbers from the stream alone: every pool's slots first, in pool order, then each pool
+// drawn on from its own range, in the same order; drawn-on positions are marked.
+TEST(PoolRules, NumbersFromTheStreamDrawSlotsFirstThenDrawOnPoolByPool) {
+  const std::vector<std::int32_t> stream{4, 4, 2, 3, 3, 8, 4, 5, 1};
+  std::size_t next = 0;
+  std::vector<std::pair<std::int32_t, std::int32_t>> calls;
+  const auto random = [&](std::int32_t low, std::int32_t high) {
+    calls.emplace_back(low, high);
+    return stream.at(next++);
+  };
+  const std::array<draw::PoolPlan, 3> plans{
+      {{1, 6, 3, 3, false}, {1, 4, 2, 2, true}, {7, 9, 1, 0, true}}};  // the last one shows none
+  const host::DrawResult r = draw::draw_numbers(plans, random);
+  EXPECT_EQ(std::vector<std::int32_t>(r.main.begin(), r.main.end()),
+            (std::vector<std::int32_t>{4, 2, 5}));
+  EXPECT_EQ(std::vector<std::int32_t>(r.bonus.begin(), r.bonus.end()),
+            (std::vector<std::int32_t>{3, 1}));
+  EXPECT_EQ(r.main_drawn_on, 0b100u);
+  EXPECT_EQ(r.bonus_drawn_on, 0b10u);
+  EXPECT_EQ(calls, (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                       {1, 6}, {1, 6}, {1, 6}, {1, 4}, {1, 4}, {7, 9}, {1, 6}, {1, 6}, {1, 4}}));
+}
+
+// A pool whose range cannot give what it shows stops drawing on and shows the rest as missing.
+TEST(PoolRules, NumbersFromAShortRangeShowTheRestAsMissing) {
+  int draws = 0;
+  const auto random = [&](std::int32_t low, std::int32_t) {
+    ++draws;
+    return low;
+  };
+  const std::array<draw::PoolPlan, 1> plans{{{2, 3, 2, 3, false}}};
+  const host::DrawResult r = draw::draw_numbers(plans, random);
+  EXPECT_EQ(std::vector<std::int32_t>(r.main.begin(), r.main.end()),
+            (std::vector<std::int32_t>{2, host::kMissingNumber}));
+  EXPECT_EQ(draws, 2 + draw::kMostDrawsOn);
+}

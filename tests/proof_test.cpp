@@ -550,6 +550,7 @@ TEST(FairDrawsDocument, ItsRulesAndTestVectorsAreWhatTheProgramMakes) {
     std::string why;
     const auto result = app::replay_draw(build.screens, v[0], words, why);
     ASSERT_TRUE(result) << why;
+    EXPECT_EQ(app::computed_draw(*g, words), result);
     EXPECT_EQ(fair::numbers_text(result->main.span(), result->bonus.span()), v[7]);
     drew_on = drew_on || result->main_drawn_on != 0 || result->bonus_drawn_on != 0;
     // And the proof those make verifies, in this program's words.
@@ -566,6 +567,30 @@ TEST(FairDrawsDocument, ItsRulesAndTestVectorsAreWhatTheProgramMakes) {
         << app::verify(build.screens, p).message;
   }
   EXPECT_TRUE(drew_on) << "no vector shows a pool that draws on";
+}
+
+// What verify works out from a seed is what the game shows once played to its end, on every
+// game, drawn-on positions included.
+TEST(Verify, TheComputedDrawIsThePlayedDraw) {
+  auto build = engine::load_build(LOTTO_SCREENS_DIR, app::builtin_types());
+  ASSERT_TRUE(build.problems.empty());
+  std::mt19937 words(3407);
+  for (const auto& screen : build.screens) {
+    const auto g = app::game_of(screen);
+    if (!g) {
+      continue;
+    }
+    for (int i = 0; i < 25; ++i) {
+      std::array<std::uint32_t, 8> seed{};
+      for (auto& w : seed) {
+        w = static_cast<std::uint32_t>(words());
+      }
+      std::string why;
+      const auto played = app::replay_draw(build.screens, screen.name, seed, why);
+      ASSERT_TRUE(played) << screen.name << ": " << why;
+      EXPECT_EQ(app::computed_draw(*g, seed), played) << screen.name << " seed " << i;
+    }
+  }
 }
 
 // The test of honesty: a thousand draws across the games, with and without tickets, each with a
