@@ -155,13 +155,16 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   app->fairness_->set_link_base(std::move(*link_base));
   if (setup.history) {
     // The history's own troubles are the player's to know, but never stop the game.
-    app->fairness_->on_finished([folder = *setup.history, e = &err, who](const Draw& d) {
-      std::string message;
-      History(folder).append(entry_of(d, utc_now()), message);
-      if (!message.empty()) {
-        *e << who << ": " << message << '\n';
-      }
-    });
+    app->fairness_->on_finished(
+        [folder = *setup.history, e = &err, who, failed = app->history_failed_](const Draw& d) {
+          std::string message;
+          if (!History(folder).append(entry_of(d, utc_now()), message)) {
+            *failed = true;
+          }
+          if (!message.empty()) {
+            *e << who << ": " << message << '\n';
+          }
+        });
   }
   return app;
 }

@@ -78,10 +78,13 @@ class App {
   // be replayed: the same seed gives the same draws and the same fills. A scripted stream, where
   // there is one, stands in for the draws it seeds; the fills still follow the seed.
   [[nodiscard]] std::uint32_t seed() const { return seed_; }
+  // Whether a finished draw could not be kept in the history; the run that made it then fails.
+  [[nodiscard]] bool history_failed() const { return *history_failed_; }
 
  private:
   App() = default;
   std::uint32_t seed_ = 0;
+  std::shared_ptr<bool> history_failed_ = std::make_shared<bool>(false);
   std::unique_ptr<adservice::Service> ads_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<Fairness> fairness_;

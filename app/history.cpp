@@ -70,6 +70,87 @@ class Lock {
   int fd_ = -1;
 };
 
+// A name beside `file` for a copy set aside, never one in use: "history.json.damaged-TIME",
+// then "-2", "-3"... for copies made within the same second.
+std::string aside_name(const std::string& file, int n) {
+  return file + ".damaged-" + utc_now() + (n < 2 ? "" : "-" + std::to_string(n));
+}
+
+// Moves `file` to a new aside name without ever replacing a file there: a hard link made (which
+// fails on a name in use) and the old name removed; where the file system has no hard links,
+// a rename to a name seen free. Empty with `error` set when it cannot be moved.
+std::string move_aside_whole(const std::string& file, std::error_code& error) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = aside_name(file, n);
+    if (::link(file.c_str(), aside.c_str()) == 0) {
+      ::unlink(file.c_str());
+      return aside;
+    }
+    if (errno == EEXIST) {
+      continue;
+    }
+    struct stat info {};
+    if (::lstat(aside.c_str(), &info) == 0) {
+      continue;
+    }
+    std::filesystem::rename(file, aside, error);
+    return error ? std::string() : aside;
+  }
+  error = std::make_error_code(std::errc::file_exists);
+  return {};
+}
+
+// Writes `bytes` to a new aside name beside `file` (never over a file there), synced. Empty with
+// `error` set when it cannot.
+std::string copy_aside(const std::string& file, const std::string& bytes, std::error_code& error) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = aside_name(file, n);
+    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) {
+      continue;
+    }
+    if (fd < 0) {
+      error = std::error_code(errno, std::generic_category());
+      return {};
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (w < 0 && errno == EINTR) {
+        continue;
+      }
+      if (w < 0) {
+        break;
+      }
+      done += static_cast<std::size_t>(w);
+    }
+    const bool whole = done == bytes.size() && ::fsync(fd) == 0;
+    const int why = errno;
+    if (::close(fd) != 0 || !whole) {
+      error = std::error_code(whole ? errno : why, std::generic_category());
+      ::unlink(aside.c_str());
+      return {};
+    }
+    return aside;
+  }
+  error = std::make_error_code(std::errc::file_exists);
+  return {};
+}
+
+// Removes what a save killed between making its temporary file and renaming it left behind:
+// ".history.json.XXXXXX" beside the history. Called with the lock held, when no other save can
+// be writing one.
+void remove_stale_temporaries(const std::string& folder) {
+  const std::string prefix = ".history.json.";
+  std::error_code ec;
+  for (const auto& f : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = f.path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0 && f.is_regular_file(ec)) {
+      std::filesystem::remove(f.path(), ec);
+    }
+  }
+}
+
 }  // namespace
 
 std::string utc_now() {
@@ -161,7 +242,9 @@ std::optional<std::string> player_data_folder(std::string_view xdg_data_home,
 History::History(std::string folder)
     : folder_(std::move(folder)), file_(folder_ + "/history.json") {}
 
-History::Loaded History::load() const {
+History::Loaded History::load() const { return load(false); }
+
+History::Loaded History::load(bool saving) const {
   Loaded loaded;
   struct stat info {};
   if (::stat(file_.c_str(), &info) != 0 && errno == ENOENT) {
@@ -169,9 +252,8 @@ History::Loaded History::load() const {
   }
   const auto text = engine::read_file(file_);
   const auto move_aside = [&](const std::string& what) {
-    const std::string aside = file_ + ".damaged-" + utc_now();
     std::error_code ec;
-    std::filesystem::rename(file_, aside, ec);
+    const std::string aside = move_aside_whole(file_, ec);
     if (ec) {
       loaded.readable = false;
       loaded.message = "the history " + engine::path_in_quotes(file_) + " " + what +
@@ -204,14 +286,39 @@ History::Loaded History::load() const {
     move_aside("is not a history of draws");
     return loaded;
   }
-  for (std::size_t i = 0; i < root["draws"].size(); ++i) {
+  // A damaged draw costs that draw only: the others are kept, and before a save writes them
+  // without it, the file as it was is copied aside.
+  std::vector<std::size_t> damaged;
+  const std::size_t count = root["draws"].size();
+  for (std::size_t i = 0; i < count; ++i) {
     auto e = from_json(root["draws"][i]);
     if (!e) {
-      loaded.entries.clear();
-      move_aside("has a damaged draw at draws[" + std::to_string(i) + "]");
-      return loaded;
+      damaged.push_back(i);
+      continue;
     }
     loaded.entries.push_back(std::move(*e));
+  }
+  if (damaged.empty()) {
+    return loaded;
+  }
+  loaded.dropped = damaged.size();
+  std::string where = "draws[" + std::to_string(damaged[0]) + "]";
+  if (damaged.size() > 1) {
+    where += " and " + std::to_string(damaged.size() - 1) + " more";
+  }
+  loaded.message = "the history " + engine::path_in_quotes(file_) + " has a damaged draw at " +
+                   where + "; " + std::to_string(loaded.entries.size()) + " of " +
+                   std::to_string(count) + " draws are kept";
+  if (saving) {
+    std::error_code ec;
+    const std::string aside = copy_aside(file_, *text, ec);
+    if (ec) {
+      loaded.readable = false;
+      loaded.message += ", but the file as it was cannot be copied aside (" + ec.message() +
+                        "); nothing is saved over it";
+    } else {
+      loaded.message += "; the file as it was is kept as " + engine::path_in_quotes(aside);
+    }
   }
   return loaded;
 }
@@ -247,7 +354,8 @@ bool History::append(const HistoryEntry& entry, std::string& message) const {
               " cannot be opened (" + std::strerror(errno) + ")";
     return false;
   }
-  Loaded loaded = load();
+  remove_stale_temporaries(folder_);
+  Loaded loaded = load(true);
   message = loaded.message;
   if (!loaded.readable) {
     return false;

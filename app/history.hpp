@@ -5,8 +5,9 @@
 // the file again so that another window's draws stay, adds the draw, keeps the latest
 // kHistoryCap and writes the whole through a temporary file that is synced and renamed into
 // place: a failed save leaves the file as it was. A file that does not parse is moved aside and
-// named in a message, never dropped; one that cannot be read is left alone and nothing is saved
-// over it.
+// named in a message, never dropped; a damaged draw is left out and said, the file as it was
+// copied aside before a save writes the rest; one that cannot be read is left alone and nothing
+// is saved over it. Set-aside names never replace one another.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,14 +57,19 @@ class History {
     std::vector<HistoryEntry> entries;  // oldest first
     bool readable = true;               // false: the file is there but cannot be read
     std::string message;                // what happened to a file that could not be used
+    std::size_t dropped = 0;            // damaged draws left out, the others kept
   };
-  // The kept draws. A file that does not parse is moved aside, and the message names where.
+  // The kept draws. A file that does not parse is moved aside, and the message names where; a
+  // damaged draw is left out, the others kept, and the message says so.
   Loaded load() const;
   // Adds a draw. False, with why in `message`, when it could not be saved; the file then holds
   // what it held before. A message may come with success too (a damaged file moved aside).
   bool append(const HistoryEntry& entry, std::string& message) const;
 
  private:
+  // As load(); `saving`: a save is to write the draws over the file, so a file with a damaged
+  // draw is first copied aside, whole.
+  Loaded load(bool saving) const;
   std::string folder_;
   std::string file_;
 };

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -179,7 +180,8 @@ TEST(History, AFileThatDoesNotParseIsMovedAsideWithAMessage) {
       {"not JSON", "\x89PNG\r\n\x1a\n garbage", "is not JSON"},
       {"empty", "", "is not JSON"},
       {"another JSON", "[1, 2, 3]", "is not a history of draws"},
-      {"a damaged draw", R"({"draws": [{"game": "PlayScreen"}]})", "a damaged draw at draws[0]"},
+      {"only a damaged draw", R"({"draws": [{"game": "PlayScreen"}]})",
+       "a damaged draw at draws[0]; 0 of 1 draws are kept"},
       {"huge", std::string((std::size_t{16} << 20) + 1, ' '), "is larger than 16 MiB"},
   };
   for (const auto& c : cases) {
@@ -188,7 +190,7 @@ TEST(History, AFileThatDoesNotParseIsMovedAsideWithAMessage) {
     std::string message;
     EXPECT_TRUE(f.history().append(entry(9), message)) << c.what << ": " << message;
     EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
-    EXPECT_NE(message.find("it is kept as"), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find(" kept as "), std::string::npos) << c.what << ": " << message;
     const auto aside = f.aside();
     ASSERT_EQ(aside.size(), 1u) << c.what;
     EXPECT_EQ(read(aside[0]) == c.bytes, true) << c.what << ": the file moved aside is changed";
@@ -196,6 +198,89 @@ TEST(History, AFileThatDoesNotParseIsMovedAsideWithAMessage) {
     ASSERT_EQ(loaded.entries.size(), 1u) << c.what;
     EXPECT_EQ(loaded.entries[0].main[0], 9);
   }
+}
+
+// One damaged draw costs that draw alone: the others stay, the message says how many, and the
+// file as it was is copied aside before the save writes the rest.
+TEST(History, ADamagedDrawIsLeftOutAndTheOthersAreKept) {
+  Folder f("lotto_history_one_bad");
+  std::string message;
+  for (int n = 1; n <= 60; ++n) {
+    ASSERT_TRUE(f.history().append(entry(n), message)) << message;
+  }
+  auto root = nlohmann::json::parse(read(f.file));
+  root["draws"][17]["main"] = "not numbers";
+  root["draws"][40].erase("time");
+  const std::string damaged = root.dump();
+  write(f.file, damaged);
+
+  // Only looking: nothing is moved or copied, and the message says what is left out.
+  const auto looked = f.history().load();
+  EXPECT_TRUE(looked.readable);
+  EXPECT_EQ(looked.entries.size(), 58u);
+  EXPECT_EQ(looked.dropped, 2u);
+  EXPECT_NE(looked.message.find("a damaged draw at draws[17] and 1 more; 58 of 60 draws are kept"),
+            std::string::npos)
+      << looked.message;
+  EXPECT_TRUE(f.aside().empty());
+
+  ASSERT_TRUE(f.history().append(entry(61), message)) << message;
+  EXPECT_NE(message.find("58 of 60 draws are kept; the file as it was is kept as"),
+            std::string::npos)
+      << message;
+  const auto aside = f.aside();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(read(aside[0]), damaged);
+  const auto loaded = f.history().load();
+  ASSERT_EQ(loaded.entries.size(), 59u);
+  EXPECT_EQ(loaded.entries[17].main[0], 19);
+  EXPECT_EQ(loaded.entries.back().main[0], 61);
+  EXPECT_TRUE(loaded.message.empty()) << loaded.message;
+}
+
+// Files set aside within one second each get a name of their own: none replaces another.
+TEST(History, CopiesSetAsideNeverReplaceOneAnother) {
+  Folder f("lotto_history_asides");
+  std::vector<std::string> bad;
+  for (int i = 0; i < 5; ++i) {
+    bad.push_back(i % 2 == 0
+                      ? "damaged " + std::string(static_cast<std::size_t>(1000 * i), 'x')
+                      : R"({"draws": [{"game": 1}, {"game": 2}], "n": )" + std::to_string(i) + "}");
+    write(f.file, bad.back());
+    std::string message;
+    ASSERT_TRUE(f.history().append(entry(i), message)) << message;
+  }
+  std::vector<std::string> kept;
+  for (const auto& p : f.aside()) {
+    kept.push_back(read(p));
+  }
+  std::sort(kept.begin(), kept.end());
+  std::sort(bad.begin(), bad.end());
+  EXPECT_EQ(kept, bad);
+}
+
+// A save killed between making its temporary file and the rename leaves that file behind; the
+// next save, holding the lock no other save can be writing under, removes it.
+TEST(History, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  Folder f("lotto_history_stale");
+  write(f.dir / ".history.json.Ab12Cd", "{\"draws\": [");
+  write(f.dir / ".history.json.keep", "not one of ours");
+  std::string message;
+  ASSERT_TRUE(f.history().append(entry(1), message)) << message;
+  EXPECT_FALSE(fs::exists(f.dir / ".history.json.Ab12Cd"));
+  EXPECT_TRUE(fs::exists(f.dir / ".history.json.keep"));
+}
+
+// A history the player links elsewhere (a synced folder) is written through, the link kept.
+TEST(History, ALinkedHistoryIsWrittenThrough) {
+  Folder f("lotto_history_link");
+  fs::create_directories(f.dir / "synced");
+  std::string message;
+  ASSERT_TRUE(app::History((f.dir / "synced").string()).append(entry(1), message));
+  fs::create_symlink("synced/history.json", f.file);
+  ASSERT_TRUE(f.history().append(entry(2), message)) << message;
+  EXPECT_TRUE(fs::is_symlink(f.file));
+  EXPECT_EQ(app::History((f.dir / "synced").string()).load().entries.size(), 2u);
 }
 
 // A history that is there but cannot be read is never saved over: the draws in it stay.
@@ -291,6 +376,20 @@ TEST(History, WindowsSavingAtOnceLoseNoDraw) {
   }
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
+// A run asked to keep its draws that could not keep one says so and fails, though the script
+// itself ran to its end.
+TEST(History, ARunWhoseDrawCannotBeKeptFails) {
+  ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr) << "the tests keep their draws apart";
+  const OwnDataHome data("run_unkept");
+  fs::create_directories(data.home / "lotto" / "history.json" / "inside");
+  const std::string script = "open PlayScreenOZlotto\npress DrawButton\nframes 400\n";
+  const auto kept = run_lotto({"run", "--seed", "3", "--history"}, {}, script);
+  EXPECT_EQ(kept.code, 1) << kept.err;
+  EXPECT_NE(kept.err.find("nothing is saved over it"), std::string::npos) << kept.err;
+  // Without --history the same run keeps nothing and asks nothing of the folder.
+  EXPECT_EQ(run_lotto({"run", "--seed", "3"}, {}, script).code, 0);
 }
 
 // End to end: a run that keeps its draws in the player's data folder (the tests' own, through

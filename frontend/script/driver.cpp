@@ -518,8 +518,10 @@ int run(const Options& options, std::istream& script, const std::string& source,
   if (!session) {
     return refused(session, err, "lotto run");
   }
-  return run_lines(*session.app, lines, source, out, err, {}, std::move(first), line_number,
-                   record);
+  const int code =
+      run_lines(*session.app, lines, source, out, err, {}, std::move(first), line_number, record);
+  // The draw the player was told of is not kept: the run did not do all it was asked.
+  return code == kOk && session.app->history_failed() ? kRuntimeError : code;
 }
 
 int exit_code(app::Session::Failure failure) {

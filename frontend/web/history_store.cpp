@@ -68,38 +68,50 @@ using Text = std::unique_ptr<char, Freed>;
 
 }  // namespace
 
-void PageHistory::bring_in(std::string& message) const {
+bool PageHistory::bring_in(std::string& message) const {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   const app::History store(folder_);
   const Text value(stored_history(kHistoryKey));
   if (!value) {
     std::filesystem::remove(store.file(), ec);
-    return;
+    return true;
   }
   if (const auto written = engine::write_file(store.file(), value.get()); !written) {
     message =
         "the history in this browser's storage cannot be read in: " + written.problem().text();
-    return;
+    return false;
   }
   readable(store.file());
   const auto loaded = store.load();
-  if (!std::filesystem::exists(store.file(), ec)) {
-    // The copy did not parse and was moved aside: the stored value goes aside too, whole.
-    const std::string aside = std::string(kHistoryKey) + ".damaged-" + app::utc_now();
-    const Text why(store_history(aside.c_str(), value.get()));
-    remove_history(kHistoryKey);
-    message = "the history in this browser's storage (\"" + std::string(kHistoryKey) +
-              "\") could not be used: " + loaded.message + "; the stored value is kept as \"" +
-              aside + "\"" +
-              (why && why.get()[0] != '\0' ? std::string(" (") + why.get() + ")" : "");
-  } else {
+  const bool unparsed = !std::filesystem::exists(store.file(), ec);
+  if (!unparsed && loaded.dropped == 0) {
     message = loaded.message;
+    return loaded.readable;
   }
+  // The stored value goes aside whole before anything replaces it; removed only once its copy
+  // is kept, so a storage too full for the copy loses nothing.
+  const std::string aside = std::string(kHistoryKey) + ".damaged-" + app::utc_now();
+  const Text why(store_history(aside.c_str(), value.get()));
+  const bool kept = !why || why.get()[0] == '\0';
+  const std::string said = "the history in this browser's storage (\"" + std::string(kHistoryKey) +
+                           "\") could not be used whole: " + loaded.message;
+  if (!kept) {
+    message = said + "; the stored value cannot be set aside (" + why.get() +
+              ") and stays as it was; no draw is saved over it";
+    return false;
+  }
+  if (unparsed) {
+    remove_history(kHistoryKey);
+  }
+  message = said + "; the stored value is kept as \"" + aside + "\"";
+  return true;
 }
 
 bool PageHistory::save(const app::Draw& draw, std::string& message) const {
-  bring_in(message);
+  if (!bring_in(message)) {
+    return false;
+  }
   const app::History store(folder_);
   std::string saved;
   if (!store.append(app::entry_of(draw, app::utc_now()), saved)) {

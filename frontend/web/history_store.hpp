@@ -20,9 +20,11 @@ class PageHistory {
   // The folder of the memory files that holds the copy.
   explicit PageHistory(std::string folder) : folder_(std::move(folder)) {}
   [[nodiscard]] const std::string& folder() const { return folder_; }
-  // Takes the stored value into the copy. A value that does not parse is set aside under a key
-  // of its own and named in `message`; the history then begins anew.
-  void bring_in(std::string& message) const;
+  // Takes the stored value into the copy. A value that does not parse, or holds a damaged draw,
+  // is set aside whole under a key of its own and named in `message`; the history then goes on
+  // with what could be read. False when such a value could not be set aside (a full storage):
+  // it then stays where it is, and nothing may be saved over it.
+  bool bring_in(std::string& message) const;
   // Keeps a finished draw; false with why when it could not be kept, the draws before staying.
   bool save(const app::Draw& draw, std::string& message) const;
 
