@@ -802,10 +802,27 @@ TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
     }
     EXPECT_EQ(main_marks, d.matches->main);
     EXPECT_EQ(bonus_marks, d.matches->bonus);
+    // The ticket's own numbers show beside the drawn ones, main then bonus, each marked where
+    // the draw holds it: as many marks on them as on the balls.
+    std::string mine;
+    int mine_marks = 0;
+    for (const auto& item : layout.items) {
+      if (const auto* m = item.as<view::Item::Mine>()) {
+        mine += std::string(mine.empty() ? "" : " ") + std::string(item.text);
+        mine_marks += m->matched ? 1 : 0;
+        const auto& pool = m->bonus ? d.result->bonus : d.result->main;
+        const int n = std::stoi(std::string(item.text));
+        EXPECT_EQ(m->matched, std::find(pool.begin(), pool.end(), n) != pool.end()) << n;
+      }
+    }
+    EXPECT_EQ(mine, "01 05 09 13 17 21 25 02 08");
+    EXPECT_EQ(mine_marks, main_marks + bonus_marks);
     const auto lines = notes();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Your ticket: " + std::to_string(main_marks) + " of 7 + " +
-                            std::to_string(bonus_marks) + " bonus");
+    // The bonus is named only when it came up, as a player says it.
+    EXPECT_EQ(lines[0], "Your ticket: " + std::to_string(main_marks) + " of 7" +
+                            (bonus_marks > 0 ? " + " + std::to_string(bonus_marks) + " bonus"
+                                             : std::string()));
     // No secret on the player's screen: the code again, and the proof left to the history.
     const std::string code = fair::to_hex(d.commitment);
     EXPECT_EQ(lines[1].rfind("Draw code " + code.substr(0, 4) + " " + code.substr(4, 4), 0), 0u);

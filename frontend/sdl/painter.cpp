@@ -842,6 +842,18 @@ void Painter::draw(const Item& item, const Item::Bar& bar, const PressTracker&, 
   fill({item.box.x - 2.0f, item.box.y + item.box.h, item.box.w + 4.0f, 2.0f}, kBarBase);
 }
 
+// A ticket number at the reveal: filled in the matched ring's green where the draw holds it, a
+// quiet disc where it does not; a bonus number ringed as a bonus ball is.
+void Painter::draw(const Item& item, const Item::Mine& mine, const PressTracker&, Drawn& drawn) {
+  const Point c = item.box.center();
+  const float r = item.box.w * 0.5f;
+  if (mine.bonus) {
+    disc(c, r + 3.0f, kBonusRing);
+  }
+  disc(c, r, mine.matched ? kMatched : kButton);
+  drawn.text = text(true, mine.slot, item, c, item.box.w, mine.matched ? kPickedText : kText);
+}
+
 void Painter::draw(const Item& item, const Item::Check& check, const PressTracker&, Drawn& drawn) {
   code(check);
   drawn.text = text(true, "check", item, item.box.center(), item.box.w, kNoteText);

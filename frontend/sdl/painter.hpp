@@ -138,8 +138,8 @@ inline constexpr Paint kPalette[] = {
   // the grey of a button with nothing left to do.
   {Ink::ButtonPicked, "a picked number", {124, 222, 168, 255}, kNoText, false},
   {Ink::ButtonPickedShadow, "a picked number's shadow", {36, 112, 78, 255}, kNoText, false},
-  {Ink::PickedText, "a picked number's figure and tick", {16, 34, 36, 255},
-   inks({Ink::ButtonPicked}), false},
+  {Ink::PickedText, "a picked number's figure, a matched ticket number's", {16, 34, 36, 255},
+   inks({Ink::ButtonPicked, Ink::Matched}), false},
   {Ink::BallText, "a ball's number", {24, 33, 68, 255},
    inks({Ink::Ball1To10, Ink::Ball11To20, Ink::Ball21To30, Ink::Ball31To40, Ink::Ball41To50,
          Ink::Ball51Up, Ink::BallUnknown}), false},
@@ -244,6 +244,7 @@ class Painter {
   void draw(const Item& item, const Item::Note& note, const PressTracker& presses, Drawn& drawn);
   void draw(const Item& item, const Item::Bar& bar, const PressTracker& presses, Drawn& drawn);
   void draw(const Item& item, const Item::Check& check, const PressTracker& presses, Drawn& drawn);
+  void draw(const Item& item, const Item::Mine& mine, const PressTracker& presses, Drawn& drawn);
   void fill(Box canvas, SDL_Color color);
   // The canvas's gradient over its rectangle of output pixels.
   void backdrop(const SDL_Rect& canvas);

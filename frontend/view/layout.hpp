@@ -75,6 +75,8 @@ inline constexpr float kLandscapeHeight = 720.0f;
 // Where a game's notes go: the strip between the navigation buttons and the banner.
 inline constexpr Box kNoteBox{10.0f, 1092.0f, 700.0f, 34.0f};
 inline constexpr float kNoteSpacing = 38.0f;
+// The side of a ticket number's disc in that strip at a reveal.
+inline constexpr float kMineSize = 52.0f;
 // A revealed draw's QR code: at most this share of the canvas's short side, and at least this
 // side in canvas pixels, so that a phone's camera reads it (the painter gives each module whole
 // output pixels, at least three).
@@ -179,6 +181,15 @@ struct Item {
     friend bool operator==(const Check&, const Check&) = default;
   };
 
+  // One of the player's ticket numbers beside a revealed draw, in the notes' strip: marked where
+  // the draw holds it, as the drawn ball is.
+  struct Mine {
+    std::string_view slot;  // its own text slot
+    bool bonus = false;
+    bool matched = false;
+    friend bool operator==(const Mine&, const Mine&) = default;
+  };
+
   // The kinds, in the order of their payloads in Payload.
   enum class Kind {
     Text,
@@ -192,10 +203,11 @@ struct Item {
     Mute,
     Note,
     Bar,
-    Check
+    Check,
+    Mine
   };
   using Payload = std::variant<Text, Button, Point, Token, Banner, Interstitial, Close, Ball, Mute,
-                               Note, Bar, Check>;
+                               Note, Bar, Check, Mine>;
 
   Payload payload;
   const engine::SceneObject* object = nullptr;  // none for the adverts and the window's controls
@@ -228,12 +240,13 @@ static_assert([] {
   using K = Item::Kind;
   using P = Item::Payload;
   const auto is = [](const P& p, K k) { return p.index() == static_cast<std::size_t>(k); };
-  return std::variant_size_v<P> == static_cast<std::size_t>(K::Check) + 1 &&
+  return std::variant_size_v<P> == static_cast<std::size_t>(K::Mine) + 1 &&
          is(Item::Text{}, K::Text) && is(Item::Button{}, K::Button) &&
          is(Item::Point{}, K::Point) && is(Item::Token{}, K::Token) &&
          is(Item::Banner{}, K::Banner) && is(Item::Interstitial{}, K::Interstitial) &&
          is(Item::Close{}, K::Close) && is(Item::Ball{}, K::Ball) && is(Item::Mute{}, K::Mute) &&
-         is(Item::Note{}, K::Note) && is(Item::Bar{}, K::Bar) && is(Item::Check{}, K::Check);
+         is(Item::Note{}, K::Note) && is(Item::Bar{}, K::Bar) && is(Item::Check{}, K::Check) &&
+         is(Item::Mine{}, K::Mine);
 }());
 
 // What the layout is for: the output it fills and what the window knows besides the engine.

@@ -132,6 +132,32 @@ struct Room {
   float banner_top;
 };
 
+// The ticket's numbers in a row centred in `row`, a disc each, main then bonus.
+void mine_row(const DrawNotes& words, Box row, float text_size, Layout& layout) {
+  static constexpr std::array<std::string_view, DrawNotes::kMostMine> kSlots = {
+      "mine0", "mine1", "mine2",  "mine3",  "mine4",  "mine5",  "mine6",  "mine7",
+      "mine8", "mine9", "mine10", "mine11", "mine12", "mine13", "mine14", "mine15"};
+  const std::size_t n = words.mine_count;
+  if (n == 0) {
+    return;
+  }
+  constexpr float kGap = 12.0f;
+  const float side =
+      std::min(kMineSize, (row.w - kGap * static_cast<float>(n - 1)) / static_cast<float>(n));
+  const float all = side * static_cast<float>(n) + kGap * static_cast<float>(n - 1);
+  float x = row.x + (row.w - all) * 0.5f;
+  for (std::size_t i = 0; i < n; ++i) {
+    Item item;
+    item.payload = Item::Mine{kSlots[i], words.mine_bonus[i], words.mine_matched[i]};
+    item.text = words.mine_text(i);
+    item.text_size = text_size * side / kMineSize;
+    item.box = {x, row.y + (row.h - side) * 0.5f, side, side};
+    item.disc = true;
+    layout.items.push_back(item);
+    x += side + kGap;
+  }
+}
+
 // The lines of the open game's draw, in the strip under the lowest row of buttons: the
 // commitment until the reveal, then what the ticket matched, the secret that anyone can check the
 // draw with, and the next draw's commitment, shown before the press that opens it. A commitment
@@ -143,12 +169,14 @@ Box notes(const app::Draw& draw, Box at, Layout& layout) {
     std::string_view text;
     std::string_view slot;
     float size;
+    float step;  // down to the next line
   };
-  std::array<Line, 3> lines{};
+  std::array<Line, 4> lines{};
   std::size_t count = 0;
-  const auto want = [&](std::string_view text, std::string_view slot, float size) {
+  const auto want = [&](std::string_view text, std::string_view slot, float size,
+                        float step = kNoteSpacing) {
     if (!text.empty()) {
-      lines[count++] = {text, slot, size};
+      lines[count++] = {text, slot, size, step};
     }
   };
   // Before the reveal the commitment keeps a row's distance from the buttons; after it the
@@ -160,6 +188,8 @@ Box notes(const app::Draw& draw, Box at, Layout& layout) {
     first = kNoteSpacing;
   } else {
     want(words.matches, "matches", 30.0f);
+    // The ticket's own numbers under the result line, beside the drawn ones above.
+    want(words.mine, "mine", kMineSize * 0.5f, kMineSize + kNoteSpacing - at.h);
     want(words.secret, "secret", 24.0f);
     want(words.next, "next", 24.0f);
   }
@@ -167,7 +197,29 @@ Box notes(const app::Draw& draw, Box at, Layout& layout) {
     return at;
   }
   const Room room{layout};
-  const float tall = kNoteSpacing * static_cast<float>(count - 1) + at.h;
+  const auto height = [&] {
+    float t = at.h;
+    for (std::size_t row = 0; row + 1 < count; ++row) {
+      t += lines[row].step;
+    }
+    return t;
+  };
+  float tall = height();
+  // The ticket's row is the one the lines can spare: where they have no room above the banner
+  // with it, they go without it (the result line still says what matched).
+  if (draw.result && at.y + tall > room.banner_top - Room::kGap) {
+    const float wide = std::min(at.w, layout.width - 2.0f * Room::kGap);
+    Box found;
+    const auto mine =
+        std::find_if(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count),
+                     [](const Line& l) { return l.slot == "mine"; });
+    if (mine != lines.begin() + static_cast<std::ptrdiff_t>(count) &&
+        !room.find(wide, tall, false, found) && !room.find(wide, tall, true, found)) {
+      std::rotate(mine, mine + 1, lines.begin() + static_cast<std::ptrdiff_t>(count));
+      --count;
+      tall = height();
+    }
+  }
   if (at.y + first + tall > room.banner_top - Room::kGap) {
     first = 0.0f;
     Box found;
@@ -181,14 +233,20 @@ Box notes(const app::Draw& draw, Box at, Layout& layout) {
       }
     }
   }
+  float y = at.y + first;
   for (std::size_t row = 0; row < count; ++row) {
-    Item note;
-    note.payload = Item::Note{lines[row].slot};
-    note.text = lines[row].text;
-    note.text_size = lines[row].size;
-    note.box = at;
-    note.box.y += first + kNoteSpacing * static_cast<float>(row);
-    layout.items.push_back(note);
+    if (lines[row].slot == "mine") {
+      mine_row(words, {at.x, y, at.w, kMineSize}, lines[row].size, layout);
+    } else {
+      Item note;
+      note.payload = Item::Note{lines[row].slot};
+      note.text = lines[row].text;
+      note.text_size = lines[row].size;
+      note.box = at;
+      note.box.y = y;
+      layout.items.push_back(note);
+    }
+    y += lines[row].step;
   }
   at.y += first;
   return at;

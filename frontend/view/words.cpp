@@ -1,5 +1,7 @@
 #include "frontend/view/words.hpp"
 
+#include <algorithm>
+
 namespace view {
 
 std::string short_digest(const fair::Digest& digest) {
@@ -23,7 +25,16 @@ std::string matches_note(const app::Draw& draw) {
   if (!draw.reported || !draw.ticket || !draw.matches) {
     return {};
   }
-  return "Your ticket: " + fair::matches_line(*draw.ticket, *draw.matches);
+  // As a player says it: "4 of 6 + bonus", the bonus named only when it came up.
+  const fair::Ticket& t = *draw.ticket;
+  std::string s =
+      "Your ticket: " + std::to_string(draw.matches->main) + " of " + std::to_string(t.main.size());
+  if (draw.matches->bonus == 1 && t.bonus.size() == 1) {
+    s += " + bonus";
+  } else if (draw.matches->bonus > 0) {
+    s += " + " + std::to_string(draw.matches->bonus) + " bonus";
+  }
+  return s;
 }
 
 std::string secret_note(const app::Draw& draw) {
@@ -88,6 +99,30 @@ void DrawNotes::update(const app::Draw& draw) {
   secret = secret_note(draw);
   next = next_note(draw);
   check = check_note(draw);
+  // The ticket's own numbers, to show beside the drawn ones, each marked where it came up.
+  mine.clear();
+  mine_count = 0;
+  if (draw.reported && draw.ticket && draw.result) {
+    const auto put = [&](const std::vector<std::int32_t>& picked, const host::Numbers& drawn,
+                         bool bonus) {
+      for (const std::int32_t n : picked) {
+        if (mine_count == kMostMine || n < 0 || n > 99) {
+          return;
+        }
+        mine += static_cast<char>('0' + n / 10);
+        mine += static_cast<char>('0' + n % 10);
+        mine_matched[mine_count] = std::find(drawn.begin(), drawn.end(), n) != drawn.end();
+        mine_bonus[mine_count] = bonus;
+        ++mine_count;
+      }
+    };
+    put(draw.ticket->main, draw.result->main, false);
+    put(draw.ticket->bonus, draw.result->bonus, true);
+  }
+}
+
+std::string_view DrawNotes::mine_text(std::size_t i) const {
+  return std::string_view(mine).substr(i * 2, 2);
 }
 
 }  // namespace view

@@ -4,6 +4,7 @@
 // catalogue of translations has one place to reach them. The lower layers hand over facts (a
 // draw's digests, its ticket, what it matched); the sentences around them are made here.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,14 @@ class DrawNotes {
   std::string secret;
   std::string next;
   std::string check;
+  // The ticket's numbers once the draw is revealed: two digits each in `mine`, main then bonus,
+  // with whether each came up.
+  static constexpr std::size_t kMostMine = 16;
+  std::string mine;
+  std::array<bool, kMostMine> mine_matched{};
+  std::array<bool, kMostMine> mine_bonus{};
+  std::size_t mine_count = 0;
+  [[nodiscard]] std::string_view mine_text(std::size_t i) const;
 
  private:
   struct Facts {
