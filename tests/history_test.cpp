@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -376,6 +377,99 @@ TEST(History, WindowsSavingAtOnceLoseNoDraw) {
   }
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
+// Saves killed at any moment, -9, while others save at once, as a power cut or a killed window
+// would stop them: every draw a save said was kept is in the history, and the history is never
+// found damaged.
+TEST(History, SaversKilledAtAnyMomentLoseNoDrawTheySaidWasKept) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build makes no processes";
+#else
+  Folder f("lotto_history_kills");
+  constexpr int kKills = 500;
+  constexpr int kAtOnce = 4;
+  int said[2];
+  ASSERT_EQ(::pipe(said), 0);
+  std::uint32_t next_id = 1;
+  const auto start_saver = [&]() -> pid_t {
+    const std::uint32_t first = next_id;
+    next_id += 1000;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(said[0]);
+      for (std::uint32_t id = first;; ++id) {
+        std::string message;
+        if (app::History(f.dir.string()).append(entry(static_cast<int>(id)), message)) {
+          // Told only once the save returned: this draw must be there whatever happens next.
+          if (::write(said[1], &id, sizeof id) != sizeof id) {
+            ::_exit(3);
+          }
+        } else {
+          ::_exit(2);
+        }
+      }
+    }
+    return pid;
+  };
+  std::vector<pid_t> savers;
+  for (int i = 0; i < kAtOnce; ++i) {
+    savers.push_back(start_saver());
+  }
+  int kills = 0;
+  int failed = 0;
+  std::uint32_t state = 12345;
+  while (kills < kKills) {
+    state = state * 1103515245u + 12345u;
+    ::usleep((state >> 8) % 4000);  // anywhere inside a save, or between two
+    const std::size_t which = (state >> 20) % savers.size();
+    ::kill(savers[which], SIGKILL);
+    int status = 0;
+    ::waitpid(savers[which], &status, 0);
+    if (!WIFSIGNALED(status)) {
+      ++failed;  // it stopped by itself: a save failed
+    }
+    ++kills;
+    savers[which] = start_saver();
+  }
+  for (const pid_t pid : savers) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  ::close(said[1]);
+  std::vector<std::uint32_t> kept_said;
+  for (std::uint32_t id = 0; ::read(said[0], &id, sizeof id) == sizeof id;) {
+    kept_said.push_back(id);
+  }
+  ::close(said[0]);
+  EXPECT_EQ(failed, 0) << "savers that stopped by themselves";
+  EXPECT_TRUE(f.aside().empty()) << "a save found the history damaged";
+  const auto loaded = f.history().load();
+  ASSERT_TRUE(loaded.readable) << loaded.message;
+  EXPECT_TRUE(loaded.message.empty()) << loaded.message;
+  // Below the cap, so that every draw saved is still to be found.
+  ASSERT_LT(loaded.entries.size(), app::kHistoryCap) << "too many saves to check each";
+  std::vector<std::uint32_t> in_file;
+  for (const auto& e : loaded.entries) {
+    in_file.push_back(static_cast<std::uint32_t>(e.main[0]));
+  }
+  std::sort(in_file.begin(), in_file.end());
+  std::size_t lost = 0;
+  for (const std::uint32_t id : kept_said) {
+    lost += std::binary_search(in_file.begin(), in_file.end(), id) ? 0 : 1;
+  }
+  EXPECT_EQ(lost, 0u) << "of " << kept_said.size() << " draws said kept, over " << kills
+                      << " kills";
+  RecordProperty("kills", kills);
+  RecordProperty("draws_said_kept", static_cast<int>(kept_said.size()));
+  // What the killed saves left behind goes at the next one.
+  std::string message;
+  ASSERT_TRUE(f.history().append(entry(0), message)) << message;
+  for (const auto& e : fs::directory_iterator(f.dir)) {
+    EXPECT_EQ(e.path().filename().string().rfind(".history.json.", 0), std::string::npos)
+        << e.path();
+  }
+#endif
 }
 
 // A run asked to keep its draws that could not keep one says so and fails, though the script
