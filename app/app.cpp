@@ -150,21 +150,24 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   // derives them, so that it replays exactly.
   const Secrets how = setup.seed ? Secrets::Derived : Secrets::Fresh;
   auto app = assemble(std::move(build.screens), *config, seed, std::move(random), how);
-  app->engine_->set_error_stream(err);
+  // `err` is the caller's for the loading only: what the running app reports later goes to the
+  // engine's error stream (standard error until the session sets another), so a stream that
+  // ends with the call that made the app is never written after it is gone.
   app->fairness_->set_history(setup.history);
   app->fairness_->set_link_base(std::move(*link_base));
   if (setup.history) {
     // The history's own troubles are the player's to know, but never stop the game.
-    app->fairness_->on_finished(
-        [folder = *setup.history, e = &err, who, failed = app->history_failed_](const Draw& d) {
-          std::string message;
-          if (!History(folder).append(entry_of(d, utc_now()), message)) {
-            *failed = true;
-          }
-          if (!message.empty()) {
-            *e << who << ": " << message << '\n';
-          }
-        });
+    // The engine belongs to the app, as this callback does, so it outlives every call of it.
+    app->fairness_->on_finished([folder = *setup.history, e = app->engine_.get(), who,
+                                 failed = app->history_failed_](const Draw& d) {
+      std::string message;
+      if (!History(folder).append(entry_of(d, utc_now()), message)) {
+        *failed = true;
+      }
+      if (!message.empty()) {
+        e->error_stream() << who << ": " << message << '\n';
+      }
+    });
   }
   return app;
 }

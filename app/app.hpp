@@ -61,7 +61,10 @@ std::vector<FileCount> count_by_file(const engine::Problems& errors,
 class App {
  public:
   // Loads and checks the screens and the advertising settings. On a problem, writes every one
-  // of them to err, each line starting with `who`, and returns nothing.
+  // of them to err, each line starting with `who`, and returns nothing. `err` is used during the
+  // call only; what the app reports later (the engine's refusals, a history it cannot keep, its
+  // lines starting with `who` too) goes to engine().error_stream(): standard error, or the
+  // stream a session sets.
   static std::unique_ptr<App> create(const Setup& setup, std::ostream& err, const std::string& who);
   // Wires an app from screens and settings that have already been loaded and checked. The
   // session seed seeds the fills and, without a scripted source in random, the draws.

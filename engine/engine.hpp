@@ -68,9 +68,11 @@ class Engine final : public host::Context {
     ad_settings_ = std::move(settings);
   }
 
-  // Where the host's own errors go (a load of a screen the build list lacks); standard error by
-  // default.
+  // Where the host's own errors go (a load of a screen the build list lacks, and what the app
+  // reports while it runs); standard error by default. The stream must outlive the engine, or be
+  // replaced before it goes.
   void set_error_stream(std::ostream& errors) { errors_ = &errors; }
+  [[nodiscard]] std::ostream& error_stream() const { return *errors_; }
 
   // Called as a screen opens, before any of its components exists: the host may answer with a
   // random source of the screen's own (a game's draw seeded from its secret and the player's

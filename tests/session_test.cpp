@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "app/builtin_types.hpp"
 #include "app/session.hpp"
 #include "frontend/script/driver.hpp"
+#include "host/frame.hpp"
+#include "scratch_path.hpp"
 #include "source_data.hpp"
 
 namespace {
@@ -38,6 +43,36 @@ TEST(Session, StartsWithTheHomeScreenOpenAndItsErrorsAndLogWhereAsked) {
   ASSERT_TRUE(kept);
   kept.app->engine().debug_log("kept");
   EXPECT_EQ(kept.app->engine().take_log(), std::vector<std::string>{"kept"});
+}
+
+// The stream an app is made with may end with the call that made it (a check on a thread of its
+// own, a page's start): what the app reports later goes where its engine's errors go, never to
+// that stream. A sanitizer build sees any write to it once it is gone.
+TEST(Session, AnAppOutlivesTheStreamItWasMadeWith) {
+  const auto folder = scratch_path("lotto_short_stream");
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder) << "a file where the history's folder should be\n";
+  app::Setup setup = source_setup();
+  setup.seed = 3;
+  setup.history = folder.string();
+  auto short_lived = std::make_unique<std::ostringstream>();
+  auto app = app::App::create(setup, *short_lived, "lotto test");
+  ASSERT_TRUE(app) << short_lived->str();
+  short_lived.reset();
+  std::ostringstream later;
+  app->engine().set_error_stream(later);
+  EXPECT_FALSE(app->engine().open("NoSuchScreen"));
+  EXPECT_NE(later.str().find("NoSuchScreen"), std::string::npos) << later.str();
+  later.str("");
+  ASSERT_TRUE(app->engine().open("PlayScreenOZlotto"));
+  app->engine().press("DrawButton");
+  for (int i = 0; i < 400; ++i) {
+    app->engine().frame(host::kFixedFrame);
+  }
+  app->fairness().report();
+  EXPECT_EQ(later.str().rfind("lotto test: ", 0), 0u) << "the history's trouble: " << later.str();
+  app->engine().set_error_stream(std::cerr);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Session, SaysWhyItDidNotStartAndWhichExitCodeThatIs) {

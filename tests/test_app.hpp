@@ -22,9 +22,8 @@ inline app::Setup seeded(std::uint32_t seed) {
 // Whether the app starts on the home screen, as a launch does, or with no screen open yet.
 enum class Home { Open, Closed };
 
-// The app keeps the stream it was made with for what it reports later (the engine's refusals, a
-// history it cannot keep), so that stream is one that outlives it: standard error, where the
-// test's output shows it.
+// Its load problems, and what it reports later (the engine's refusals, a history it cannot
+// keep), go to standard error, where the test's output shows them.
 inline std::unique_ptr<app::App> make_app(const app::Setup& setup, Home home = Home::Open) {
   auto app = app::App::create(setup, std::cerr, "test");
   EXPECT_TRUE(app) << "the app was not made; its problems are on standard error";
