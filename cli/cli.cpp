@@ -89,6 +89,7 @@ void ads_config_option(CLI::App& c, std::string& ads_config) {
 }
 
 void window_options(CLI::App& c, view::WindowOptions& w) {
+  w.languages = wanted_languages();
   c.add_option_function<std::string>(
        "--font",
        [&w](const std::string& v) {

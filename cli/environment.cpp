@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -127,6 +128,50 @@ std::optional<std::string> link_base_from_environment(std::string& why) {
     return std::nullopt;
   }
   return std::string(base);
+}
+
+}  // namespace cli
+
+namespace cli {
+
+std::string language_choice_file() {
+  const std::string_view xdg = variable("XDG_CONFIG_HOME");
+  if (!xdg.empty() && xdg.front() == '/') {
+    return std::string(xdg) + "/lotto/language";
+  }
+  const std::string h = home();
+  return h.empty() ? std::string() : h + "/.config/lotto/language";
+}
+
+std::vector<std::string> wanted_languages() {
+  std::vector<std::string> wanted;
+  if (const std::string file = language_choice_file(); !file.empty()) {
+    std::ifstream in(file);
+    std::string chosen;
+    if (in && std::getline(in, chosen) && !chosen.empty()) {
+      wanted.push_back(chosen);
+    }
+  }
+  std::string_view locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (locale = variable(name); !locale.empty()) {
+      break;
+    }
+  }
+  if (locale != "C" && locale != "POSIX" && locale.substr(0, 2) != "C.") {
+    std::string_view list = variable("LANGUAGE");
+    while (!list.empty()) {
+      const std::size_t colon = list.find(':');
+      if (const std::string_view one = list.substr(0, colon); !one.empty()) {
+        wanted.emplace_back(one);
+      }
+      list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+    }
+    if (!locale.empty()) {
+      wanted.emplace_back(locale);
+    }
+  }
+  return wanted;
 }
 
 }  // namespace cli

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/data_folder.hpp"
 
@@ -35,5 +36,12 @@ std::optional<std::string> player_data_folder_to_keep(std::string& why);
 // The page a session's links point to: LOTTO_VERIFY_URL when it is set, else the placeholder;
 // empty with why (naming the variable) when the variable's value cannot start a link.
 std::optional<std::string> link_base_from_environment(std::string& why);
+
+// The languages the player wants, most wanted first: the one chosen in the game (kept in
+// XDG_CONFIG_HOME/lotto/language), then as gettext reads the system's: LANGUAGE's list (unless
+// the locale is C or POSIX), then the first set of LC_ALL, LC_MESSAGES and LANG.
+std::vector<std::string> wanted_languages();
+// The file the game's own choice of language is kept in, or empty when no folder names one.
+std::string language_choice_file();
 
 }  // namespace cli

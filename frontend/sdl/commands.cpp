@@ -15,6 +15,7 @@
 #include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/png.hpp"
 #include "frontend/sdl/window.hpp"
+#include "frontend/view/catalogue.hpp"
 
 namespace window {
 
@@ -115,6 +116,7 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     }
     return app.get();
   };
+  view::use_language(view::choose_language(options.window.languages));
   std::ostringstream window_err;
   auto window = Window::open(ready, with_default_fonts(options.window), window_err, "lotto play");
   if (!window) {
@@ -160,6 +162,7 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
     }
     script_file.str(std::move(*text));
   }
+  view::use_language(view::choose_language(options.window.languages));
   const WindowOptions window = with_default_fonts(options.window);
   const auto fonts = Fonts::load(window.font, window.bold_font);
   if (!fonts) {

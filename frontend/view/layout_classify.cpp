@@ -183,7 +183,7 @@ bool button_item(const Classify& c, const engine::SceneObject& object, const eng
   if (role == engine::ButtonRole::Replay && c.done) {
     button.primary = true;
     if (od.label && !od.label->done.empty()) {
-      item.text = od.label->done;
+      item.text = shown_text(od.label->done);
     }
   }
   return true;
@@ -250,7 +250,7 @@ bool placed_item(const Classify& c, const engine::SceneObject& object, const eng
   } else if (od.label && od.label->bar) {
     item.payload = Item::Bar{bar_share(item.text)};
   } else if (od.label && c.layout.rolling && !od.label->rolling.empty()) {
-    item.text = od.label->rolling;
+    item.text = shown_text(od.label->rolling);
   }
   return true;
 }
@@ -263,6 +263,9 @@ bool object_item(const Classify& c, std::size_t i, bool token, Item& item) {
   item.object = &object;
   if (object.label) {
     item.text = object.label->text();
+    if (!od.label || (od.label->ball == engine::BallKind::None && !od.label->bar)) {
+      item.text = shown_text(item.text);
+    }
     item.text_size = od.label ? od.label->size : engine::LabelData{}.size;
   }
   const Point at = world_to_canvas(data.camera, object.world_position());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app.hpp"
 
@@ -32,6 +33,10 @@ struct WindowOptions {
   bool mute = false;        // no sound at all; the M key and the sound control cannot turn it on
   // Show the buttons that end the app: a page cannot close itself, so it shows none.
   bool quit_control = true;
+  // The languages the player wants, most wanted first (locale names or language tags, as the
+  // command line reads them from the environment): the window speaks the first it has a
+  // catalogue for, else English.
+  std::vector<std::string> languages;
 };
 
 // `lotto play`: the app in a window, from the home screen.
@@ -51,11 +56,18 @@ struct PlayOptions {
 // `lotto shot`: one screen, after an optional script, drawn offscreen into a PNG file.
 struct ShotOptions {
   app::Setup setup;
-  WindowOptions window{kDefaultFont, kDefaultBoldFont, 720, 1280,
-                       Renderer::Software};  // the canvas, drawn in software
-  std::string screen;                        // a name or a build index
-  std::string out;                           // the PNG file
-  std::string script;                        // the commands of `lotto run`, or none
+  WindowOptions window{kDefaultFont,
+                       kDefaultBoldFont,
+                       720,
+                       1280,
+                       Renderer::Software,
+                       false,
+                       false,
+                       true,
+                       {}};  // the canvas, drawn in software
+  std::string screen;        // a name or a build index
+  std::string out;           // the PNG file
+  std::string script;        // the commands of `lotto run`, or none
 };
 
 }  // namespace view

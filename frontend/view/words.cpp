@@ -1,6 +1,11 @@
 #include "frontend/view/words.hpp"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/view/catalogue.hpp"
 
 namespace view {
 
@@ -15,10 +20,14 @@ std::string draw_code(const fair::Digest& commitment) {
 }
 
 std::string commitment_note(const app::Draw& draw) {
-  return "Draw code " + draw_code(draw.commitment) +
-         (draw.ticket ? "  ticket " + fair::show_numbers(draw.ticket->main, draw.ticket->bonus)
-          : draw.ticket_unplayed ? std::string("  ticket kept: confirm it on Ticket")
-                                 : std::string("  no ticket"));
+  const std::string code = draw_code(draw.commitment);
+  if (draw.ticket) {
+    const std::string numbers = fair::show_numbers(draw.ticket->main, draw.ticket->bonus);
+    return fill(tr("Draw code {0}  ticket {1}"), {code, numbers});
+  }
+  return fill(draw.ticket_unplayed ? tr("Draw code {0}  ticket kept: confirm it on Ticket")
+                                   : tr("Draw code {0}  no ticket"),
+              {code});
 }
 
 std::string matches_note(const app::Draw& draw) {
@@ -27,14 +36,18 @@ std::string matches_note(const app::Draw& draw) {
   }
   // As a player says it: "4 of 6 + bonus", the bonus named only when it came up.
   const fair::Ticket& t = *draw.ticket;
-  std::string s =
-      "Your ticket: " + std::to_string(draw.matches->main) + " of " + std::to_string(t.main.size());
+  const std::string main = std::to_string(draw.matches->main);
+  const std::string of = std::to_string(t.main.size());
   if (draw.matches->bonus == 1 && t.bonus.size() == 1) {
-    s += " + bonus";
-  } else if (draw.matches->bonus > 0) {
-    s += " + " + std::to_string(draw.matches->bonus) + " bonus";
+    return fill(tr("Your ticket: {0} of {1} + bonus"), {main, of});
   }
-  return s;
+  if (draw.matches->bonus > 0) {
+    const auto bonus = static_cast<unsigned long>(draw.matches->bonus);
+    return fill(
+        trn("Your ticket: {0} of {1} + {2} bonus", "Your ticket: {0} of {1} + {2} bonus", bonus),
+        {main, of, std::to_string(bonus)});
+  }
+  return fill(tr("Your ticket: {0} of {1}"), {main, of});
 }
 
 std::string secret_note(const app::Draw& draw) {
@@ -42,14 +55,14 @@ std::string secret_note(const app::Draw& draw) {
     return {};
   }
   // The secret itself is for the history and the check: the player matches the code.
-  return "Draw code " + draw_code(draw.commitment) + ", proof kept in History";
+  return fill(tr("Draw code {0}, proof kept in History"), {draw_code(draw.commitment)});
 }
 
 std::string next_note(const app::Draw& draw) {
   if (!draw.next_commitment) {
     return {};
   }
-  return "Next draw code " + draw_code(*draw.next_commitment);
+  return fill(tr("Next draw code {0}"), {draw_code(*draw.next_commitment)});
 }
 
 std::string check_note(const app::Draw& draw) {
@@ -58,26 +71,151 @@ std::string check_note(const app::Draw& draw) {
   }
   // As much of the link as the line holds; the QR code carries all of it.
   constexpr std::size_t kShown = 24;
-  return "Check this draw: " + fair::shown_link(draw.link, kShown);
+  return fill(tr("Check this draw: {0}"), {fair::shown_link(draw.link, kShown)});
 }
 
-std::string_view advert_text(bool test) { return test ? "Test ad" : "Advertisement"; }
+namespace {
 
-std::string_view close_advert_caption() { return "Close the advert"; }
+// The sentences the lower layers store in labels, in English with their values in place: the
+// view finds which one a label holds and shows it in the language in use with the same values
+// (each itself looked up: a game's title is a message of its own). A message with one form has
+// an empty plural; one with two takes its count from its first value.
+using Stored = PluralMessage;
+constexpr Stored kStored[] = {
+    {N_("Your ticket for {0}"), {}},
+    {N_("Main {0}\xE2\x80\x93{1} of {2}\xE2\x80\x93{3}"), {}},
+    {N_("Bonus {0}\xE2\x80\x93{1} of {2}\xE2\x80\x93{3}"), {}},
+    {N_("Main {0}   Bonus {1}"), {}},
+    {N_("Main {0}"), {}},
+    N_("Pick {0} more main number", "Pick {0} more main numbers"),
+    N_("Pick {0} more bonus number", "Pick {0} more bonus numbers"),
+    N_("{0} draw kept (the latest {1} are kept)", "{0} draws kept (the latest {1} are kept)"),
+};
+// Sentences the lower layers store whole.
+[[maybe_unused]] constexpr std::string_view kStoredWhole[] = {
+    N_("No game yet"),
+    N_("Main"),
+    N_("Open a game first, then its Ticket button"),
+    N_("Your ticket is ready: tap Play"),
+    N_("This session keeps no history"),
+    N_("This session keeps no history (lotto play keeps it unless --no-history)"),
+    N_("No draw kept yet"),
+};
 
-std::string_view close_banner_caption() { return "Close the banner"; }
+// The values of `text` in the places of `pattern`, or false when it is not of that pattern. Each
+// place takes the least text up to the literal after it; the last runs to the end.
+bool match(std::string_view pattern, std::string_view text, std::vector<std::string_view>& values) {
+  values.clear();
+  std::size_t p = 0;
+  std::size_t t = 0;
+  bool open = false;  // a place waits for the literal after it to close it
+  while (p <= pattern.size()) {
+    const std::size_t place = pattern.find('{', p);
+    const std::size_t end = place == std::string_view::npos ? pattern.size() : place;
+    const std::string_view literal = pattern.substr(p, end - p);
+    if (open) {
+      const std::size_t at =
+          literal.empty() && place == std::string_view::npos ? text.size() : text.find(literal, t);
+      if (at == std::string_view::npos || (literal.empty() && place != std::string_view::npos)) {
+        return false;
+      }
+      values.push_back(text.substr(t, at - t));
+      t = at;
+    } else if (text.substr(t, literal.size()) != literal) {
+      return false;
+    }
+    t += literal.size();
+    if (place == std::string_view::npos) {
+      return t == text.size() && (!open || !values.back().empty());
+    }
+    const std::size_t close = pattern.find('}', place);
+    if (close == std::string_view::npos) {
+      return false;
+    }
+    p = close + 1;
+    open = true;
+  }
+  return false;
+}
 
-std::string_view sound_offer(bool muted) { return muted ? "Sound on" : "Sound off"; }
+bool whole_number(std::string_view v) {
+  return !v.empty() && v.size() <= 9 &&
+         std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
-std::string_view sound_state(bool muted) { return muted ? "Sound off" : "Sound on"; }
+// A stored sentence in the language in use, made once per text and language.
+std::optional<std::string_view> stored_text(std::string_view text) {
+  static std::unordered_map<std::string, std::string> made;
+  static std::string made_in;
+  if (made_in != current_language()) {
+    made.clear();
+    made_in = std::string(current_language());
+  }
+  const std::string key(text);
+  if (const auto it = made.find(key); it != made.end()) {
+    return it->second;
+  }
+  std::vector<std::string_view> values;
+  for (const Stored& s : kStored) {
+    for (const std::string_view form : {s.singular, s.plural}) {
+      if (form.empty() || !match(form, text, values)) {
+        continue;
+      }
+      std::optional<std::string_view> pattern;
+      if (s.plural.empty()) {
+        pattern = find_message(s.singular);
+      } else if (whole_number(values.front())) {
+        pattern = find_message(s.singular, s.plural, std::stoul(std::string(values.front())));
+      }
+      if (!pattern) {
+        continue;
+      }
+      std::vector<std::string> shown;
+      for (const std::string_view v : values) {
+        shown.emplace_back(shown_text(v));
+      }
+      while (shown.size() < 4) {
+        shown.push_back("{" + std::to_string(shown.size()) + "}");
+      }
+      return made.emplace(key, fill(*pattern, {shown[0], shown[1], shown[2], shown[3]}))
+          .first->second;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view shown_text(std::string_view text) {
+  const bool letters = std::any_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+  if (!letters) {
+    return text;
+  }
+  if (const auto found = find_message(text)) {
+    return *found;
+  }
+  return stored_text(text).value_or(text);
+}
+
+std::string_view advert_text(bool test) { return test ? tr("Test ad") : tr("Advertisement"); }
+
+std::string_view close_advert_caption() { return tr("Close the advert"); }
+
+std::string_view close_banner_caption() { return tr("Close the banner"); }
+
+std::string_view sound_offer(bool muted) { return muted ? tr("Sound on") : tr("Sound off"); }
+
+std::string_view sound_state(bool muted) { return muted ? tr("Sound off") : tr("Sound on"); }
 
 std::string_view game_ended_message() {
-  return "The game has ended. Reload the page to play again.";
+  return tr("The game has ended. Reload the page to play again.");
 }
 
-std::string_view data_not_loaded_message() { return "The game data did not load:\n"; }
+std::string_view data_not_loaded_message() { return tr("The game data did not load:\n"); }
 
-std::string_view could_not_start_message() { return "The game could not start:\n"; }
+std::string_view could_not_start_message() { return tr("The game could not start:\n"); }
 
 void DrawNotes::update(const app::Draw& draw) {
   const auto same = [&](const Facts& f) {
@@ -86,14 +224,20 @@ void DrawNotes::update(const app::Draw& draw) {
            f.matches.has_value() == draw.matches.has_value() &&
            (!f.matches ||
             (f.matches->main == draw.matches->main && f.matches->bonus == draw.matches->bonus)) &&
-           f.next == draw.next_commitment && f.link == draw.link;
+           f.next == draw.next_commitment && f.link == draw.link &&
+           f.language == current_language();
   };
   if (made_ && same(*made_)) {
     return;
   }
-  made_ =
-      Facts{draw.commitment,      draw.ticket, draw.ticket_unplayed, draw.reported, draw.matches,
-            draw.next_commitment, draw.link};
+  made_ = Facts{draw.commitment,
+                draw.ticket,
+                draw.ticket_unplayed,
+                draw.reported,
+                draw.matches,
+                draw.next_commitment,
+                draw.link,
+                std::string(current_language())};
   commitment = commitment_note(draw);
   matches = matches_note(draw);
   secret = secret_note(draw);

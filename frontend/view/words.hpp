@@ -33,6 +33,11 @@ std::string secret_note(const app::Draw& draw);
 std::string next_note(const app::Draw& draw);
 std::string check_note(const app::Draw& draw);
 
+// A label's text as the player reads it, in the language in use: the screens' texts and the
+// English sentences the lower layers store are looked up in the catalogue; a text with no letter
+// in it (a number, "??") is the same in every language and shown as it is.
+std::string_view shown_text(std::string_view text);
+
 // An advert's own text: a test advert says so.
 std::string_view advert_text(bool test);
 
@@ -78,6 +83,7 @@ class DrawNotes {
     std::optional<fair::Matches> matches;
     std::optional<fair::Digest> next;
     std::string link;
+    std::string language;  // the lines are made in
   };
   std::optional<Facts> made_;
 };
