@@ -10,6 +10,7 @@
 #include "app/fairness.hpp"
 #include "app/history.hpp"
 #include "cli/environment.hpp"
+#include "engine/files.hpp"
 #include "engine/screen_data.hpp"
 #include "fair/proof.hpp"
 #include "frontend/script/driver.hpp"
@@ -17,6 +18,10 @@
 namespace cli {
 
 namespace {
+
+// The longest line of a batch on standard input, as for a script's line: far more than any
+// proof or link, so that only what is no proof at all is refused for its length.
+constexpr std::size_t kMaxProofLine = 65536;
 
 // One proof's verdict line; the exit code it asks for.
 int verify_one(const std::vector<engine::ScreenData>& screens, std::string_view text,
@@ -97,22 +102,40 @@ int verify(const VerifyOptions& o, std::istream& in, std::ostream& out, std::ost
   };
   // Read in blocks, each line cut from them in place: a batch of proofs is read as fast as it
   // arrives rather than a character at a time.
+  // Under a script's bounds: a line of at most kMaxProofLine bytes and at most the text file
+  // cap in all, so that one huge line or an endless stream (/dev/zero) is refused as what it is
+  // instead of filling memory.
   std::string pending;
   std::array<char, 1 << 16> block{};
   std::streambuf* source = in.rdbuf();
+  std::size_t lines = 0;
+  std::uint64_t total = 0;
   for (;;) {
     const std::streamsize got = source != nullptr ? source->sgetn(block.data(), block.size()) : 0;
     if (got <= 0) {
       break;
     }
+    total += static_cast<std::uint64_t>(got);
+    if (total > engine::kTextFileCap) {
+      err << "lotto verify: more than " << (engine::kTextFileCap >> 20)
+          << " MiB on standard input; expected at most that, one proof a line\n";
+      return cli::kBadCommand;
+    }
     pending.append(block.data(), static_cast<std::size_t>(got));
     std::size_t from = 0;
-    for (std::size_t end = pending.find('\n'); end != std::string::npos;
+    std::size_t end = pending.find('\n');
+    for (; end != std::string::npos && end - from <= kMaxProofLine;
          end = pending.find('\n', from)) {
+      ++lines;
       one(std::string_view(pending).substr(from, end - from));
       from = end + 1;
     }
     pending.erase(0, from);
+    if (end != std::string::npos || pending.size() > kMaxProofLine) {
+      err << "lotto verify: <stdin>:" << lines + 1 << ": a line of more than " << kMaxProofLine
+          << " bytes; expected one proof a line\n";
+      return cli::kBadCommand;
+    }
   }
   one(pending);  // a last line without its newline
   return code;

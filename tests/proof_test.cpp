@@ -416,6 +416,32 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
   EXPECT_EQ(run_lotto({"verify", token, "--game", "PlayScreen"}).code, 2);
 }
 
+// A batch on standard input is read under a script's bounds: one line too long, or more input
+// than a script may hold, is refused as what it is, without reading it whole.
+TEST(Verify, ABatchTooLongIsRefusedForWhatItIs) {
+  const struct {
+    const char* what;
+    std::string input;
+    const char* says;
+  } cases[] = {
+      {"a long line among comments", "# one\n# two\n" + std::string(65537, 'x') + "\n# after\n",
+       "lotto verify: <stdin>:3: a line of more than 65536 bytes; expected one proof a line\n"},
+      {"a long last line without its end", "# one\n" + std::string(200000, 'x'),
+       "lotto verify: <stdin>:2: a line of more than 65536 bytes; expected one proof a line\n"},
+      {"more than a script holds", std::string((std::size_t{16} << 20) + 1, '\n'),
+       "lotto verify: more than 16 MiB on standard input; expected at most that, one proof a "
+       "line\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = run_lotto({"verify", "-"}, {}, c.input);
+    EXPECT_EQ(r.code, 2) << c.what;
+    EXPECT_EQ(r.err, c.says) << c.what;
+  }
+  // At the bound itself a line is read, and judged as the proof it is not.
+  const auto at = run_lotto({"verify", "-"}, {}, std::string(65536, 'x') + "\n");
+  EXPECT_EQ(at.err.find("a line of more than"), std::string::npos) << at.err;
+}
+
 // Proofs that 0.2.0 made (tests/data/proofs-0.2.0.txt: fresh and seeded, every game, with and
 // without tickets and confirming values, and one draw short of a bonus ball) verify with the
 // numbers they verified with then.
