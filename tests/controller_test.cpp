@@ -158,6 +158,25 @@ TEST(ControllerGuard, APressJustAfterAScreenOpensIsTheTailOfTheOneThatOpenedIt) 
   }
 }
 
+// The first screen follows no other, so nothing can be carried over to it: a press on its first
+// drawn frame lands, by pointer or by key.
+TEST(ControllerGuard, TheFirstScreenTakesAPressOnItsFirstFrame) {
+  for (const bool key : {false, true}) {
+    SCOPED_TRACE(key ? "key" : "tap");
+    Session s;
+    s.controller->turn(1);
+    ASSERT_EQ(s.screen(), "Home");
+    if (key) {
+      s.ring(view::KeyAction::Next, 2);  // the sound control, then TimedButton
+      s.controller->key(view::KeyAction::Press);
+    } else {
+      tap(*s.controller, "TimedButton");
+    }
+    s.controller->turn(1);
+    EXPECT_EQ(s.screen(), "Menu");
+  }
+}
+
 TEST(ControllerTurn, AFinishedDrawReachesTheHistoryAtTheEndOfItsTurn) {
   Session s;
   int finished = 0;
@@ -178,11 +197,15 @@ TEST(ControllerTurn, AFinishedDrawReachesTheHistoryAtTheEndOfItsTurn) {
 TEST(ControllerSleep, OnlyAStillScreenSleepsAndTheTurnThatWakesRunsOneFrame) {
   Session s;
   s.controller->turn(1);
-  EXPECT_FALSE(s.controller->quiet(false)) << "a screen just opened";
+  EXPECT_TRUE(s.controller->quiet(false)) << "the first screen waits for nothing";
+  tap(*s.controller, "TimedButton");
+  s.controller->turn(1);
+  ASSERT_EQ(s.screen(), "Menu");
+  EXPECT_FALSE(s.controller->quiet(false)) << "a screen just opened by a press";
   s.settle();
   EXPECT_TRUE(s.controller->quiet(false));
   EXPECT_FALSE(s.controller->quiet(true)) << "a new picture was presented";
-  const view::Point middle = item_of(s.controller->layout(), "TimedButton")->box.center();
+  const view::Point middle = item_of(s.controller->layout(), "Game1Button")->box.center();
   s.controller->pointer(view::Controller::Phase::Down, middle, view::PressTracker::kMouse);
   EXPECT_FALSE(s.controller->quiet(false)) << "a press is held";
   s.controller->cancel_press();

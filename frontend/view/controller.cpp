@@ -36,7 +36,10 @@ std::optional<Focus> Controller::focus() const {
 }
 
 bool Controller::just_opened() const {
-  return show_.load() == app_.engine().screen_loads() && show_.since_load() < kSettleAfterLoad;
+  // The first screen follows no other screen, so no press can be carried over to it: it takes
+  // the first tap as soon as it is drawn.
+  const std::uint64_t loads = app_.engine().screen_loads();
+  return loads > 1 && show_.load() == loads && show_.since_load() < kSettleAfterLoad;
 }
 
 bool Controller::quiet(bool presented) const {

@@ -103,7 +103,8 @@ class Controller {
   void close_interstitial();
 
   // A press that begins this soon after a screen opens is taken for the tail of the press that
-  // opened it (a double click) and ignored.
+  // opened it (a double click) and ignored; the first screen, which follows none, has no such
+  // pause.
   static constexpr double kSettleAfterLoad = 0.25;
 
  private:
