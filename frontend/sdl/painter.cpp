@@ -790,8 +790,15 @@ void Painter::draw(const Item& item, const Item::Close&, const PressTracker& pre
 
 void Painter::draw(const Item& item, const Item::Ball& ball, const PressTracker&, Drawn& drawn) {
   if (ball.matched) {
-    // A ring round a ball the player's ticket holds.
+    // A ring round a ball the player's ticket holds, and as it settles a wider glow of the same
+    // green that fades with the settle: a match lands brighter than the others.
     const float r = std::min(item.box.w, item.box.h) * 0.5f;
+    if (ball.settle > 0.0f) {
+      const float grow = 18.0f * ball.settle;
+      disc(item.box.center(), r + 7.0f + grow,
+           {kMatched.r, kMatched.g, kMatched.b,
+            static_cast<Uint8>(std::lround(150.0f * ball.settle))});
+    }
     disc(item.box.center(), r + 7.0f, kMatched);
     disc(item.box.center(), r + 2.0f, kMatchedGap);
   }

@@ -61,11 +61,24 @@ Synth::Synth() {
     const double f = 523.25 * std::pow(2.0, kSteps[i] / 12.0);
     balls_[i] = tone(0.5, {{f, 0.17, 6.0}, {f * 2.0, 0.05, 10.0}, {f * 3.0, 0.02, 14.0}}, 0.003);
   }
+  // A ticket that matched: a major chord over the reveal's, fuller and longer the more came up.
+  wins_[0] = tone(0.9, {{1047.0, 0.12, 4.0}, {1319.0, 0.10, 4.5}}, 0.006);
+  wins_[1] = tone(1.4, {{1047.0, 0.12, 2.8}, {1319.0, 0.11, 3.0}, {1568.0, 0.10, 3.2}}, 0.006);
+  wins_[2] = tone(2.2,
+                  {{1047.0, 0.12, 1.8},
+                   {1319.0, 0.11, 2.0},
+                   {1568.0, 0.10, 2.2},
+                   {2093.0, 0.08, 2.6},
+                   {523.25, 0.10, 1.6}},
+                  0.006);
 }
 
 const std::vector<float>& Synth::samples(Cue cue, int step) const {
   if (cue == Cue::Ball) {
     return balls_[static_cast<std::size_t>(std::clamp(step, 0, kBallSteps - 1))];
+  }
+  if (cue == Cue::Win) {
+    return wins_[static_cast<std::size_t>(std::clamp(step, 0, kWinSteps - 1))];
   }
   return cues_[static_cast<std::size_t>(cue)];
 }

@@ -16,7 +16,9 @@
 namespace window {
 
 // Ball is one ball settling in a reveal, on a rising scale by its place (play's `step`).
-enum class Cue { Tick, Reveal, Written, Click, Ball };
+// Win follows a reveal whose ticket matched: its step, 0 to kWinSteps - 1, grows with the share
+// of the ticket that came up.
+enum class Cue { Tick, Reveal, Written, Click, Ball, Win };
 
 // The samples of each cue, mono floats at `rate` a second, and a mixer of the cues that are
 // sounding. No SDL here: the device pulls from mix() on its own thread, tests call it directly.
@@ -25,6 +27,7 @@ class Synth {
   static constexpr int kRate = 44100;
   Synth();
   static constexpr int kBallSteps = 9;  // the balls of the largest draw, each its own note
+  static constexpr int kWinSteps = 3;   // a few matched, half or more, the whole ticket
   void start(Cue cue, int step = 0);
   // Fills `out` with the next samples of everything sounding, mixed and kept within [-1, 1].
   void mix(float* out, std::size_t count);
@@ -40,6 +43,7 @@ class Synth {
   };
   std::array<std::vector<float>, 4> cues_;
   std::array<std::vector<float>, kBallSteps> balls_;
+  std::array<std::vector<float>, kWinSteps> wins_;
   std::array<Voice, 8> voices_{};
 };
 
