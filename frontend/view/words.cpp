@@ -83,12 +83,17 @@ namespace {
 using Stored = PluralMessage;
 constexpr Stored kStored[] = {
     {N_("Your ticket for {0}"), {}},
-    {N_("Main {0}\xE2\x80\x93{1} of {2}\xE2\x80\x93{3}"), {}},
-    {N_("Bonus {0}\xE2\x80\x93{1} of {2}\xE2\x80\x93{3}"), {}},
+    {N_("Main numbers {0} to {1}"), {}},
+    {N_("Bonus numbers {0} to {1}"), {}},
     {N_("Main {0}   Bonus {1}"), {}},
     {N_("Main {0}"), {}},
-    N_("Pick {0} more main number", "Pick {0} more main numbers"),
-    N_("Pick {0} more bonus number", "Pick {0} more bonus numbers"),
+    {N_("Left to pick: {0} main, {1} bonus"), {}},
+    {N_("Left to pick: {0} main"), {}},
+    {N_("Left to pick: {0} bonus"), {}},
+    {N_("{0} is not one of this game's main numbers, {1} to {2}"), {}},
+    {N_("{0} is not one of this game's bonus numbers, {1} to {2}"), {}},
+    {N_("{0} main numbers are picked; tap one to take it back"), {}},
+    {N_("{0} bonus numbers are picked; tap one to take it back"), {}},
     N_("{0} draw kept (the latest {1} are kept)", "{0} draws kept (the latest {1} are kept)"),
 };
 // Sentences the lower layers store whole.
