@@ -137,9 +137,6 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
     err << who << ": the check page " << engine::in_quotes(*link_base) << ": " << why << '\n';
     return nullptr;
   }
-  if (!link_base) {
-    link_base = std::string(fair::kDefaultLinkBase);
-  }
   // A scripted stream replaces the draws only; the fills still follow the session's seed.
   const std::uint32_t seed = setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device();
   std::unique_ptr<engine::RandomSource> random;
@@ -154,7 +151,7 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   // engine's error stream (standard error until the session sets another), so a stream that
   // ends with the call that made the app is never written after it is gone.
   app->fairness_->set_history(setup.history);
-  app->fairness_->set_link_base(std::move(*link_base));
+  app->fairness_->set_link_base(std::move(link_base));
   if (setup.history) {
     // The history's own troubles are the player's to know, but never stop the game.
     // The engine belongs to the app, as this callback does, so it outlives every call of it.

@@ -25,8 +25,8 @@ struct Setup {
   std::optional<std::vector<std::int32_t>> random_values;  // a scripted stream instead
   // The player's data folder whose history keeps every finished draw; none keeps nothing.
   std::optional<std::string> history;
-  // The page a reveal's link and QR code point to; none points to the placeholder page
-  // (fair::kDefaultLinkBase), empty makes no link.
+  // The page a reveal's link and QR code point to; none: they hold the proof itself, which
+  // `lotto verify` checks; empty makes no link.
   std::optional<std::string> link_base;
 };
 

@@ -411,9 +411,7 @@ void Fairness::report() {
   if (unreported_ && current_) {
     Draw& d = *current_;
     d.reported = true;
-    if (!link_base_.empty()) {
-      d.link = fair::verify_link(link_base_, d.proof());
-    }
+    d.link = fair::check_link(link_base_, d.proof());
     if (on_finished_) {
       on_finished_(d);
     }

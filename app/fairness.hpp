@@ -123,8 +123,9 @@ class Fairness final : public host::Player {
   void set_history(std::optional<std::string> folder) { history_ = std::move(folder); }
 
   // The page that checks a draw, which the reveal's link and QR code name; empty makes no link.
-  void set_link_base(std::string base) { link_base_ = std::move(base); }
-  [[nodiscard]] const std::string& link_base() const { return link_base_; }
+  // The page a reveal's link points to; none: the link is the proof itself; empty: no link.
+  void set_link_base(std::optional<std::string> base) { link_base_ = std::move(base); }
+  [[nodiscard]] const std::optional<std::string>& link_base() const { return link_base_; }
 
   // The draw of the open game screen, if the open screen is a game.
   [[nodiscard]] const std::optional<Draw>& current() const { return current_; }
@@ -187,7 +188,7 @@ class Fairness final : public host::Player {
   const engine::ScreenData* last_game_ = nullptr;
   std::string last_title_;
   std::optional<std::string> history_;
-  std::string link_base_{fair::kDefaultLinkBase};
+  std::optional<std::string> link_base_;
   bool next_due_ = false;  // the open game was revealed; commit_next is due
   std::function<std::uint64_t()> clock_ = [] {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(

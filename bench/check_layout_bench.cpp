@@ -17,7 +17,8 @@ namespace {
 std::unique_ptr<app::App> revealed(const char* game, bool link) {
   app::Setup setup = source_setup();
   setup.seed = 7;
-  setup.link_base = link ? std::string(fair::kDefaultLinkBase) : std::string();
+  setup.link_base = link ? std::optional<std::string>("https://draws.invalid/check")
+                         : std::optional<std::string>(std::string());
   auto a = app::App::create(setup, std::cerr, "check_layout_bench");
   a->engine().open(game);
   const auto g = app::game_of(a->engine().screen()->data());

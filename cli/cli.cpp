@@ -139,8 +139,7 @@ std::optional<std::string> history_folder(std::ostream& err) {
 // as `who`, when the variable's value cannot start a link.
 bool link_base(std::optional<std::string>& base, std::ostream& err, std::string_view who) {
   std::string why;
-  base = link_base_from_environment(why);
-  if (!base) {
+  if (!link_base_from_environment(base, why)) {
     err << who << ": " << why << '\n';
     return false;
   }

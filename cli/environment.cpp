@@ -118,16 +118,18 @@ std::optional<std::string> player_data_folder_to_keep(std::string& why) {
   return folder;
 }
 
-std::optional<std::string> link_base_from_environment(std::string& why) {
-  const std::string_view base = variable(kLinkBaseVariable);
-  if (base.empty()) {  // an empty variable is one not set, as LOTTO_DATA_DIR
-    return std::string(fair::kDefaultLinkBase);
+bool link_base_from_environment(std::optional<std::string>& base, std::string& why) {
+  const std::string_view set = variable(kLinkBaseVariable);
+  base.reset();
+  if (set.empty()) {  // an empty variable is one not set, as LOTTO_DATA_DIR
+    return true;
   }
-  if (!fair::check_link_base(base, why)) {
-    why = std::string(kLinkBaseVariable) + " " + engine::in_quotes(base) + ": " + why;
-    return std::nullopt;
+  if (!fair::check_link_base(set, why)) {
+    why = std::string(kLinkBaseVariable) + " " + engine::in_quotes(set) + ": " + why;
+    return false;
   }
-  return std::string(base);
+  base = std::string(set);
+  return true;
 }
 
 }  // namespace cli

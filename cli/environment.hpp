@@ -35,7 +35,10 @@ std::optional<std::string> player_data_folder_to_keep(std::string& why);
 
 // The page a session's links point to: LOTTO_VERIFY_URL when it is set, else the placeholder;
 // empty with why (naming the variable) when the variable's value cannot start a link.
-std::optional<std::string> link_base_from_environment(std::string& why);
+//
+// As a result: false with why on a fault; else `base` is the address, or none when the
+// variable is not set (the link is then the proof itself).
+bool link_base_from_environment(std::optional<std::string>& base, std::string& why);
 
 // The languages the player wants, most wanted first: the one chosen in the game (kept in
 // XDG_CONFIG_HOME/lotto/language), then as gettext reads the system's: LANGUAGE's list (unless

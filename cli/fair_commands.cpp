@@ -158,8 +158,8 @@ int history(const HistoryOptions& options, std::ostream& out, std::ostream& err)
   }
   if (options.json) {
     // Each proof as the link its reveal showed, to the page LOTTO_VERIFY_URL names.
-    const auto base = link_base_from_environment(why);
-    if (!base) {
+    std::optional<std::string> base;
+    if (!link_base_from_environment(base, why)) {
       err << "lotto history: " << why << '\n';
       return cli::kBadScreens;
     }
@@ -171,7 +171,7 @@ int history(const HistoryOptions& options, std::ostream& out, std::ostream& err)
       nlohmann::ordered_json draw = app::to_json(*it);
       std::string bad;
       if (const auto proof = fair::parse_proof(it->proof, bad); proof && !it->proof.empty()) {
-        draw["link"] = fair::verify_link(*base, *proof);
+        draw["link"] = fair::check_link(base, *proof);
       }
       j["draws"].push_back(std::move(draw));
     }

@@ -416,6 +416,17 @@ std::string verify_link(std::string_view base, const Proof& proof) {
   return std::string(base) + "?verify=" + proof_token(proof);
 }
 
+std::string check_link(const std::optional<std::string>& base, const Proof& proof) {
+  if (!base) {
+    return proof_token(proof);
+  }
+  return base->empty() ? std::string() : verify_link(*base, proof);
+}
+
+bool links_to_page(std::string_view link) {
+  return link.rfind("http://", 0) == 0 || link.rfind("https://", 0) == 0;
+}
+
 std::string shown_link(std::string_view link, std::size_t most) {
   if (const std::size_t scheme = link.find("://"); scheme != std::string_view::npos) {
     link = link.substr(scheme + 3);

@@ -164,9 +164,6 @@ inline constexpr std::size_t kMostProof = 1024;
 // on a fault.
 std::optional<Proof> parse_proof(std::string_view text, std::string& why);
 
-// The page that checks a draw, where no setting names another: a placeholder until the page has
-// a home of its own.
-inline constexpr std::string_view kDefaultLinkBase = "https://lotto-draw.invalid/lotto.html";
 // The longest page address a link is made from: with the longest proof the link still fits what
 // parse_proof reads and what a QR code holds.
 inline constexpr std::size_t kMaxLinkBase = 256;
@@ -176,6 +173,12 @@ inline constexpr std::size_t kMaxLinkBase = 256;
 bool check_link_base(std::string_view base, std::string& why);
 // The link to the page's check of a draw: BASE?verify=TOKEN.
 std::string verify_link(std::string_view base, const Proof& proof);
+// What a reveal's line and QR code carry to check a draw: with a page to check it on, its link
+// (verify_link); with none named, the proof itself, which `lotto verify` and the standalone
+// verifier take as it is; with an empty address, nothing.
+std::string check_link(const std::optional<std::string>& base, const Proof& proof);
+// Whether a check's link is a page's address rather than the proof itself.
+bool links_to_page(std::string_view link);
 // A link cut for one line of a phone's screen: without its scheme, and at most `most`
 // characters, its middle given up for an ellipsis. The whole link is in the QR code, the dump
 // and the history.

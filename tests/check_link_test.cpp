@@ -83,7 +83,7 @@ const app::Draw& reveal(app::App& a, const std::string& game) {
   return *a.fairness().current();
 }
 
-// An app whose reveals link to `base` (the default check page without one).
+// An app whose reveals link to `base` (without one, the link is the proof itself).
 std::unique_ptr<app::App> linked_app(std::uint32_t seed, std::optional<std::string> base) {
   app::Setup setup = seeded(seed);
   setup.link_base = std::move(base);
@@ -127,21 +127,44 @@ TEST(CheckLink, TheRevealsLinkCarriesItsProofAndVerifies) {
   EXPECT_TRUE(a->fairness().current()->link.empty());
 }
 
+// With no page to check it on, the reveal's code and line hold the proof itself, never a
+// placeholder address, and the line names what checks it; the proof verifies as it stands.
+TEST(CheckLink, WithNoPageTheCheckIsTheProofItself) {
+  auto a = linked_app(5, std::nullopt);
+  ASSERT_TRUE(a);
+  const app::Draw& d = reveal(*a, "PlayScreenOZlotto");
+  ASSERT_TRUE(d.result);
+  EXPECT_EQ(d.link, fair::proof_token(d.proof()));
+  const std::string line = view::check_note(d);
+  EXPECT_EQ(line.rfind("Check it: lotto verify or verify-draw.py ", 0), 0u) << line;
+  EXPECT_EQ(line.find("invalid"), std::string::npos) << line;
+  const auto cli = run_lotto({"verify", d.link});
+  EXPECT_EQ(cli.code, 0) << cli.out << cli.err;
+  EXPECT_EQ(cli.out.rfind("verified: PlayScreenOZlotto: ", 0), 0u) << cli.out;
+  // The empty address a page opened from a file gives makes no link at all.
+  auto none = linked_app(5, std::string());
+  EXPECT_EQ(reveal(*none, "PlayScreenOZlotto").link, "");
+}
+
 // The command line takes the address from LOTTO_VERIFY_URL, the page from its own; the app takes
-// only what it is handed (none: the placeholder), whatever the environment says. One that cannot
+// only what it is handed (none: the proof itself), whatever the environment says. One that cannot
 // start a link stops the session before it starts, naming where it came from and why.
 TEST(CheckLink, ABadAddressIsRefusedNamingWhereItCameFrom) {
   std::string why;
   {
     ScopedEnv unset("LOTTO_VERIFY_URL", "");
-    EXPECT_EQ(cli::link_base_from_environment(why), fair::kDefaultLinkBase);
+    std::optional<std::string> base = "x";
+    EXPECT_TRUE(cli::link_base_from_environment(base, why));
+    EXPECT_EQ(base, std::nullopt);
   }
   {
     ScopedEnv set("LOTTO_VERIFY_URL", "https://draws.invalid/check");
-    EXPECT_EQ(cli::link_base_from_environment(why), "https://draws.invalid/check");
+    std::optional<std::string> base;
+    EXPECT_TRUE(cli::link_base_from_environment(base, why));
+    EXPECT_EQ(base, "https://draws.invalid/check");
     auto a = linked_app(1, std::nullopt);
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->fairness().link_base(), fair::kDefaultLinkBase) << "the app reads no variable";
+    EXPECT_EQ(a->fairness().link_base(), std::nullopt) << "the app reads no variable";
     const auto run = run_lotto({"run", "--seed", "1"}, {},
                                "open PlayScreenOZlotto\npress DrawButton\nframes 400\ndump\n");
     ASSERT_EQ(run.code, 0) << run.err;
@@ -150,7 +173,8 @@ TEST(CheckLink, ABadAddressIsRefusedNamingWhereItCameFrom) {
   }
   {
     ScopedEnv bad("LOTTO_VERIFY_URL", "ftp://draws.invalid/\x1b[2J");
-    EXPECT_FALSE(cli::link_base_from_environment(why));
+    std::optional<std::string> base;
+    EXPECT_FALSE(cli::link_base_from_environment(base, why));
     EXPECT_EQ(why,
               "LOTTO_VERIFY_URL \"ftp://draws.invalid/\\x1b[2J\": character 21 is a space, a "
               "control or not ASCII; expected a plain URL");

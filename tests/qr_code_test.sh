@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A revealed draw's QR code, read back by a reader not of ours (zbarimg, from zbar-tools): it
 # holds the reveal's whole link at phone and desktop sizes, both ways up, for a timed draw and a
-# walk; the link verifies; and while the last ball still settles there is no code to read.
+# walk (and with no page named, the proof itself); the link verifies; and while the last ball
+# still settles there is no code to read.
 # Usage: qr_code_test.sh LOTTO ZBARIMG
 set -euo pipefail
 lotto=$1
@@ -37,6 +38,12 @@ check PlayScreenOZlotto 'press DrawButton\nframes 700\n' '540x960 960x540 1080x1
 # A finished walk keeps its board, which leaves a 9:16 portrait no room for the code.
 check PlayScreen9dayso 'press DCButton\nframes 1200\npress LoButton\nframes 1200\n' \
   '960x540 1280x800'
+# With no page named, the code holds the proof itself, which verifies as it is read.
+(
+  unset LOTTO_VERIFY_URL
+  check PlayScreenOZlotto 'press DrawButton\nframes 700\n' '540x960 960x540'
+  exit $fail
+) || fail=1
 
 # Mid-settle of the last ball: the link would give its number away.
 printf 'press DrawButton\nframes 400\n' > "$work/early.txt"

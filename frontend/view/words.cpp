@@ -69,8 +69,13 @@ std::string check_note(const app::Draw& draw) {
   if (draw.link.empty()) {
     return {};
   }
-  // As much of the link as the line holds; the QR code carries all of it.
+  // As much of the link as the line holds; the QR code carries all of it. With no page to check
+  // it on, the code holds the proof itself, and the line says what checks it (a phone's line
+  // has no room for a piece of the proof beside that; History has the whole of it).
   constexpr std::size_t kShown = 24;
+  if (!fair::links_to_page(draw.link)) {
+    return std::string(tr("Check it: lotto verify or verify-draw.py"));
+  }
   return fill(tr("Check this draw: {0}"), {fair::shown_link(draw.link, kShown)});
 }
 
