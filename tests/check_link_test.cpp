@@ -136,7 +136,7 @@ TEST(CheckLink, WithNoPageTheCheckIsTheProofItself) {
   ASSERT_TRUE(d.result);
   EXPECT_EQ(d.link, fair::proof_token(d.proof()));
   const std::string line = view::check_note(d);
-  EXPECT_EQ(line.rfind("Check it: lotto verify or verify-draw.py ", 0), 0u) << line;
+  EXPECT_EQ(line, "Check it: lotto verify or verify-draw.py");
   EXPECT_EQ(line.find("invalid"), std::string::npos) << line;
   const auto cli = run_lotto({"verify", d.link});
   EXPECT_EQ(cli.code, 0) << cli.out << cli.err;
