@@ -15,6 +15,7 @@
 
 #include "engine/echo.hpp"
 #include "engine/files.hpp"
+#include "engine/limits.hpp"
 #include "host/draw_result.hpp"
 
 namespace app {
@@ -218,8 +219,13 @@ std::optional<HistoryEntry> from_json(const nlohmann::json& j) {
   }
   if (j.contains("matches")) {
     const auto& m = j["matches"];
-    if (!m.is_object() || !m.contains("main") || !m["main"].is_number_integer() ||
-        !m.contains("bonus") || !m["bonus"].is_number_integer()) {
+    // As many of the ticket's numbers as it has, at most: a count past them is no count.
+    const auto count = [&m](const char* key, std::size_t most) {
+      return m.contains(key) && m[key].is_number_integer() && m[key].get<std::int64_t>() >= 0 &&
+             m[key].get<std::int64_t>() <= static_cast<std::int64_t>(most);
+    };
+    if (!e.ticket || !m.is_object() || !count("main", e.ticket->main.size()) ||
+        !count("bonus", e.ticket->bonus.size())) {
       return std::nullopt;
     }
     e.matches = fair::Matches{m["main"].get<int>(), m["bonus"].get<int>()};
@@ -275,11 +281,31 @@ History::Loaded History::load(bool saving) const {
     }
     return loaded;
   }
+  // Read under bounds, refused before a tree past them is built: nesting as deep as any JSON
+  // file the program reads, and far more values than the latest kHistoryCap draws hold, so
+  // that a file of nested or endless lists under the size cap costs little memory.
+  struct PastBounds {
+    std::string what;
+  };
+  std::size_t values = 0;
+  const auto bounded = [&values](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+    if (static_cast<std::size_t>(depth) > engine::limits::kJsonDepth) {
+      throw PastBounds{"nests lists and objects more than " +
+                       std::to_string(engine::limits::kJsonDepth) + " deep"};
+    }
+    if (event == nlohmann::json::parse_event_t::value && ++values > kHistoryValues) {
+      throw PastBounds{"holds more than " + std::to_string(kHistoryValues) + " values"};
+    }
+    return true;
+  };
   nlohmann::json root;
   try {
-    root = nlohmann::json::parse(*text);
+    root = nlohmann::json::parse(*text, bounded);
   } catch (const nlohmann::json::exception&) {
     move_aside("is not JSON (cut short or damaged)");
+    return loaded;
+  } catch (const PastBounds& past) {
+    move_aside(past.what);
     return loaded;
   }
   if (!root.is_object() || !root.contains("draws") || !root["draws"].is_array()) {

@@ -23,6 +23,8 @@
 namespace app {
 
 inline constexpr std::size_t kHistoryCap = 1000;
+// The most JSON values a history file is read with: a draw takes about forty.
+inline constexpr std::size_t kHistoryValues = 200000;
 
 struct HistoryEntry {
   std::string game;   // the screen's name, as the proof has it

@@ -10,6 +10,7 @@
 #include "app/fairness.hpp"
 #include "app/history.hpp"
 #include "cli/environment.hpp"
+#include "engine/echo.hpp"
 #include "engine/files.hpp"
 #include "engine/screen_data.hpp"
 #include "fair/proof.hpp"
@@ -179,9 +180,12 @@ int history(const HistoryOptions& options, std::ostream& out, std::ostream& err)
     return cli::kOk;
   }
   out << loaded.entries.size() << (loaded.entries.size() == 1 ? " draw" : " draws") << " kept in "
-      << store.file() << " (the latest " << app::kHistoryCap << " are kept), latest first\n";
+      << engine::printable(store.file()) << " (the latest " << app::kHistoryCap
+      << " are kept), latest first\n";
+  // What the file holds is shown, never let act on the terminal: its texts are escaped.
   for (auto it = loaded.entries.rbegin(); it != loaded.entries.rend(); ++it) {
-    out << it->time << "  " << it->shown_game() << "  " << fair::show_numbers(it->main, it->bonus);
+    out << engine::printable(it->time) << "  " << engine::printable(it->shown_game()) << "  "
+        << fair::show_numbers(it->main, it->bonus);
     if (it->ticket) {
       out << "  ticket " << fair::show_numbers(it->ticket->main, it->ticket->bonus);
       if (it->matches) {
@@ -190,7 +194,7 @@ int history(const HistoryOptions& options, std::ostream& out, std::ostream& err)
     }
     out << '\n';
     if (!it->proof.empty()) {
-      out << "    lotto verify " << it->proof << '\n';
+      out << "    lotto verify " << engine::printable(it->proof) << '\n';
     }
   }
   return cli::kOk;

@@ -184,6 +184,17 @@ TEST(History, AFileThatDoesNotParseIsMovedAsideWithAMessage) {
       {"only a damaged draw", R"({"draws": [{"game": "PlayScreen"}]})",
        "a damaged draw at draws[0]; 0 of 1 draws are kept"},
       {"huge", std::string((std::size_t{16} << 20) + 1, ' '), "is larger than 16 MiB"},
+      {"nested deep", "{\"draws\": " + std::string(100, '[') + std::string(100, ']') + "}",
+       "nests lists and objects more than 64 deep"},
+      {"endless lists",
+       [] {
+         std::string many = "{\"draws\": [[";
+         for (int i = 0; i < 250000; ++i) {
+           many += "0,";
+         }
+         return many + "0]]}";
+       }(),
+       "holds more than 200000 values"},
   };
   for (const auto& c : cases) {
     Folder f("lotto_history_damaged");
@@ -212,29 +223,31 @@ TEST(History, ADamagedDrawIsLeftOutAndTheOthersAreKept) {
   auto root = nlohmann::json::parse(read(f.file));
   root["draws"][17]["main"] = "not numbers";
   root["draws"][40].erase("time");
+  root["draws"][5]["matches"]["main"] = 2147483647;  // more than the ticket's six
   const std::string damaged = root.dump();
   write(f.file, damaged);
 
   // Only looking: nothing is moved or copied, and the message says what is left out.
   const auto looked = f.history().load();
   EXPECT_TRUE(looked.readable);
-  EXPECT_EQ(looked.entries.size(), 58u);
-  EXPECT_EQ(looked.dropped, 2u);
-  EXPECT_NE(looked.message.find("a damaged draw at draws[17] and 1 more; 58 of 60 draws are kept"),
+  EXPECT_EQ(looked.entries.size(), 57u);
+  EXPECT_EQ(looked.dropped, 3u);
+  EXPECT_NE(looked.message.find("a damaged draw at draws[5] and 2 more; 57 of 60 draws are kept"),
             std::string::npos)
       << looked.message;
   EXPECT_TRUE(f.aside().empty());
 
   ASSERT_TRUE(f.history().append(entry(61), message)) << message;
-  EXPECT_NE(message.find("58 of 60 draws are kept; the file as it was is kept as"),
+  EXPECT_NE(message.find("57 of 60 draws are kept; the file as it was is kept as"),
             std::string::npos)
       << message;
   const auto aside = f.aside();
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(read(aside[0]), damaged);
   const auto loaded = f.history().load();
-  ASSERT_EQ(loaded.entries.size(), 59u);
-  EXPECT_EQ(loaded.entries[17].main[0], 19);
+  ASSERT_EQ(loaded.entries.size(), 58u);
+  EXPECT_EQ(loaded.entries[5].main[0], 7);
+  EXPECT_EQ(loaded.entries[16].main[0], 19);
   EXPECT_EQ(loaded.entries.back().main[0], 61);
   EXPECT_TRUE(loaded.message.empty()) << loaded.message;
 }
@@ -470,6 +483,28 @@ TEST(History, SaversKilledAtAnyMomentLoseNoDrawTheySaidWasKept) {
         << e.path();
   }
 #endif
+}
+
+// `lotto history` shows what the file holds without letting it act on the terminal: a title
+// that would retitle the window, a time with a carriage return, a proof with an escape.
+TEST(History, LottoHistoryEscapesWhatTheFileHolds) {
+  ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr) << "the tests keep their draws apart";
+  const OwnDataHome data("history_escapes");
+  auto e = entry(1);
+  e.title =
+      "Game\x1b]0;owned\x07 \xc2\x9b"
+      "2J";
+  e.time = "2026-12-25\rT00:00:00Z";
+  e.proof = "PlayScreen~\x1b[2J";
+  std::string message;
+  ASSERT_TRUE(app::History((data.home / "lotto").string()).append(e, message)) << message;
+  const auto shown = run_lotto({"history"});
+  EXPECT_EQ(shown.code, 0) << shown.err;
+  EXPECT_EQ(shown.out.find('\x1b'), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find('\r'), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find("\xc2\x9b"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("Game\\x1b]0;owned\\x07 \\u009b2J"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("lotto verify PlayScreen~\\x1b[2J"), std::string::npos) << shown.out;
 }
 
 // A run asked to keep its draws that could not keep one says so and fails, though the script
