@@ -293,6 +293,13 @@ class ScreenParser {
               expected(Code::WrongType, "an object with at least a \"name\"", describe(value)));
       return;
     }
+    // A screen holds at most limits::kObjects objects: past them, objects are counted for the
+    // one problem that says so and not built, so that a file of millions of them costs the
+    // memory of the ones a screen may have.
+    if (screen.objects.size() >= limits::kObjects) {
+      ++objects_past_;
+      return;
+    }
     only_keys(value, path, format::kObject);
     const int index = static_cast<int>(screen.objects.size());
     screen.objects.emplace_back();
@@ -769,9 +776,9 @@ class ScreenParser {
   }
 
   void check_text_area(const ScreenData& screen) {
-    if (screen.objects.size() > limits::kObjects) {
+    if (objects_past_ > 0) {
       problem("objects", Problem::of(Code::TooManyObjects)
-                             .with("count", std::to_string(screen.objects.size()))
+                             .with("count", std::to_string(screen.objects.size() + objects_past_))
                              .with("limit", std::to_string(limits::kObjects)));
     }
     double area = 0.0;
@@ -903,7 +910,8 @@ class ScreenParser {
   const Registry& registry_;
   int depth_ = 0;
   FileProblems problems_;
-  Problems unheard_;  // declared before warnings_, which may write to it
+  std::size_t objects_past_ = 0;  // objects past limits::kObjects, counted, not built
+  Problems unheard_;              // declared before warnings_, which may write to it
   FileProblems warnings_;
   std::set<std::string> names_;
   std::vector<PendingRef> refs_;
@@ -1046,37 +1054,61 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
   // The list is walked twice: once to find the screens to read, whose files are then read and
   // parsed side by side (a cold start waits for them), and once more in list order to keep what
   // they found, so that every problem comes out where a walk one screen after another puts it.
-  std::vector<Entry> entries(names.size());
+  // Only the screens to read get an entry; the list's own problems are kept up to what can be
+  // listed and counted past that, so that a list of millions of bad names costs a few bytes a
+  // name, not a problem each.
+  std::vector<Entry> entries;
+  std::vector<Problem> list_problems;
+  constexpr std::int64_t kListProblem = -1;  // the next of list_problems
+  constexpr std::int64_t kUnlisted = -2;     // a list problem past those that can be listed
+  std::vector<std::int64_t> slots(names.size(), kUnlisted);
+  const auto refuse = [&](std::size_t i, auto make) {
+    if (list_problems.size() < kProblemsPerFile) {
+      list_problems.push_back(make());
+      slots[i] = kListProblem;
+    }
+  };
   for (std::size_t i = 0; i < names.size(); ++i) {
-    Entry& entry = entries[i];
     if (!names[i].is_string() || !is_screen_name(names[i].get<std::string>())) {
-      entry.problem = expected(Code::NotAllowed, "a screen name of letters, digits, '_' or '-'",
-                               describe(names[i]));
+      refuse(i, [&] {
+        return expected(Code::NotAllowed, "a screen name of letters, digits, '_' or '-'",
+                        describe(names[i]));
+      });
       continue;
     }
-    const auto name = names[i].get<std::string>();
+    const auto& name = names[i].get_ref<const std::string&>();
     // Both files live beside the screens, so no screen can take their names.
     if (name == "build" || name == format::kSchemaFile.substr(0, format::kSchemaFile.find('.'))) {
-      entry.problem = Problem::of(Code::ScreenNameTaken)
-                          .with("screen", name)
-                          .with("by", name == "build" ? "build list" : "schema of screen files");
+      refuse(i, [&] {
+        return Problem::of(Code::ScreenNameTaken)
+            .with("screen", name)
+            .with("by", name == "build" ? "build list" : "schema of screen files");
+      });
       continue;
     }
     if (!listed.insert(name).second) {
-      entry.problem = Problem::of(Code::ListedTwice).with("screen", name);
+      refuse(i, [&] { return Problem::of(Code::ListedTwice).with("screen", name); });
       continue;
     }
+    slots[i] = static_cast<std::int64_t>(entries.size());
+    Entry& entry = entries.emplace_back();
     entry.read = true;
     entry.name = name;
     entry.file = (fs::path(folder) / (name + ".json")).string();
   }
   parse_side_by_side(entries, registry);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    Entry& entry = entries[i];
-    if (!entry.read) {
-      problems.add("screens[" + std::to_string(i) + "]", std::move(entry.problem));
+  std::size_t next_list_problem = 0;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i] == kUnlisted) {
+      problems.add_unlisted(1);
       continue;
     }
+    if (slots[i] == kListProblem) {
+      problems.add("screens[" + std::to_string(i) + "]",
+                   std::move(list_problems[next_list_problem++]));
+      continue;
+    }
+    Entry& entry = entries[static_cast<std::size_t>(slots[i])];
     if (entry.unreadable) {
       problems.add_problem(std::move(entry.problem));
       continue;
