@@ -493,9 +493,14 @@ TEST(TicketGrid, TheWholeRangeShowsAtOnceAndAPickedNumberIsFilledAtFullSize) {
     const char* game;
     int numbers;
   };
-  const SDL_Point sizes[] = {{360, 640}, {390, 844}, {412, 915}, {844, 390}};
+  // A small landscape window too, which fits the 47 of a common game a fingertip each and the
+  // least room apart (not the widest game's 55).
+  const SDL_Point sizes[] = {{360, 640}, {390, 844}, {412, 915}, {844, 390}, {640, 360}};
   for (const Case c : {Case{"PlayScreenOZlotto", 47}, Case{"PlayScreen1", 55}}) {
     for (const auto size : sizes) {
+      if (c.numbers > 47 && size.x == 640) {
+        continue;
+      }
       const std::string where =
           std::string(c.game) + " at " + std::to_string(size.x) + "x" + std::to_string(size.y);
       Windowed w(size.x, size.y);
@@ -522,6 +527,17 @@ TEST(TicketGrid, TheWholeRangeShowsAtOnceAndAPickedNumberIsFilledAtFullSize) {
             << where << ": " << item.object->name() << " off the canvas";
       }
       EXPECT_EQ(cells, c.numbers) << where;
+      // Side by side, a cell and the next keep the least room between targets.
+      for (int n = 1; n < c.numbers; ++n) {
+        const view::Item* a = item_of(layout, "Cell" + std::to_string(n));
+        const view::Item* b = item_of(layout, "Cell" + std::to_string(n + 1));
+        ASSERT_TRUE(a != nullptr && b != nullptr) << where;
+        if (a->box.y == b->box.y) {
+          const float gap =
+              w.window->canvas_to_window({0.0f, 0.0f, b->box.x - (a->box.x + a->box.w), 1.0f}).w;
+          EXPECT_GE(gap, view::kMinTargetGap - 0.01f) << where << ": Cell" << n;
+        }
+      }
       const view::Item* three = item_of(layout, "Cell3");
       const view::Item* four = item_of(layout, "Cell4");
       ASSERT_TRUE(three != nullptr && four != nullptr) << where;

@@ -338,10 +338,18 @@ bool is_cell(const Item& item) {
   return button != nullptr && button->toggle;
 }
 
-// A ticket's slip on a landscape canvas: its grid of numbers on the right, below the top band's
-// corner controls, reflowed into as many columns as let it be largest; on the left the captions
-// one under another and the slip's controls two to a row a fingertip apart, each at its own
-// size. The grid shrinks, its gaps with its cells, only where it must.
+// What a slip on a landscape canvas arranges: everything but the edges' items, and the top
+// band's button in the right corner (Back) too, which joins the slip's controls so that the grid
+// has the whole height of its part.
+bool in_slip(const Item& item) {
+  return !at_edge(item) || (item.kind() == Item::Kind::Button && in_top_band(item) &&
+                            item.box.center().x > engine::kCanvasWidth * 0.5f);
+}
+
+// A ticket's slip on a landscape canvas: its grid of numbers on the right, the whole height,
+// reflowed into as many columns as let it be largest; on the left the captions one under
+// another and the slip's controls two to a row a fingertip apart, each at its own size. The grid
+// shrinks, its gaps with its cells, only where it must.
 void slip(Layout& layout) {
   const float w = layout.width;
   const float h = layout.height;
@@ -356,7 +364,7 @@ void slip(Layout& layout) {
   int controls = 0;
   float texts_h = 0.0f;
   for (const Item& item : layout.items) {
-    if (at_edge(item)) {
+    if (!in_slip(item)) {
       continue;
     }
     if (is_cell(item)) {
@@ -383,7 +391,7 @@ void slip(Layout& layout) {
   gap = std::max(gap, 0.0f);
   float control_h = 0.0f;
   for (const Item& item : layout.items) {
-    if (!at_edge(item) && !is_cell(item) && item.kind() == Item::Kind::Button) {
+    if (in_slip(item) && !is_cell(item) && item.kind() == Item::Kind::Button) {
       control_h = std::max(control_h, item.box.h + kShadowDrop);
     }
   }
@@ -394,9 +402,8 @@ void slip(Layout& layout) {
   // The grid's room, and the columns that let it be largest there.
   const float room_x = kMargin * 2.0f + left_w;
   const float room_w = w - room_x - kMargin;
-  // Below the top band by a little more: a corner control grown to a fingertip on a small
-  // output still keeps a fingertip from the first row.
-  const float room_top = kTopBand + 2.0f * kMargin;
+  // The whole height: the corner control over the grid's part has joined the slip's controls.
+  const float room_top = kMargin;
   const float room_h = h - room_top - kMargin;
   float scale = 0.0f;
   int columns = 1;
@@ -424,7 +431,7 @@ void slip(Layout& layout) {
   int cell = 0;
   int control = 0;
   for (Item& item : layout.items) {
-    if (at_edge(item)) {
+    if (!in_slip(item)) {
       continue;
     }
     if (is_cell(item)) {
