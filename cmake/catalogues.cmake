@@ -13,11 +13,13 @@ file(MAKE_DIRECTORY "${LOTTO_PO_BUILD}")
 file(GLOB LOTTO_PO_FILES CONFIGURE_DEPENDS "${LOTTO_PO_DIR}/*.po")
 file(GLOB LOTTO_TEXT_SCREENS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/screens/*.json")
 # Where the player's texts are written: the view makes them, the frontends show them, and the
-# lower layers mark the English texts they store for the view to look up.
+# lower layers mark the English texts they store for the view to look up; the page's script
+# asks the game for its own words. Each file is read in its own language, by its name's ending.
 file(GLOB LOTTO_TEXT_SOURCES CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/frontend/*/*.cpp" "${PROJECT_SOURCE_DIR}/frontend/*/*.hpp"
      "${PROJECT_SOURCE_DIR}/ticket/*.cpp" "${PROJECT_SOURCE_DIR}/app/*.cpp"
-     "${PROJECT_SOURCE_DIR}/ads/*.cpp" "${PROJECT_SOURCE_DIR}/adservice/*.cpp")
+     "${PROJECT_SOURCE_DIR}/ads/*.cpp" "${PROJECT_SOURCE_DIR}/adservice/*.cpp"
+     "${PROJECT_SOURCE_DIR}/web/page.js")
 # Named from the source tree, so the template's references do not depend on the build's place.
 set(text_sources_relative)
 foreach(source ${LOTTO_TEXT_SOURCES})
@@ -28,7 +30,7 @@ set(LOTTO_POT "${LOTTO_PO_BUILD}/lotto.pot")
 add_custom_command(OUTPUT "${LOTTO_POT}"
   COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/cmake/screen_texts.py"
           --root "${PROJECT_SOURCE_DIR}" ${LOTTO_TEXT_SCREENS} > "${LOTTO_PO_BUILD}/screens.pot"
-  COMMAND "${LOTTO_XGETTEXT}" --from-code=UTF-8 --language=C++ --keyword=tr --keyword=trn:1,2
+  COMMAND "${LOTTO_XGETTEXT}" --from-code=UTF-8 --keyword=tr --keyword=trn:1,2
           --keyword=N_:1,1t --keyword=N_:1,2,2t --add-comments=TRANSLATORS: --package-name=lotto --no-wrap
           --directory=${PROJECT_SOURCE_DIR} --output=${LOTTO_PO_BUILD}/sources.pot
           --force-po --sort-by-file

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +156,48 @@ TEST(Language, ScreenTextsAndStoredSentencesShowInVietnamese) {
       {"Not a message at all", "Not a message at all"},  // shown as stored
   };
   for (const Case& c : cases) {
+    EXPECT_EQ(view::shown_text(c.stored), c.shown) << c.stored;
+  }
+}
+
+// The zone a test asks for, the process's own again after it.
+struct InZone {
+  explicit InZone(const char* zone) {
+    if (const char* was = std::getenv("TZ")) {
+      before = was;
+    }
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~InZone() {
+    if (before) {
+      setenv("TZ", before->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  InZone(const InZone&) = delete;
+  InZone& operator=(const InZone&) = delete;
+  std::optional<std::string> before;
+};
+
+// A history line keeps its time in UTC; it shows in the player's zone, in the language's order.
+TEST(Language, AHistoryLineShowsItsTimeInLocalTimeAndTheLanguagesOrder) {
+  const InZone vietnam("ICT-7");
+  struct Case {
+    std::string language;
+    std::string stored;
+    std::string shown;
+  } cases[] = {
+      {"vi", "2027-01-02 20:15  Jade 6/55  01 02 + 03  3 of 6 + 1 bonus",
+       "03/01/2027 03:15  6/55 Ngọc Bích  01 02 + 03  trúng 3/6 số + 1 số đặc biệt"},
+      {"vi", "2027-12-31 09:05  Ruby 7/47  01 02 03", "31/12/2027 16:05  7/47 Hồng Ngọc  01 02 03"},
+      {"en", "2027-01-02 20:15  Jade 6/55  01 02 + 03  3 of 6 + 1 bonus",
+       "2027-01-03 03:15  Jade 6/55  01 02 + 03  3 of 6 + 1 bonus"},
+  };
+  for (const Case& c : cases) {
+    const InLanguage language(c.language);
     EXPECT_EQ(view::shown_text(c.stored), c.shown) << c.stored;
   }
 }

@@ -1,8 +1,11 @@
-// Every screen in the testers' language, where each message is accented, 40% longer and in
-// brackets: a text with letters and no brackets bypassed the catalogue, and a text that does not
-// fit its room would not fit a longer translation.
+// The glyphs every language needs, and every screen in the testers' language, where each message is
+// accented, 40% longer and in brackets: a text with letters and no brackets bypassed the catalogue,
+// and a text that does not fit its room would not fit a longer translation.
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include <iostream>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include "app/app.hpp"
 #include "frontend/sdl/window.hpp"
 #include "frontend/view/catalogue.hpp"
+#include "frontend/view/options.hpp"
 #include "test_app.hpp"
 
 namespace {
@@ -102,6 +106,56 @@ TEST(Pseudo, EveryScreenShowsOnlyCataloguedTextThatFits) {
   for (const std::string& s : squeezed) {
     std::cout << "  " << s << "\n";
   }
+}
+
+// The code points of UTF-8 text (a malformed byte stands for itself, and is then missing).
+std::vector<std::uint32_t> code_points(std::string_view text) {
+  std::vector<std::uint32_t> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    std::uint32_t c = n == 1 ? b : b & (0x7Fu >> n);
+    for (int k = 1; k < n && i + static_cast<std::size_t>(k) < text.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+    }
+    out.push_back(c);
+    i += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+
+// Every letter of every shipped catalogue, and of the testers' language, is in both the
+// window's fonts: no translation draws as empty boxes.
+TEST(Glyphs, TheWindowsFontsHoldEveryLetterOfEveryCatalogue) {
+  ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+  for (const char* path : {view::kDefaultFont, view::kDefaultBoldFont}) {
+    TTF_Font* font = TTF_OpenFont(path, 24);
+    ASSERT_NE(font, nullptr) << path << ": " << TTF_GetError();
+    std::size_t checked = 0;
+    for (const view::ShippedCatalogue& shipped : view::shipped_catalogues()) {
+      view::Catalogue::Problem problem;
+      const auto catalogue = view::Catalogue::read(shipped.mo, problem);
+      ASSERT_TRUE(catalogue) << shipped.language;
+      for (const auto& [msgid, msgstr] : catalogue->messages()) {
+        if (msgid.empty()) {
+          continue;  // the header
+        }
+        for (const std::string& text : {std::string(msgstr), view::pseudo_text(msgid)}) {
+          for (const std::uint32_t c : code_points(text)) {
+            if (c >= 0x20) {
+              ++checked;
+              EXPECT_TRUE(TTF_GlyphIsProvided32(font, c) != 0)
+                  << path << " lacks U+" << std::hex << c << " of " << shipped.language << ": \""
+                  << std::string(msgstr) << "\"";
+            }
+          }
+        }
+      }
+    }
+    EXPECT_GT(checked, 1000u);
+    TTF_CloseFont(font);
+  }
+  TTF_Quit();
 }
 
 }  // namespace

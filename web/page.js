@@ -59,6 +59,12 @@ const watchdog = setInterval(() => {
 }, 1000);
 
 const seed = new URLSearchParams(location.search).get("seed");
+// The page's own words in the player's language, from the game's catalogue once it has loaded
+// (English before), with each "{0}" given its value.
+function tr(text, ...values) {
+  const shown = started && Module.tr ? Module.tr(text) : text;
+  return shown.replace(/\{(\d+)\}/g, (place, i) => (i < values.length ? String(values[i]) : place));
+}
 // A proof to check, as the reveal's `lotto verify` line gives it, as its address spells it:
 // the app decodes its percent-encoding as `lotto verify` does, so a link reads the same
 // everywhere. Only its length is bounded here, and the app names any fault in it.
@@ -105,6 +111,7 @@ var Module = {
   canvasBox: () => JSON.parse(Module.ccall("lotto_canvas", "string", [], [])),
   screen: () => Module.ccall("lotto_screen", "string", [], []),
   verify: (proof) => Module.ccall("lotto_verify", "string", ["string"], [proof]),
+  tr: (text) => Module.ccall("lotto_tr", "string", ["string"], [text]),
   runScript: (text, seed) => Module.ccall("lotto_run_script", "string", ["string", "number"],
                                           [text, seed === undefined ? -1 : seed]),
 };
@@ -122,14 +129,15 @@ let said = null;  // what the live region last reported, to tell what changed
 function numbersSentence(balls) {
   const main = balls.filter((b) => b.kind === "main").map((b) => b.text);
   const bonus = balls.filter((b) => b.kind === "bonus").map((b) => b.text);
-  return "Numbers " + main.join(", ") + "." + (bonus.length ? " Bonus " + bonus.join(", ") + "." : "");
+  return bonus.length ? tr("Numbers {0}. Bonus {1}.", main.join(", "), bonus.join(", "))
+                      : tr("Numbers {0}.", main.join(", "));
 }
 function followView(view) {
   const before = said;
   said = view;
   if (!before) return;
-  if (view.advert !== before.advert) announce(view.advert ? "Advert shown." : "Advert closed.");
-  if (view.rolling && !before.rolling) announce("Drawing…");
+  if (view.advert !== before.advert) announce(view.advert ? tr("Advert shown.") : tr("Advert closed."));
+  if (view.rolling && !before.rolling) announce(tr("Drawing…"));
   if (view.balls.length !== before.balls.length) return;  // another screen
   const complete = view.balls.length > 0 && view.balls.every((b) => b.number >= 0);
   const changed = view.balls.filter((b, i) => b.text !== before.balls[i].text);
@@ -138,7 +146,7 @@ function followView(view) {
   // every ball at once, and its balls then settle one by one, which are no digits.
   if (changed.length === 1 && (view.rolling || before.rolling)) {
     const digits = changed[0].text.replace(/[^0-9]/g, "");
-    if (digits) news.push("Digit " + digits.slice(-1) + ".");
+    if (digits) news.push(tr("Digit {0}.", digits.slice(-1)));
   }
   // The numbers, once they stand: a roll has stopped, or a walk wrote the last digit.
   if (complete && !view.rolling && (changed.length > 0 || before.rolling)) {
@@ -191,7 +199,8 @@ function followCheck(view) {
     h = 44;
   }
   if (checkLink.getAttribute("href") !== view.check.href) checkLink.href = view.check.href;
-  checkLink.setAttribute("aria-label", "Check this draw: " + view.check.text.replace(/^Check this draw: /, ""));
+  // The line as the canvas shows it, in the player's language: no English prefix to take off.
+  checkLink.setAttribute("aria-label", view.check.text);
   Object.assign(checkLink.style, { left: box.left + x + "px", top: box.top + y + "px",
                                    width: w + "px", height: h + "px" });
   checkLink.hidden = false;
@@ -286,7 +295,7 @@ function offerUpdate(worker) {
   waitingWorker = worker;
   screenWhenOffered = null;
   updateButton.hidden = false;
-  announce("New version ready: tap to update.");
+  announce(tr("New version ready: tap to update."));
 }
 function takeUpdate() {
   if (!waitingWorker || takingUpdate) return;

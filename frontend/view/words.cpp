@@ -1,6 +1,7 @@
 #include "frontend/view/words.hpp"
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -85,7 +86,19 @@ namespace {
 // view finds which one a label holds and shows it in the language in use with the same values
 // (each itself looked up: a game's title is a message of its own). A message with one form has
 // an empty plural; one with two takes its count from its first value.
-using Stored = PluralMessage;
+bool whole_number(std::string_view v);
+
+// A history line's shape, no message: its time, then its game, numbers and matches (the last
+// left off without a ticket), each shown as itself is.
+constexpr std::string_view kHistoryLine = "{0}-{1}-{2} {3}:{4}  {5}  {6}  {7}";
+
+struct Stored {
+  PluralMessage message;
+  bool numbers = false;  // each place holds a whole number, so a loose pattern matches no prose
+  constexpr Stored(std::string_view singular, std::string_view plural, bool n = false)
+      : message{singular, plural}, numbers(n) {}
+  constexpr Stored(PluralMessage m) : message(m) {}  // NOLINT(google-explicit-constructor)
+};
 constexpr Stored kStored[] = {
     {N_("Your ticket for {0}"), {}},
     {N_("Main numbers {0} to {1}"), {}},
@@ -100,7 +113,43 @@ constexpr Stored kStored[] = {
     {N_("{0} main numbers are picked; tap one to take it back"), {}},
     {N_("{0} bonus numbers are picked; tap one to take it back"), {}},
     N_("{0} draw kept (the latest {1} are kept)", "{0} draws kept (the latest {1} are kept)"),
+    // A history line: when (in UTC, shown in local time), the game, its numbers, what the
+    // ticket matched.
+    {kHistoryLine, {}},
+    {kHistoryLine.substr(0, kHistoryLine.size() - 5), {}},
+    {N_("{0} of {1} + {2} bonus"), {}, true},
+    {N_("{0} of {1}"), {}, true},
 };
+
+// A time as stored, "YYYY-MM-DD HH:MM" in UTC, in the player's zone and in the order the
+// language writes dates; the values as they were when they are no time.
+std::string local_time(const std::vector<std::string_view>& v) {
+  int f[5] = {};
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (!whole_number(v[i])) {
+      return {};
+    }
+    f[i] = std::stoi(std::string(v[i]));
+  }
+  std::tm utc{};
+  utc.tm_year = f[0] - 1900;
+  utc.tm_mon = f[1] - 1;
+  utc.tm_mday = f[2];
+  utc.tm_hour = f[3];
+  utc.tm_min = f[4];
+  const std::time_t at = timegm(&utc);
+  std::tm local{};
+  if (at == static_cast<std::time_t>(-1) || localtime_r(&at, &local) == nullptr) {
+    return {};
+  }
+  const auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  // TRANSLATORS: a date and time: {0} the year, {1} the month, {2} the day (two digits each but
+  // the year), {3} the hour (0-23), {4} the minute. Put them in the order your language writes
+  // dates in.
+  return fill(tr("{0}-{1}-{2} {3}:{4}"),
+              {std::to_string(local.tm_year + 1900), two(local.tm_mon + 1), two(local.tm_mday),
+               two(local.tm_hour), two(local.tm_min)});
+}
 // Sentences the lower layers store whole.
 [[maybe_unused]] constexpr std::string_view kStoredWhole[] = {
     N_("No game yet"),
@@ -166,10 +215,25 @@ std::optional<std::string_view> stored_text(std::string_view text) {
     return it->second;
   }
   std::vector<std::string_view> values;
-  for (const Stored& s : kStored) {
+  for (const Stored& stored : kStored) {
+    const PluralMessage& s = stored.message;
     for (const std::string_view form : {s.singular, s.plural}) {
       if (form.empty() || !match(form, text, values)) {
         continue;
+      }
+      if (stored.numbers && !std::all_of(values.begin(), values.end(), whole_number)) {
+        continue;
+      }
+      if (s.singular.substr(0, 20) == kHistoryLine.substr(0, 20)) {
+        std::string line = local_time(values);
+        if (line.empty()) {
+          continue;
+        }
+        for (std::size_t i = 5; i < values.size(); ++i) {
+          line += "  ";
+          line += shown_text(values[i]);
+        }
+        return made.emplace(key, std::move(line)).first->second;
       }
       std::optional<std::string_view> pattern;
       if (s.plural.empty()) {

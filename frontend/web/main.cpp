@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app.hpp"
 #include "app/fairness.hpp"
@@ -24,6 +25,7 @@
 #include "frontend/script/draw_dump.hpp"
 #include "frontend/script/dump.hpp"
 #include "frontend/sdl/window.hpp"
+#include "frontend/view/catalogue.hpp"
 #include "frontend/view/words.hpp"
 #include "frontend/web/history_store.hpp"
 #include "frontend/web/hooks.hpp"
@@ -272,7 +274,50 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_verify(const char* text) {
   return reply.c_str();
 }
 
+// The languages the player wants, most wanted first, comma-separated: the page's address
+// (?lang=vi), the choice kept in the browser's storage, then the browser's own list.
+EM_JS(char*, page_languages, (), {
+  var wanted = [];
+  var asked = new URLSearchParams(location.search).get("lang");
+  if (asked) wanted.push(asked);
+  try {
+    var kept = localStorage.getItem("lotto-language");
+    if (kept) wanted.push(kept);
+  } catch (e) {
+  }
+  (navigator.languages || [navigator.language || ""]).forEach(function(l) { wanted.push(l); });
+  return stringToNewUTF8(wanted.join(","));
+});
+EM_JS(void, page_set_language, (const char* tag),
+      { document.documentElement.lang = UTF8ToString(tag); });
+
+// The page's `Module.tr(text)`: its own words (announcements, notices) in the player's language.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_tr(const char* text) {
+  static std::string reply;
+  reply = std::string(view::tr(text));
+  return reply.c_str();
+}
+
+// Speaks the first wanted language it has a catalogue for, else English, and says so in the
+// page's `lang` attribute, which screen readers and the browser's hyphenation follow.
+void choose_page_language() {
+  char* list = page_languages();
+  std::vector<std::string> wanted;
+  std::string_view rest(list);
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    if (comma != 0) {
+      wanted.emplace_back(rest.substr(0, comma));
+    }
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  std::free(list);
+  const std::string_view chosen = view::use_language(view::choose_language(wanted));
+  page_set_language(std::string(chosen).c_str());
+}
+
 int main(int argc, char** argv) {
+  choose_page_language();
   // The page passes "--seed N" when its address asks for one (?seed=N), for tests and replays.
   std::optional<std::uint32_t> seed;
   if (argc == 3 && std::string_view(argv[1]) == "--seed") {
