@@ -27,7 +27,7 @@ for (const [name, value] of Object.entries({ site, nodeLotto, source, shots })) 
 
 const kSeed = 20261223;
 const kMaxTransfer = 1024 * 1024;  // bytes, compressed, everything the page loads
-const kMaxFirstTap = 1500;         // ms from opening the page to the first frame that takes taps
+const kMaxFirstTap = 1500;         // ms from opening the page to its first accepted tap
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const turned = { ...phone, width: 844, height: 390, isLandscape: true };
 const small = { ...phone, width: 360, height: 640, deviceScaleFactor: 2 };
@@ -213,7 +213,7 @@ const dump = async (page) => JSON.parse(await page.evaluate(() => Module.dump())
 // Taps the middle of a button, as a finger would, then waits for the app to have run a frame
 // since, so the press has landed.
 // The window ignores a press that begins within this of a screen opening (the tail of the press
-// that opened it).
+// that opened it), on every screen but the first, which follows none.
 const kSettleAfterLoad = 250;
 
 async function tap(page, name) {
@@ -225,6 +225,35 @@ async function tap(page, name) {
   await page.touchscreen.tap(box[0] + box[2] / 2, box[1] + box[3] / 2);
   await page.waitForFunction((f) => JSON.parse(Module.dump()).frame > f + 1, {}, frame);
 }
+
+// The first accepted tap: from the first frame, a tap at `at` every 20 ms until the page shows
+// that one was taken (`taken`, run on the page, gives the page's clock then, in ms from opening
+// it, and null before).
+async function firstAcceptedTap(page, at, taken) {
+  const start = Date.now();
+  while (Date.now() - start < 30000) {
+    await page.touchscreen.tap(at[0], at[1]);
+    const when = await page.evaluate(taken);
+    if (when !== null) return when;
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  throw new Error("no tap was taken in 30 s of tapping");
+}
+// Where Home's first button sits, and whether the app has left Home for it.
+const appTap = async (page) => {
+  const box = (await page.evaluate(() => Module.targets())).TimedButton;
+  return [box[0] + box[2] / 2, box[1] + box[3] / 2];
+};
+// The middle of the bare page's canvas, asked of the page as the app's button is.
+const bareTap = async (page) => {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return [r.x, r.y, r.width, r.height];
+  });
+  return [box[0] + box[2] / 2, box[1] + box[3] / 2];
+};
+const appTook = () => (JSON.parse(Module.dump()).screen !== "Home" ? performance.now() : null);
+const bareTook = () => (window.lottoFirstTap !== undefined ? performance.now() : null);
 
 async function waitFor(page, what, check, timeout = 20000) {
   const start = Date.now();
@@ -376,7 +405,7 @@ describe("the page on a phone", () => {
     await page.goto(`${origin}/`);
     await waitReady(page);
     const firstFrame = await page.evaluate(() => window.lottoFirstFrame);
-    const firstTap = firstFrame + kSettleAfterLoad;
+    const firstTap = await firstAcceptedTap(page, await appTap(page), appTook);
     // The canvas covers the viewport at the device's pixel ratio, and the page does not scroll.
     const canvas = await page.evaluate(() => {
       const c = document.getElementById("canvas");
@@ -389,7 +418,7 @@ describe("the page on a phone", () => {
                                css: [phone.width, phone.height], scrolls: false });
     await new Promise((r) => setTimeout(r, 200));  // the last loadingFinished events
     console.log(`page transfer: ${transferred} bytes compressed (${files.join(", ")})`);
-    console.log(`first frame ${firstFrame.toFixed(0)} ms, first tap possible ` +
+    console.log(`first frame ${firstFrame.toFixed(0)} ms, first accepted tap ` +
                 `${firstTap.toFixed(0)} ms after opening the page`);
     assert.ok(transferred <= kMaxTransfer, `${transferred} bytes is more than ${kMaxTransfer}`);
     assert.ok(firstTap <= kMaxFirstTap, `${firstTap} ms is more than ${kMaxFirstTap}`);
@@ -418,7 +447,7 @@ describe("the page on a phone", () => {
     // Both pages built by this preset and served the same way, loaded in turn (the order
     // alternating) over an emulated 10 Mbit/s, 80 ms round-trip network with the CPU slowed 4x.
     const bare = await staticServer(process.env.LOTTO_BARE).start();
-    const load = async (url) => {
+    const load = async (url, app) => {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.setViewport(phone);
@@ -437,9 +466,12 @@ describe("the page on a phone", () => {
         throw new Error(`${url} showed no first frame: ${await page.evaluate(() => document.body.innerText)}`);
       }
       const firstFrame = await page.evaluate(() => window.lottoFirstFrame);
+      const firstTap = app
+        ? await firstAcceptedTap(page, await appTap(page), appTook)
+        : await firstAcceptedTap(page, await bareTap(page), bareTook);
       await new Promise((r) => setTimeout(r, 300));  // the last loadingFinished events
       await context.close();
-      return { firstFrame, bytes };
+      return { firstFrame, firstTap, bytes };
     };
     const runs = { app: [], bare: [] };
     const kPairs = 7;
@@ -447,7 +479,8 @@ describe("the page on a phone", () => {
       for (let i = 0; i < kPairs; ++i) {
         const order = i % 2 === 0 ? ["app", "bare"] : ["bare", "app"];
         for (const which of order) {
-          runs[which].push(await load(which === "app" ? `${origin}/` : `${bare.origin}/`));
+          runs[which].push(await load(which === "app" ? `${origin}/` : `${bare.origin}/`,
+                                      which === "app"));
         }
       }
     } finally {
@@ -455,6 +488,7 @@ describe("the page on a phone", () => {
     }
     const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
     const ratios = runs.app.map((a, i) => a.firstFrame / runs.bare[i].firstFrame);
+    const tapRatios = runs.app.map((a, i) => a.firstTap / runs.bare[i].firstTap);
     const bytes = { app: median(runs.app.map((r) => r.bytes)),
                     bare: median(runs.bare.map((r) => r.bytes)) };
     const frames = { app: median(runs.app.map((r) => r.firstFrame)),
@@ -465,8 +499,13 @@ describe("the page on a phone", () => {
     assert.ok(bytes.app <= 1.2 * bytes.bare, `${bytes.app} bytes is more than 1.2x ${bytes.bare}`);
     console.log(`first frame over the phone's network: ${(median(ratios)).toFixed(2)}x the bare ` +
                 `page's [${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}] ` +
-                `(${kPairs} pairs; medians ${frames.app.toFixed(0)} and ${frames.bare.toFixed(0)} ms); ` +
-                `first tap possible ${(frames.app + kSettleAfterLoad).toFixed(0)} ms after opening`);
+                `(${kPairs} pairs; medians ${frames.app.toFixed(0)} and ${frames.bare.toFixed(0)} ms)`);
+    const taps = { app: median(runs.app.map((r) => r.firstTap)),
+                   bare: median(runs.bare.map((r) => r.firstTap)) };
+    console.log(`first accepted tap over the phone's network: ${median(tapRatios).toFixed(2)}x the ` +
+                `bare page's [${Math.min(...tapRatios).toFixed(2)}-${Math.max(...tapRatios).toFixed(2)}] ` +
+                `(tapped every 20 ms from the first frame; medians ${taps.app.toFixed(0)} and ` +
+                `${taps.bare.toFixed(0)} ms after opening)`);
   });
 
   it("plays a timed draw by taps, replays it, goes home and plays on turned sideways", needsNative,

@@ -1,6 +1,7 @@
 // The baseline the page's load is measured against: the least page of ours that shows text with
 // SDL2 and SDL2_ttf, built by the same preset and served the same way. It opens a window and a
-// renderer over the canvas, draws one line of text, and tells the page its first frame is up.
+// renderer over the canvas, draws one line of text, and tells the page its first frame is up and
+// when it took its first tap.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -14,10 +15,14 @@ SDL_Rect where{};
 bool first = true;
 
 EM_JS(void, page_ready, (), { window.lottoFirstFrame = performance.now(); });
+EM_JS(void, page_tapped, (), { window.lottoFirstTap = window.lottoFirstTap || performance.now(); });
 
 void frame() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
+    if (!first && (event.type == SDL_FINGERDOWN || event.type == SDL_MOUSEBUTTONDOWN)) {
+      page_tapped();  // a tap on a drawn frame is taken
+    }
   }
   SDL_SetRenderDrawColor(renderer, 30, 42, 84, 255);
   SDL_RenderClear(renderer);
