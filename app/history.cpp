@@ -293,7 +293,9 @@ History::Loaded History::load(bool saving) const {
       throw PastBounds{"nests lists and objects more than " +
                        std::to_string(engine::limits::kJsonDepth) + " deep"};
     }
-    if (event == nlohmann::json::parse_event_t::value && ++values > kHistoryValues) {
+    using Event = nlohmann::json::parse_event_t;
+    if ((event == Event::value || event == Event::array_end || event == Event::object_end) &&
+        ++values > kHistoryValues) {
       throw PastBounds{"holds more than " + std::to_string(kHistoryValues) + " values"};
     }
     return true;

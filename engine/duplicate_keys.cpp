@@ -90,6 +90,15 @@ class KeyWalker final {
     if (!levels_.empty() && !levels_.back().object) {
       ++levels_.back().index;
     }
+    if (++values_ > limits::kJsonValues) {
+      // Said once, and the walk stops: a file of millions of small values under the size cap
+      // builds no tree of them.
+      too_deep_ = true;
+      problems_.add(
+          path(levels_.size() > 0 ? levels_.size() - 1 : 0),
+          Problem::of(Code::TooManyValues).with("limit", std::to_string(limits::kJsonValues)));
+      return false;
+    }
     return true;
   }
   bool open(bool object) {
@@ -113,7 +122,8 @@ class KeyWalker final {
   FileProblems& problems_;
   Tree* tree_;
   std::vector<Level> levels_;
-  bool too_deep_ = false;
+  bool too_deep_ = false;  // or too many values: the walk stopped at a bound
+  std::size_t values_ = 0;
 };
 
 std::string where(std::string_view text, std::size_t byte) {
@@ -185,7 +195,7 @@ std::optional<json> read_json(std::string_view text, FileProblems& problems) {
       // The walk stopped where the nesting passed the limit, before the tree went deeper.
       key_problems.close();
       for (auto& p : keys) {
-        if (p.code == Code::TooDeep) {
+        if (p.code == Code::TooDeep || p.code == Code::TooManyValues) {
           problems.add_problem(std::move(p));
         }
       }

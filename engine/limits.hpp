@@ -16,6 +16,10 @@ namespace engine::limits {
 // Objects and lists within one another in any JSON file we read (screens, the build list, the
 // advertising settings); deeper text is refused before a tree of it is built.
 inline constexpr std::size_t kJsonDepth = 64;
+// Values (objects, lists, texts, numbers...) in one such file: a screen of kObjects objects
+// takes far fewer; more is refused before a tree of them is built, so that a file under its
+// size cap costs a small multiple of its size in memory, not forty.
+inline constexpr std::size_t kJsonValues = 500000;
 
 // The largest window drawn: 8K, either way up.
 inline constexpr int kWindowLong = 7680;

@@ -44,9 +44,10 @@ enum class Code : std::uint8_t {
   FileUnwritable,  // fact "errno"
 
   // JSON text.
-  InvalidJson,   // fact "reason"
-  DuplicateKey,  // fact "key"
-  TooDeep,       // fact "depth"
+  InvalidJson,    // fact "reason"
+  DuplicateKey,   // fact "key"
+  TooDeep,        // fact "depth"
+  TooManyValues,  // more JSON values in a file than it may hold: fact "limit"
 
   // Screen data and settings. "expected" is the form wanted there, "found" what stood there.
   UnknownKey,    // fact "expected": the keys allowed there

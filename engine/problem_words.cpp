@@ -49,6 +49,9 @@ std::string words(const Problem& p) {
     case Code::TooDeep:
       return "objects and lists are nested more than " + p.fact("depth") +
              " levels deep; expected at most " + p.fact("depth");
+    case Code::TooManyValues:
+      return "more than " + p.fact("limit") + " values; expected at most " + p.fact("limit") +
+             " in one file";
     case Code::UnknownKey:
       return "unknown key; expected " + p.fact("expected");
     case Code::Missing:

@@ -13,6 +13,7 @@
 #include "cli/values.hpp"
 #include "cli_run.hpp"
 #include "engine/echo.hpp"
+#include "engine/limits.hpp"
 #include "engine/screen_data.hpp"
 #include "scratch_path.hpp"
 #include "script_run.hpp"
@@ -103,6 +104,26 @@ TEST(Echo, EscapesWhatCouldActOnATerminalAndCutsLongValues) {
   // A whole line keeps its own backslashes and is never cut.
   EXPECT_EQ(engine::printable("C:\\x \x1b" + std::string(200, 'y')),
             "C:\\x \\x1b" + std::string(200, 'y'));
+}
+
+// Millions of small values under the size cap are refused once the bound is passed, with one
+// problem, before a tree of them is built; up to the bound they are read (and judged).
+TEST(BadInput, AFileOfTooManyValuesIsRefusedAtTheBound) {
+  const auto objects = [](std::size_t n) {
+    std::string text = R"({"objects": [)";
+    for (std::size_t i = 0; i < n; ++i) {
+      text += i == 0 ? "{}" : ",{}";
+    }
+    return text + "]}";
+  };
+  const auto many = problems_of(objects(engine::limits::kJsonValues + 10));
+  ASSERT_EQ(many.size(), 1u) << all_of(many);
+  EXPECT_EQ(many[0].code, engine::Code::TooManyValues) << many[0].str();
+  EXPECT_EQ(many[0].place, "objects");
+  EXPECT_EQ(many[0].text(), "more than 500000 values; expected at most 500000 in one file");
+  const auto fewer = problems_of(objects(engine::limits::kJsonValues - 10));
+  ASSERT_FALSE(fewer.empty());
+  EXPECT_NE(fewer[0].code, engine::Code::TooManyValues) << fewer[0].str();
 }
 
 TEST(BadInput, DeepNestingIsRefusedAtOnceWithItsOwnMessage) {
