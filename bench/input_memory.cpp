@@ -72,13 +72,12 @@ int main(int argc, char** argv) {
   fs::create_directories(scratch / "lotto");
   for (const std::size_t mib : {1, 4, 16}) {
     const std::size_t size = (mib << 20) - 64;
-    measure(
-        ("screen of empty objects " + std::to_string(mib) + " MiB").c_str(), size,
-        [&] {
-          write(scratch / "build.json", R"({"screens": ["Home"]})");
-          write(scratch / "Home.json", list_of(R"({"objects": [)", "{}", "]}", size));
-        },
-        [&] { (void)engine::load_build(scratch.string(), app::builtin_types()); });
+    measure(("screen of empty objects " + std::to_string(mib) + " MiB").c_str(), size,
+            [&] {
+              write(scratch / "build.json", R"({"screens": ["Home"]})");
+              write(scratch / "Home.json", list_of(R"({"objects": [)", "{}", "]}", size));
+            },
+            [&] { (void)engine::load_build(scratch.string(), app::builtin_types()); });
   }
   const std::size_t list = (std::size_t{4} << 20) - 64;
   measure(
