@@ -801,8 +801,14 @@ describe("the page on a phone", () => {
       const linked = await openPage(`${origin}/lotto.html?verify=${query}`);
       await waitReady(linked);
       const shown = await linked.evaluate(() => document.getElementById("verdict").textContent);
-      if (typeof expected === "string") assert.equal(shown, expected);
-      else assert.match(shown, expected);
+      // The page's verdict names the game by its title, where lotto verify names its screen.
+      const titles = { PlayScreen: "Pearl 6/45", PlayScreen9dayso: "Digit Walk 6/45" };
+      if (typeof expected === "string") {
+        assert.equal(shown, expected.replace(/^(verified|refused): (\w+):/,
+                                             (all, v, game) => `${v}: ${titles[game] || game}:`));
+      } else {
+        assert.match(shown, expected);
+      }
       assert.equal((await dump(linked)).screen, "Home");
       await linked.browserContext().close();
     }
@@ -1454,4 +1460,149 @@ describe("the page's sound", () => {
       await page.browserContext().close();
     });
   }
+});
+
+// Every text the page draws, as Module.texts() gives it: at least 12 CSS px, inside its room
+// and the viewport, and the rows of one list ("Row1", "Row2", ...) of one size. Gives the
+// smallest text and the smallest target met.
+async function checkTexts(page, viewport, where) {
+  await new Promise((r) => setTimeout(r, 200));
+  const texts = await page.evaluate(() => Module.texts());
+  assert.ok(texts.length > 0, `${where}: no text at all`);
+  const lists = new Map();
+  let least = Infinity;
+  for (const { name, text, size, box: [x, y, w, h], room: [rx, ry, rw, rh] } of texts) {
+    const what = `${where}: ${name} "${text}"`;
+    least = Math.min(least, size);
+    assert.ok(size >= 12 - 0.01, `${what} is ${size} CSS px`);
+    assert.ok(x >= -0.5 && y >= -0.5 && x + w <= viewport.width + 0.5 &&
+              y + h <= viewport.height + 0.5, `${what} runs off the page`);
+    const middle = y + h / 2;
+    assert.ok(x >= rx - 0.5 && x + w <= rx + rw + 0.5 && middle >= ry && middle <= ry + rh,
+              `${what} runs out of its box`);
+    const list = name.replace(/\d+$/, "");
+    if (list !== name && list !== "") {
+      if (!lists.has(list)) lists.set(list, size);
+      assert.ok(Math.abs(lists.get(list) - size) <= 0.5,
+                `${what}: its list's rows are ${lists.get(list)} and ${size} CSS px`);
+    }
+  }
+  const targets = Object.values(await page.evaluate(() => Module.targets()));
+  const target = Math.min(...targets.map(([, , w, h]) => Math.min(w, h)));
+  return { least, target };
+}
+
+describe("the page's text", () => {
+  // Home, both menus, a timed draw before and after its reveal, its ticket, a shown advert and a
+  // digit walk, at four phones' sizes, one of them turned.
+  it("is readable and fits on every kind of screen at four phone sizes", async () => {
+    const tall = { ...phone, width: 412, height: 915, deviceScaleFactor: 2.625 };
+    const report = [];
+    for (const viewport of [small, phone, tall, turned]) {
+      const page = await openPage(`${origin}/?seed=${kSeed}`, { viewport });
+      await waitReady(page);
+      const size = `${viewport.width}x${viewport.height}`;
+      let least = Infinity;
+      let target = Infinity;
+      const check = async (what) => {
+        const r = await checkTexts(page, viewport, `${what} at ${size}`);
+        least = Math.min(least, r.least);
+        target = Math.min(target, r.target);
+      };
+      await check("home");
+      await tap(page, "TimedButton");
+      await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+      await check("the timed-draw menu");
+      await tap(page, "Game2Button");
+      await waitFor(page, "a timed draw", (s) => s.screen === "PlayScreenOZlotto");
+      await check("a timed draw");
+      await tap(page, "TicketButton");
+      await waitFor(page, "the ticket screen", (s) => s.screen === "Ticket");
+      await tap(page, "QuickButton");
+      await check("the ticket, picked");
+      await tap(page, "BackButton");
+      await waitFor(page, "the timed draw again", (s) => s.screen === "PlayScreenOZlotto");
+      await tap(page, "DrawButton");
+      await waitFor(page, "the reveal", (s) => s.draw && s.draw.revealed, 30000);
+      await new Promise((r) => setTimeout(r, 1500));  // the balls settle, the check shows
+      await check("a revealed draw");
+      await page.waitForFunction(() => "AdButton" in Module.targets(), { timeout: 5000 });
+      await tap(page, "AdButton");
+      await page.waitForFunction(() => "Close" in Module.targets(), { timeout: 5000 });
+      await check("a shown interstitial");
+      await tap(page, "Close");
+      await page.waitForFunction(() => !("Close" in Module.targets()), { timeout: 5000 });
+      await tap(page, "HomeButton");
+      await waitFor(page, "home", (s) => s.screen === "Home");
+      await tap(page, "WalkButton");
+      await waitFor(page, "the digit-walk menu", (s) => s.screen === "Menu9dayso");
+      await check("the digit-walk menu");
+      await tap(page, "Game1Button");
+      await waitFor(page, "a digit walk", (s) => s.screen === "PlayScreen9dayso");
+      await check("a digit walk");
+      report.push(`${size}: smallest text ${least.toFixed(1)} CSS px, smallest target ` +
+                  `${target.toFixed(1)} CSS px`);
+      await page.browserContext().close();
+    }
+    console.log(report.join("\n"));
+  });
+
+  // A screen reader's player on the same path: each screen's title is the page's heading, the
+  // live region starts each screen silent, the slip's numbers say whether they are picked, and
+  // no button is named by a symbol alone.
+  it("gives a screen reader each screen's title, picked numbers and buttons in words",
+     async () => {
+    const tall = { ...phone, width: 412, height: 915, deviceScaleFactor: 2.625 };
+    for (const viewport of [small, phone, tall, turned]) {
+      const page = await openPage(`${origin}/?seed=${kSeed}`, { viewport });
+      await waitReady(page);
+      const where = `${viewport.width}x${viewport.height}`;
+      const heading = async (title) => {
+        await page.waitForFunction((t) => document.querySelector("h1").textContent === t,
+                                   { timeout: 3000 }, title).catch(() => {});
+        const tree = await page.accessibility.snapshot();
+        const flat = [];
+        (function walk(n) { flat.push(n); (n.children || []).forEach(walk); })(tree);
+        const headings = flat.filter((n) => n.role === "heading").map((n) => n.name);
+        assert.deepEqual(headings, [title], `${where}: the headings`);
+        const labels = await page.evaluate(() => [...document.querySelectorAll(".twin")]
+          .map((t) => t.getAttribute("aria-label")));
+        for (const label of labels) {
+          assert.match(label, /[A-Za-z0-9]/, `${where}: a button named ${JSON.stringify(label)}`);
+        }
+        return flat;
+      };
+      await heading("Lotto Draw");
+      await tap(page, "TimedButton");
+      await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+      await heading("Timed draws");
+      assert.equal(await page.evaluate(() => document.getElementById("announce").textContent), "",
+                   `${where}: the live region carried words onto the menu`);
+      await tap(page, "Game2Button");
+      await waitFor(page, "a timed draw", (s) => s.screen === "PlayScreenOZlotto");
+      await heading("Ruby 7/47");
+      await page.waitForFunction(() => "AdButton" in Module.targets(), { timeout: 5000 });
+      const banner = await page.evaluate(() => {
+        const t = document.querySelector('.twin[data-name="BannerCloseButton"]');
+        return t && t.getAttribute("aria-label");
+      });
+      assert.equal(banner, "Close the banner", where);
+      await tap(page, "TicketButton");
+      await waitFor(page, "the ticket screen", (s) => s.screen === "Ticket");
+      await heading("Your ticket for Ruby 7/47");
+      await tap(page, "Cell3");
+      const pressed = async (name) => page.evaluate((n) => {
+        const t = document.querySelector(`.twin[data-name="${n}"]`);
+        return t && t.getAttribute("aria-pressed");
+      }, name);
+      await page.waitForFunction(() => {
+        const t = document.querySelector('.twin[data-name="Cell3"]');
+        return t && t.getAttribute("aria-pressed") === "true";
+      }, { timeout: 3000 }).catch(() => {});
+      assert.equal(await pressed("Cell3"), "true", `${where}: a picked number`);
+      assert.equal(await pressed("Cell4"), "false", `${where}: a number not picked`);
+      assert.equal(await pressed("QuickButton"), null, `${where}: Quick pick is no toggle`);
+      await page.browserContext().close();
+    }
+  });
 });

@@ -95,7 +95,8 @@ var Module = {
     startWorker();
     if (proofToVerify !== null) {
       const verdict = document.getElementById("verdict");
-      verdict.textContent = Module.verify(proofToVerify.slice(0, 3200));
+      verdict.textContent = Module.ccall("lotto_verify", "string", ["string", "number"],
+                                         [proofToVerify.slice(0, 3200), 1]);
       verdict.className = "";
     }
   },
@@ -106,11 +107,12 @@ var Module = {
   // sits on the page, and (in the test page only) a script run on an app of its own.
   dump: () => Module.ccall("lotto_dump", "string", [], []),
   targets: () => JSON.parse(Module.ccall("lotto_targets", "string", [], [])),
+  texts: () => JSON.parse(Module.ccall("lotto_texts", "string", [], [])),
   buttons: () => JSON.parse(Module.ccall("lotto_buttons", "string", [], [])),
   view: () => JSON.parse(Module.ccall("lotto_view", "string", [], [])),
   canvasBox: () => JSON.parse(Module.ccall("lotto_canvas", "string", [], [])),
   screen: () => Module.ccall("lotto_screen", "string", [], []),
-  verify: (proof) => Module.ccall("lotto_verify", "string", ["string"], [proof]),
+  verify: (proof) => Module.ccall("lotto_verify", "string", ["string", "number"], [proof, 0]),
   tr: (text) => Module.ccall("lotto_tr", "string", ["string"], [text]),
   runScript: (text, seed) => Module.ccall("lotto_run_script", "string", ["string", "number"],
                                           [text, seed === undefined ? -1 : seed]),
@@ -119,10 +121,19 @@ var Module = {
 // ---- for screen readers, keyboards and switches ----
 
 const announcer = document.getElementById("announce");
+let pending = null;  // the next words, still to be said
 function announce(text) {
   // A repeated text is still news: clear, then say it on the next turn.
   announcer.textContent = "";
-  setTimeout(() => { announcer.textContent = text; }, 50);
+  clearTimeout(pending);
+  pending = setTimeout(() => { announcer.textContent = text; }, 50);
+}
+// A new screen: its title is the page's heading, and nothing said about the last one lingers.
+const heading = document.querySelector("h1");
+function followTitle(title) {
+  clearTimeout(pending);
+  announcer.textContent = "";
+  heading.textContent = title || "Lotto Draw";
 }
 const twins = new Map();
 let said = null;  // what the live region last reported, to tell what changed
@@ -135,6 +146,7 @@ function numbersSentence(balls) {
 function followView(view) {
   const before = said;
   said = view;
+  if (!before || view.title !== before.title) followTitle(view.title);
   if (!before) return;
   if (view.advert !== before.advert) announce(view.advert ? tr("Advert shown.") : tr("Advert closed."));
   if (view.rolling && !before.rolling) announce(tr("Drawing…"));
@@ -236,6 +248,8 @@ function followButtons(buttons, view) {
     }
     twin.lottoBox = b.box;
     twin.setAttribute("aria-label", b.caption);
+    if (b.pressed === undefined) twin.removeAttribute("aria-pressed");
+    else twin.setAttribute("aria-pressed", b.pressed ? "true" : "false");
     twin.dataset.name = b.name;
     Object.assign(twin.style, { left: box.left + b.box[0] + "px", top: box.top + b.box[1] + "px",
                                 width: b.box[2] + "px", height: b.box[3] + "px" });

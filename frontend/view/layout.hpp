@@ -285,8 +285,8 @@ struct Layout {
   bool rolling = false;                // the balls are rolling
   float width = engine::kCanvasWidth;  // the canvas laid out on
   float height = engine::kCanvasHeight;
-  // The least text size, in canvas pixels, for this output: no text is drawn smaller, none is
-  // made smaller than this to fit its room.
+  // The least text size, in canvas pixels, for this output (0 for none): every item's text is
+  // laid out at least this large, and its room is to be wide enough to draw it so.
   float least_text = 0.0f;
   std::vector<char> paired;  // per object: drawn as part of a ball
   std::vector<int> columns;  // per item, while a landscape output folds the screen

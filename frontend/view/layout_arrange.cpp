@@ -398,7 +398,7 @@ void slip(Layout& layout) {
   const int control_rows = (controls + 1) / 2;
   const float controls_h = static_cast<float>(control_rows) * (control_h + kButtonSpacing);
   const float left_w =
-      std::max(control_w[0] + kButtonSpacing + control_w[1], (w - 3.0f * kMargin) * 0.33f);
+      std::max(control_w[0] + kButtonSpacing + control_w[1], (w - 3.0f * kMargin) * 0.3f);
   // The grid's room, and the columns that let it be largest there.
   const float room_x = kMargin * 2.0f + left_w;
   const float room_w = w - room_x - kMargin;
@@ -447,7 +447,9 @@ void slip(Layout& layout) {
       item.box.y = control_y + static_cast<float>(control / 2) * (control_h + kButtonSpacing);
       ++control;
     } else {
-      item.box = {kMargin, text_y, left_w, item.box.h};
+      // A caption may use the margins either side of the left part: its text stays readable
+      // at a turned phone's size without narrowing the grid.
+      item.box = {kMargin * 0.25f, text_y, left_w + kMargin * 1.5f, item.box.h};
       text_y += item.box.h;
     }
   }

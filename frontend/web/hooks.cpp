@@ -15,9 +15,12 @@ std::string buttons_json(const window::Window& window) {
       continue;
     }
     std::string name(view::target_name(item));
+    // In words: a screen reader reads "×" as a letter, not as what it does.
     std::string caption(close  ? view::close_advert_caption()
                         : mute ? view::sound_state(item.as<view::Item::Mute>()->muted)
-                               : item.text);
+                        : item.role() == engine::ButtonRole::BannerClose
+                            ? view::close_banner_caption()
+                            : item.text);
     if (caption.empty()) {
       caption = name;
     }
@@ -25,6 +28,10 @@ std::string buttons_json(const window::Window& window) {
     out.push_back({{"name", std::move(name)},
                    {"caption", std::move(caption)},
                    {"box", {box.x, box.y, box.w, box.h}}});
+    // A number of the ticket's slip is pressed while it is on the ticket.
+    if (const auto* button = item.as<view::Item::Button>(); button != nullptr && button->toggle) {
+      out.back()["pressed"] = button->picked;
+    }
   }
   return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -43,8 +50,19 @@ std::string view_json(const window::Window& window) {
                      {"text", std::move(shown)},
                      {"number", ball->number}});
   }
-  nlohmann::json out = {
-      {"rolling", layout.rolling}, {"advert", layout.interstitial}, {"balls", std::move(balls)}};
+  // The screen's title, as the page's heading: a game's name, a menu's, the ticket's line.
+  std::string title;
+  for (const view::Item& item : layout.items) {
+    if (item.object != nullptr && item.kind() == view::Item::Kind::Text &&
+        (item.object->name() == "Title" || item.object->name() == "GameName")) {
+      title = item.text;
+      break;
+    }
+  }
+  nlohmann::json out = {{"rolling", layout.rolling},
+                        {"advert", layout.interstitial},
+                        {"title", std::move(title)},
+                        {"balls", std::move(balls)}};
   // A revealed draw's link, where its line is drawn (CSS pixels from the canvas's top left), for
   // the page's own link over it; and whether the keyboard's focus is on the last pressable thing,
   // so that the next Tab goes on to the link.

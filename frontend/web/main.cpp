@@ -200,6 +200,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
   return session->reply.c_str();
 }
 
+// Every text the page shows now, as drawn, in CSS pixels from the canvas's top left corner:
+// [{"name": ..., "text": ..., "size": font px, "box": [x, y, w, h], "room": [x, y, w, h]}].
+// Tests hold each to a readable size and to its room, as they hold targets to a fingertip.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_texts() {
+  if (session == nullptr) {
+    return "[]";
+  }
+  nlohmann::json out = nlohmann::json::array();
+  for (const window::Window::ShownText& t : session->window->texts()) {
+    out.push_back({{"name", t.name},
+                   {"text", t.text},
+                   {"size", t.size},
+                   {"box", {t.drawn.x, t.drawn.y, t.drawn.w, t.drawn.h}},
+                   {"room", {t.room.x, t.room.y, t.room.w, t.room.h}}});
+  }
+  session->reply = out.dump();
+  return session->reply.c_str();
+}
+
 // The page's twins of the on-screen buttons and its live region (frontend/web/hooks.hpp).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_buttons() {
   if (session == nullptr) {
@@ -248,7 +267,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_canvas() {
 
 // The page's `Module.verify(proof)`, and its `?verify=` link: the draw recomputed from its proof
 // with this page's screens, as `lotto verify` does, in the same one line.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_verify(const char* text) {
+// With `titled`, as the page's own verdict shows it to a player: the game by its title, which
+// the player knows, rather than by its screen's name, which `lotto verify` and tests compare.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_verify(const char* text, int titled) {
   static std::string reply;
   if (session == nullptr) {
     reply = "refused: the game has not loaded";
@@ -267,7 +288,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_verify(const char* text) {
   const auto game = std::find_if(screens.begin(), screens.end(), [&](const engine::ScreenData& s) {
     return s.name == proof->game;
   });
-  if (game != screens.end() && message.rfind(proof->game + ":", 0) == 0) {
+  if (titled != 0 && game != screens.end() && message.rfind(proof->game + ":", 0) == 0) {
     message.replace(0, proof->game.size(), app::game_title(*game));
   }
   reply = (v.kind == app::Verdict::Verified ? "verified: " : "refused: ") + message;
