@@ -145,15 +145,34 @@ TEST(RecordEnds, AReplayOfARecordCutShortSaysSoOnceAndSucceeds) {
   EXPECT_EQ(replay(whole, err), 0);
   EXPECT_EQ(err, "");
   // Killed after its first lines, or after its last frames but before the closing line.
-  for (const auto& cut :
-       {whole.substr(0, whole.find("seed")), whole.substr(0, whole.find("# the session ended"))}) {
+  for (const auto& cut : {whole.substr(0, whole.find("\nseed") + 1),
+                          whole.substr(0, whole.find("# the session ended"))}) {
     EXPECT_EQ(replay(cut, err), 0);
     EXPECT_NE(err.find("session.txt: the recorded session did not finish"), std::string::npos)
         << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
-  // A script that is no record needs no closing line.
+  // Cut anywhere inside a line, a command word or the closing line itself: the whole commands
+  // before the cut replay, and the part of a line is said and left out, never run as a command
+  // nor taken for the closing line.
+  const std::size_t press = whole.find("TimedButton");
+  ASSERT_NE(press, std::string::npos) << whole;
+  const std::size_t closing = whole.find("# the session ended");
+  for (const std::size_t at : {press + 3, press, closing + 5, whole.size() - 3, whole.size() - 2}) {
+    const std::string cut = whole.substr(0, at);
+    EXPECT_EQ(replay(cut, err), 0) << cut;
+    EXPECT_NE(err.find("the record's last line is cut short; it is left out"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("the recorded session did not finish"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  }
+  // A finished record that gained a blank line at its end is still finished.
+  EXPECT_EQ(replay(whole + "\n", err), 0);
+  EXPECT_EQ(err, "");
+  // A script that is no record needs no closing line, nor a newline at its end.
   EXPECT_EQ(replay("frames 3\n", err), 0);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(replay("frames 3", err), 0);
   EXPECT_EQ(err, "");
 }
 

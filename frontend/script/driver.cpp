@@ -306,7 +306,9 @@ constexpr std::size_t kMaxLine = 65536;
 // be, and a stream that never ends stops with a message instead of running for ever.
 class Lines {
  public:
-  enum Got { kLine, kEnd, kLongLine, kTooLarge };
+  // kCut: the last line, without its newline. A script may end so; a record never does (each
+  // of its lines is written whole), so in a record it is a line cut short.
+  enum Got { kLine, kCut, kEnd, kLongLine, kTooLarge };
   explicit Lines(std::istream& in) : in_(in) {}
   Got next(std::string& line) {
     if (!ahead_.empty()) {
@@ -368,7 +370,7 @@ class Lines {
         return kLongLine;
       }
     }
-    return any ? kLine : kEnd;
+    return any ? kCut : kEnd;
   }
 
   std::istream& in_;
@@ -410,6 +412,24 @@ void said_unfinished(std::ostream& err, const std::string& source, std::size_t l
       << '\n';
 }
 
+// A record killed or starved of disk mid-line: the commands before the cut replay, and the part
+// of a line after them is taken for no command (nor for the closing line).
+void said_cut(std::ostream& err, const std::string& source, std::size_t line_number) {
+  err << "lotto run: " << engine::echo_path(source)
+      << engine::printable(":" + std::to_string(line_number) +
+                           ": the record's last line is cut short; it is left out")
+      << '\n';
+}
+
+// A record's closing line, whole: the words and the frame number it ends at.
+bool is_closing(const std::string& line) {
+  if (!begins(line, kRecordLastLine)) {
+    return false;
+  }
+  const std::string_view frame = std::string_view(line).substr(kRecordLastLine.size());
+  return !frame.empty() && frame.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 int run_lines(app::App& app, Lines& script, const std::string& source, std::ostream& out,
               std::ostream& err, const Limits& limits, std::optional<std::string> first,
               std::size_t line_number, bool record = false) {
@@ -437,7 +457,7 @@ int run_lines(app::App& app, Lines& script, const std::string& source, std::ostr
     return code;
   };
   if (first) {
-    closed = begins(*first, kRecordLastLine);
+    closed = is_closing(*first);
     if (const auto code = after(runner.command(*first, line_number))) {
       return *code;
     }
@@ -445,10 +465,15 @@ int run_lines(app::App& app, Lines& script, const std::string& source, std::ostr
   std::string line;
   for (Lines::Got got; (got = script.next(line)) != Lines::kEnd;) {
     ++line_number;
-    if (got != Lines::kLine) {
+    if (got != Lines::kLine && got != Lines::kCut) {
       return unreadable(got, err, source, line_number);
     }
-    if (begins(line, kRecordLastLine)) {
+    if (got == Lines::kCut && record) {
+      said_cut(err, source, line_number--);
+      closed = false;
+      break;
+    }
+    if (is_closing(line)) {
       closed = true;
     } else if (line.find_first_not_of(" \t\r") != std::string::npos) {
       closed = false;
@@ -483,8 +508,12 @@ int run(const Options& options, std::istream& script, const std::string& source,
   std::string line;
   for (Lines::Got got; (got = lines.next(line)) != Lines::kEnd;) {
     ++line_number;
-    if (got != Lines::kLine) {
+    if (got != Lines::kLine && got != Lines::kCut) {
       return unreadable(got, err, source, line_number);
+    }
+    if (got == Lines::kCut && record) {
+      said_cut(err, source, line_number--);
+      break;
     }
     record = record || (line_number == 1 && line == kRecordFirstLine);
     const auto w = words(line.substr(0, line.find('#')));
