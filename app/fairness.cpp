@@ -517,85 +517,70 @@ host::DrawResult as_shown(host::DrawResult r, fair::Format format) {
 
 Verdict verify(const std::vector<engine::ScreenData>& screens, const fair::Proof& p) {
   Verdict v;
+  v.game = p.game;
+  v.made_by = p.version;
+  v.rules = p.rules;
+  v.input = p.input;
+  const auto refused = [&](Verdict::Why why) {
+    v.why = why;
+    return v;
+  };
   // The older format is 0.2.0's, whose scheme this program still makes to the bit: its proofs
   // verify here whatever this program's version.
   const bool old_release = p.format == fair::Format::Old && p.version == "0.2.0";
   if (p.version != version() && !old_release) {
-    v.message = "version: the draw was made by lotto " + p.version + " and this is lotto " +
-                std::string(version()) + ", whose draws may differ; verify it with that version";
-    return v;
+    return refused(Verdict::Why::OtherVersion);
   }
   const auto at = std::find_if(screens.begin(), screens.end(),
                                [&](const engine::ScreenData& s) { return s.name == p.game; });
   if (at == screens.end() || !game_of(*at)) {
-    const std::string other = changed_game(screens, p);
-    v.message = "game: this build has no game \"" + p.game + "\"" +
-                (other.empty() ? "" : "; the commitment is for " + other);
-    return v;
+    v.other = changed_game(screens, p);
+    return refused(Verdict::Why::NoSuchGame);
   }
   const Game g = *game_of(*at);
   const fair::Commit w = commit_for(p, p.game, g);
   const bool committed = fair::commitment(p.secret, w) == p.commitment;
   // Another game's commitment is looked for only where this game's does not hold: a secret
   // committed for one game is not also committed for another.
-  const std::string other = committed ? std::string() : changed_game(screens, p);
-  if (!other.empty()) {
-    v.message = "game: changed; the commitment is for " + other + ", not " + p.game;
-    return v;
+  v.other = committed ? std::string() : changed_game(screens, p);
+  if (!v.other.empty()) {
+    return refused(Verdict::Why::GameChanged);
   }
   // The rules next: under other rules a ticket may no longer fit, and the input is not to blame.
   if (p.format == fair::Format::Ruled && fair::rules_name(w.rules) != p.rules) {
-    v.message = "rules: changed; the draw was made under rules " + p.rules + ", and this build's " +
-                p.game + " draws under rules " + fair::rules_name(w.rules);
-    return v;
+    v.build_rules = fair::rules_name(w.rules);
+    return refused(Verdict::Why::RulesChanged);
   }
-  std::string why;
-  if (!fair::parse_canonical_input(p.input, ticket_shape(g), why)) {
-    v.message = "input: " + why;
-    return v;
+  if (!fair::parse_canonical_input(p.input, ticket_shape(g), v.input_problem)) {
+    return refused(Verdict::Why::BadInput);
   }
   if (p.derived && fair::derived_secret(p.derived->seed, p.derived->opening) != p.secret) {
-    v.message = "secret: changed; it is not the secret seed " + std::to_string(p.derived->seed) +
-                " gives its opening " + std::to_string(p.derived->opening) +
-                ", which the proof says it is";
-    return v;
+    v.seed = p.derived->seed;
+    v.opening = p.derived->opening;
+    return refused(Verdict::Why::SecretNotSeeded);
   }
   // The numbers from the seed by the draw's own rules: nothing is rolled, shown or played.
   const auto result = computed_draw(g, fair::draw_seed(p.secret, p.input, w));
   if (!result) {
-    v.message = "game: the draw of \"" + p.game + "\" did not finish";
-    return v;
+    return refused(Verdict::Why::DidNotFinish);
   }
   v.result = as_shown(*result, p.format);
-  const std::string drawn = fair::numbers_text(v.result.main.span(), v.result.bonus.span());
+  v.drawn = fair::numbers_text(v.result.main.span(), v.result.bonus.span());
+  v.shown = p.numbers.value_or("");
   if (!committed) {
-    if (!other.empty()) {
-      v.message = "game: changed; the commitment is for " + other + ", not " + p.game;
-    } else if (p.numbers && *p.numbers == drawn) {
-      // The secret still makes the numbers the reveal showed: the commitment is what changed.
-      v.message = "commitment: changed; it is not the one this secret was committed with";
-    } else {
-      v.message =
-          "secret: changed; it does not match the commitment shown before the ticket was given";
-    }
-    return v;
+    // The secret still making the numbers the reveal showed: the commitment is what changed.
+    return refused(p.numbers && *p.numbers == v.drawn ? Verdict::Why::CommitmentChanged
+                                                      : Verdict::Why::SecretChanged);
   }
-  if (p.numbers && *p.numbers != drawn) {
-    v.message = "input: changed, or the numbers; this secret with input \"" + p.input +
-                "\" draws " + drawn + ", not " + *p.numbers;
-    return v;
+  if (p.numbers && *p.numbers != v.drawn) {
+    return refused(Verdict::Why::NumbersDiffer);
   }
   v.kind = Verdict::Verified;
-  v.message = p.game + ": " + fair::show_numbers(v.result.main.span(), v.result.bonus.span());
   // What the verdict shows, and no more: whoever saw the commitment before giving the input
   // knows these numbers were not chosen for it.
-  if (p.format == fair::Format::Old) {
-    v.message += "; an older proof, which names neither the rules nor how its secret was made";
-  } else if (p.derived) {
-    v.message += "; seeded: anyone who knows the seed knows the secret";
-  } else {
-    v.message += "; these numbers follow from the secret committed before your input";
-  }
+  v.shows = p.format == fair::Format::Old ? Verdict::Shows::Older
+            : p.derived                   ? Verdict::Shows::Seeded
+                                          : Verdict::Shows::Committed;
   return v;
 }
 

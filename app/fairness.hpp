@@ -213,12 +213,42 @@ std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData
 std::optional<host::DrawResult> computed_draw(const Game& game,
                                               const std::array<std::uint32_t, 8>& seed);
 
-// What `lotto verify` concludes about a proof.
+// What `lotto verify` concludes about a proof, as facts: whoever shows it makes the words.
 struct Verdict {
   enum Kind { Verified, Refused } kind = Refused;
-  // The numbers and what they show when verified, else which part was changed and how.
-  std::string message;
-  host::DrawResult result;
+  // Which part of the proof a refusal blames, and how.
+  enum class Why : std::uint8_t {
+    None,               // verified
+    OtherVersion,       // made_by: another version of lotto made the draw
+    NoSuchGame,         // the build has no game by the proof's name (other: the commitment's)
+    GameChanged,        // the commitment is another game's (other)
+    RulesChanged,       // made under rules `rules`, and the game draws under `build_rules`
+    BadInput,           // the input is not one the game takes: `input_problem` says how
+    SecretNotSeeded,    // the secret is not the one the proof's seed and opening give
+    DidNotFinish,       // the game's draw does not finish
+    CommitmentChanged,  // the secret still makes the shown numbers; the commitment differs
+    SecretChanged,      // the secret does not match the commitment
+    NumbersDiffer,      // the secret with that input draws `drawn`, not the shown numbers
+  } why = Why::None;
+  // What a verified draw shows about its secret.
+  enum class Shows : std::uint8_t {
+    Committed,  // a secret committed before the player's input
+    Seeded,     // a secret that follows from a seed anyone may know
+    Older,      // an older proof, naming neither its rules nor how its secret was made
+  } shows = Shows::Committed;
+
+  std::string game;           // the proof's game (its screen's name)
+  std::string other;          // the game the commitment is for, when it is another's
+  std::string made_by;        // the version of lotto the proof names
+  std::string rules;          // the rules the proof names
+  std::string build_rules;    // the rules this build's game draws under
+  std::string input;          // the proof's input
+  std::string input_problem;  // how the input is wrong, for BadInput
+  std::uint64_t seed = 0;     // the seed and the opening the proof's secret is said to follow from
+  std::uint64_t opening = 0;
+  std::string drawn;        // the numbers drawn, as a proof writes them
+  std::string shown;        // the numbers the proof says the reveal showed
+  host::DrawResult result;  // the numbers, when verified
 };
 Verdict verify(const std::vector<engine::ScreenData>& screens, const fair::Proof& proof);
 

@@ -18,6 +18,50 @@
 
 namespace cli {
 
+std::string verdict_text(const app::Verdict& v) {
+  using Why = app::Verdict::Why;
+  switch (v.why) {
+    case Why::None:
+      break;
+    case Why::OtherVersion:
+      return "version: the draw was made by lotto " + v.made_by + " and this is lotto " +
+             std::string(app::version()) + ", whose draws may differ; verify it with that version";
+    case Why::NoSuchGame:
+      return "game: this build has no game \"" + v.game + "\"" +
+             (v.other.empty() ? "" : "; the commitment is for " + v.other);
+    case Why::GameChanged:
+      return "game: changed; the commitment is for " + v.other + ", not " + v.game;
+    case Why::RulesChanged:
+      return "rules: changed; the draw was made under rules " + v.rules + ", and this build's " +
+             v.game + " draws under rules " + v.build_rules;
+    case Why::BadInput:
+      return "input: " + v.input_problem;
+    case Why::SecretNotSeeded:
+      return "secret: changed; it is not the secret seed " + std::to_string(v.seed) +
+             " gives its opening " + std::to_string(v.opening) + ", which the proof says it is";
+    case Why::DidNotFinish:
+      return "game: the draw of \"" + v.game + "\" did not finish";
+    case Why::CommitmentChanged:
+      return "commitment: changed; it is not the one this secret was committed with";
+    case Why::SecretChanged:
+      return "secret: changed; it does not match the commitment shown before the ticket was given";
+    case Why::NumbersDiffer:
+      return "input: changed, or the numbers; this secret with input \"" + v.input + "\" draws " +
+             v.drawn + ", not " + v.shown;
+  }
+  std::string text =
+      v.game + ": " + fair::show_numbers(v.result.main.span(), v.result.bonus.span());
+  switch (v.shows) {
+    case app::Verdict::Shows::Older:
+      return text + "; an older proof, which names neither the rules nor how its secret was made";
+    case app::Verdict::Shows::Seeded:
+      return text + "; seeded: anyone who knows the seed knows the secret";
+    case app::Verdict::Shows::Committed:
+      break;
+  }
+  return text + "; these numbers follow from the secret committed before your input";
+}
+
 namespace {
 
 // The longest line of a batch on standard input, as for a script's line: far more than any
@@ -34,7 +78,7 @@ int verify_one(const std::vector<engine::ScreenData>& screens, std::string_view 
     return cli::kBadCommand;
   }
   const app::Verdict v = app::verify(screens, *proof);
-  out << (v.kind == app::Verdict::Verified ? "verified: " : "refused: ") << v.message << '\n';
+  out << (v.kind == app::Verdict::Verified ? "verified: " : "refused: ") << verdict_text(v) << '\n';
   return v.kind == app::Verdict::Verified ? cli::kOk : cli::kRuntimeError;
 }
 

@@ -6,7 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "app/fairness.hpp"
+
 namespace cli {
+
+// A verdict's line after "verified: " or "refused: ": the numbers and what they show, or which
+// part of the proof was changed and how.
+std::string verdict_text(const app::Verdict& verdict);
 
 // `lotto verify`: a proof as one token (or link), as its parts, or one a line from `in` ("-").
 struct VerifyOptions {

@@ -15,6 +15,7 @@
 #include "app/app.hpp"
 #include "app/fairness.hpp"
 #include "cli/environment.hpp"
+#include "cli/fair_commands.hpp"
 #include "cli_run.hpp"
 #include "environment.hpp"
 #include "fair/proof.hpp"
@@ -117,10 +118,17 @@ TEST(CheckLink, TheRevealsLinkCarriesItsProofAndVerifies) {
     ASSERT_TRUE(proof) << why;
     EXPECT_EQ(proof->input, fair::input_text(d.ticket)) << game;
     const app::Verdict v = app::verify(a->engine().build(), *proof);
-    EXPECT_EQ(v.kind, app::Verdict::Verified) << game << ": " << v.message;
+    EXPECT_EQ(v.kind, app::Verdict::Verified) << game << ": " << static_cast<int>(v.why);
     const auto cli = run_lotto({"verify", d.link});
     EXPECT_EQ(cli.code, 0) << cli.out << cli.err;
-    EXPECT_EQ(cli.out, "verified: " + v.message + "\n");
+    EXPECT_EQ(cli.out, "verified: " + cli::verdict_text(v) + "\n");
+    // The page names the game by its title, and says the rest as the terminal does.
+    const auto& screen =
+        a->engine().build()[static_cast<std::size_t>(a->engine().find_screen(game))];
+    const std::string title = app::game_title(screen);
+    EXPECT_EQ(
+        view::verdict_line(v, title) + "\n",
+        "verified: " + title + cli.out.substr(std::string("verified: ").size() + game.size()));
   }
   // Before the reveal there is nothing to link to.
   ASSERT_TRUE(a->engine().open("PlayScreenOZlotto"));

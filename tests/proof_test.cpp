@@ -331,6 +331,7 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
   };
   const auto ok = verdict(p.proof);
   ASSERT_EQ(ok.code, 0) << ok.out << ok.err;
+  using Why = app::Verdict::Why;
   EXPECT_EQ(ok.out, "verified: PlayScreenPowerLotto: " +
                         fair::show_numbers(p.result.main.span(), p.result.bonus.span()) +
                         "; these numbers follow from the secret committed before your input\n");
@@ -360,24 +361,32 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
   const struct {
     const char* what;
     const fair::Proof& proof;
+    app::Verdict::Why why;
     const char* says;
   } cases[] = {
-      {"secret", secret, "refused: secret: changed"},
-      {"commitment", commitment, "refused: commitment: changed"},
-      {"game", game, "refused: game: changed; the commitment is for PlayScreenPowerLotto"},
-      {"not a game", unknown, "refused: game: this build has no game \"Home\""},
-      {"version", version, "refused: version: the draw was made by lotto 0.1.9"},
-      {"input", input, "refused: input: changed"},
-      {"confirming value", confirm, "refused: input: changed"},
-      {"confirming value dropped", unconfirmed, "refused: input: changed"},
-      {"numbers", numbers, "refused: input: changed, or the numbers"},
-      {"rules", rules, "refused: rules: changed; the draw was made under rules 0123456789abcdef"},
-      {"made", made, "refused: secret: changed; it is not the secret seed 1 gives its opening 0"},
+      {"secret", secret, Why::SecretChanged, "refused: secret: changed"},
+      {"commitment", commitment, Why::CommitmentChanged, "refused: commitment: changed"},
+      {"game", game, Why::GameChanged,
+       "refused: game: changed; the commitment is for PlayScreenPowerLotto"},
+      {"not a game", unknown, Why::NoSuchGame, "refused: game: this build has no game \"Home\""},
+      {"version", version, Why::OtherVersion, "refused: version: the draw was made by lotto 0.1.9"},
+      {"input", input, Why::NumbersDiffer, "refused: input: changed"},
+      {"confirming value", confirm, Why::NumbersDiffer, "refused: input: changed"},
+      {"confirming value dropped", unconfirmed, Why::NumbersDiffer, "refused: input: changed"},
+      {"numbers", numbers, Why::NumbersDiffer, "refused: input: changed, or the numbers"},
+      {"rules", rules, Why::RulesChanged,
+       "refused: rules: changed; the draw was made under rules 0123456789abcdef"},
+      {"made", made, Why::SecretNotSeeded,
+       "refused: secret: changed; it is not the secret seed 1 gives its opening 0"},
   };
   for (const auto& c : cases) {
     const auto r = verdict(c.proof);
     EXPECT_EQ(r.code, 1) << c.what << ": " << r.out << r.err;
     EXPECT_EQ(r.out.rfind(c.says, 0), 0u) << c.what << ": " << r.out;
+    // The verdict names the part as a fact; the page words a refusal as the terminal does.
+    const app::Verdict v = app::verify(screens, c.proof);
+    EXPECT_EQ(v.why, c.why) << c.what;
+    EXPECT_EQ(view::verdict_line(v, "Power Lotto") + "\n", r.out) << c.what;
   }
   // One spelling per draw: the same ticket and value written any other way, a ticket that is
   // not this game's, or a confirming value out of its bounds, is refused naming the input, so
@@ -590,7 +599,7 @@ TEST(FairDrawsDocument, ItsRulesAndTestVectorsAreWhatTheProgramMakes) {
     p.commitment = *fair::from_hex(v[4]);
     p.numbers = v[7];
     EXPECT_EQ(app::verify(build.screens, p).kind, app::Verdict::Verified)
-        << app::verify(build.screens, p).message;
+        << static_cast<int>(app::verify(build.screens, p).why);
   }
   EXPECT_TRUE(drew_on) << "no vector shows a pool that draws on";
 }

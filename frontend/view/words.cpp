@@ -80,6 +80,52 @@ std::string check_note(const app::Draw& draw) {
   return fill(tr("Check this draw: {0}"), {fair::shown_link(draw.link, kShown)});
 }
 
+std::string verdict_line(const app::Verdict& v, std::string_view title) {
+  using Why = app::Verdict::Why;
+  switch (v.why) {
+    case Why::None:
+      break;
+    case Why::OtherVersion:
+      return "refused: version: the draw was made by lotto " + v.made_by + " and this is lotto " +
+             std::string(app::version()) + ", whose draws may differ; verify it with that version";
+    case Why::NoSuchGame:
+      return "refused: game: this build has no game \"" + v.game + "\"" +
+             (v.other.empty() ? "" : "; the commitment is for " + v.other);
+    case Why::GameChanged:
+      return "refused: game: changed; the commitment is for " + v.other + ", not " + v.game;
+    case Why::RulesChanged:
+      return "refused: rules: changed; the draw was made under rules " + v.rules +
+             ", and this build's " + v.game + " draws under rules " + v.build_rules;
+    case Why::BadInput:
+      return "refused: input: " + v.input_problem;
+    case Why::SecretNotSeeded:
+      return "refused: secret: changed; it is not the secret seed " + std::to_string(v.seed) +
+             " gives its opening " + std::to_string(v.opening) + ", which the proof says it is";
+    case Why::DidNotFinish:
+      return "refused: game: the draw of \"" + v.game + "\" did not finish";
+    case Why::CommitmentChanged:
+      return "refused: commitment: changed; it is not the one this secret was committed with";
+    case Why::SecretChanged:
+      return "refused: secret: changed; it does not match the commitment shown before the "
+             "ticket was given";
+    case Why::NumbersDiffer:
+      return "refused: input: changed, or the numbers; this secret with input \"" + v.input +
+             "\" draws " + v.drawn + ", not " + v.shown;
+  }
+  // A player knows the game by its title, not by the name of its screen's file.
+  std::string line = "verified: " + std::string(title) + ": " +
+                     fair::show_numbers(v.result.main.span(), v.result.bonus.span());
+  switch (v.shows) {
+    case app::Verdict::Shows::Older:
+      return line + "; an older proof, which names neither the rules nor how its secret was made";
+    case app::Verdict::Shows::Seeded:
+      return line + "; seeded: anyone who knows the seed knows the secret";
+    case app::Verdict::Shows::Committed:
+      break;
+  }
+  return line + "; these numbers follow from the secret committed before your input";
+}
+
 namespace {
 
 // The sentences the lower layers store in labels, in English with their values in place: the

@@ -38,6 +38,10 @@ std::string check_note(const app::Draw& draw);
 // in it (a number, "??") is the same in every language and shown as it is.
 std::string_view shown_text(std::string_view text);
 
+// The page's verdict on a proof, in one line: "verified: " and the game by its title (`title`),
+// its numbers and what they show, or "refused: " and which part was changed and how.
+std::string verdict_line(const app::Verdict& verdict, std::string_view title);
+
 // An advert's own text: a test advert says so.
 std::string_view advert_text(bool test);
 

@@ -283,15 +283,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_verify(const char* text, int t
   }
   const std::vector<engine::ScreenData>& screens = session->app->engine().build();
   const app::Verdict v = app::verify(screens, *proof);
-  // A player knows the game by its title, not by the name of its screen's file.
-  std::string message = v.message;
   const auto game = std::find_if(screens.begin(), screens.end(), [&](const engine::ScreenData& s) {
     return s.name == proof->game;
   });
-  if (titled != 0 && game != screens.end() && message.rfind(proof->game + ":", 0) == 0) {
-    message.replace(0, proof->game.size(), app::game_title(*game));
-  }
-  reply = (v.kind == app::Verdict::Verified ? "verified: " : "refused: ") + message;
+  reply = view::verdict_line(
+      v, titled != 0 && game != screens.end() ? app::game_title(*game) : proof->game);
   return reply.c_str();
 }
 
