@@ -127,22 +127,24 @@ bool default_data(std::string& screens, std::string& ads_config, std::ostream& e
 
 // The player's data folder for the history, or none (said once) when there is no home to keep it.
 std::optional<std::string> history_folder(std::ostream& err) {
-  std::string why;
-  auto folder = player_data_folder_to_keep(why);
+  auto folder = player_data_folder_to_keep();
   if (!folder) {
-    err << "lotto: the draws are not kept: " << why << '\n';
+    err << "lotto: the draws are not kept: " << folder.problem().text() << '\n';
+    return std::nullopt;
   }
-  return folder;
+  return std::move(folder).value();
 }
 
 // The page the session's links point to, from LOTTO_VERIFY_URL. False, with the message written
 // as `who`, when the variable's value cannot start a link.
 bool link_base(std::optional<std::string>& base, std::ostream& err, std::string_view who) {
-  std::string why;
-  if (!link_base_from_environment(base, why)) {
-    err << who << ": " << why << '\n';
+  auto found = link_base_from_environment();
+  if (!found) {
+    err << who << ": " << found.problem().text() << '\n';
+    base.reset();
     return false;
   }
+  base = std::move(found).value();
   return true;
 }
 

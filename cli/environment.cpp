@@ -89,16 +89,16 @@ std::string missing_data_folder(const app::DataFolderMissing& missing) {
          kDataFolderVariable + " or name the files with --screens DIR and --ads-config FILE";
 }
 
-std::optional<std::string> player_data_folder(std::string& why) {
+engine::Result<std::string> player_data_folder() {
   auto folder = app::player_data_folder(variable("XDG_DATA_HOME"), home());
   if (!folder) {
-    why = "neither XDG_DATA_HOME nor HOME is set, and the account has no home";
+    return engine::Problem::of(engine::Code::NoHome);
   }
-  return folder;
+  return std::move(*folder);
 }
 
-std::optional<std::string> player_data_folder_to_keep(std::string& why) {
-  auto folder = player_data_folder(why);
+engine::Result<std::string> player_data_folder_to_keep() {
+  auto folder = player_data_folder();
   if (!folder) {
     return folder;
   }
@@ -109,27 +109,27 @@ std::optional<std::string> player_data_folder_to_keep(std::string& why) {
                : std::filesystem::path(home());
   std::error_code ec;
   if (!std::filesystem::is_directory(base, ec)) {
-    why = (from_xdg ? std::string("the folder XDG_DATA_HOME lies in, ")
-                    : std::string("the home folder ")) +
-          engine::path_in_quotes(base.string()) + (from_xdg ? "," : "") +
-          (std::filesystem::exists(base, ec) ? " is not a folder" : " does not exist");
-    return std::nullopt;
+    engine::Problem unfit = engine::Problem::of(engine::Code::DataHomeUnfit);
+    unfit.place = from_xdg ? "XDG_DATA_HOME" : "HOME";
+    return std::move(unfit)
+        .with("folder", base.string())
+        .with("found", std::filesystem::exists(base, ec) ? "no folder" : "nothing");
   }
   return folder;
 }
 
-bool link_base_from_environment(std::optional<std::string>& base, std::string& why) {
+engine::Result<std::optional<std::string>> link_base_from_environment() {
   const std::string_view set = variable(kLinkBaseVariable);
-  base.reset();
   if (set.empty()) {  // an empty variable is one not set, as LOTTO_DATA_DIR
-    return true;
+    return std::optional<std::string>();
   }
+  std::string why;
   if (!fair::check_link_base(set, why)) {
-    why = std::string(kLinkBaseVariable) + " " + engine::in_quotes(set) + ": " + why;
-    return false;
+    engine::Problem bad = engine::Problem::of(engine::Code::BadLinkBase);
+    bad.place = kLinkBaseVariable;
+    return std::move(bad).with("value", std::string(set)).with("reason", std::move(why));
   }
-  base = std::string(set);
-  return true;
+  return std::optional<std::string>(std::string(set));
 }
 
 }  // namespace cli

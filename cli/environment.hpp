@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/data_folder.hpp"
+#include "engine/problem.hpp"
 
 namespace cli {
 
@@ -25,20 +26,18 @@ app::DataPlaces this_program();
 std::string missing_data_folder(const app::DataFolderMissing& missing);
 
 // The player's data folder, from XDG_DATA_HOME and HOME (without HOME, the account's home in the
-// password database); empty with why when none of them names one.
-std::optional<std::string> player_data_folder(std::string& why);
+// password database); the problem NoHome when none of them names one.
+engine::Result<std::string> player_data_folder();
 
-// The player's data folder where draws are to be kept: as player_data_folder(), and empty with
-// why when the folder it lies in does not exist (the home, or the one XDG_DATA_HOME lies in),
-// since making that would make folders outside any home.
-std::optional<std::string> player_data_folder_to_keep(std::string& why);
+// The player's data folder where draws are to be kept: as player_data_folder(), and the problem
+// DataHomeUnfit (at the variable it came from) when the folder it lies in is not there (the
+// home, or the one XDG_DATA_HOME lies in), since making that would make folders outside any home.
+engine::Result<std::string> player_data_folder_to_keep();
 
-// The page a session's links point to: LOTTO_VERIFY_URL when it is set, else the placeholder;
-// empty with why (naming the variable) when the variable's value cannot start a link.
-//
-// As a result: false with why on a fault; else `base` is the address, or none when the
-// variable is not set (the link is then the proof itself).
-bool link_base_from_environment(std::optional<std::string>& base, std::string& why);
+// The page a session's links point to: LOTTO_VERIFY_URL's address, or none when the variable is
+// not set (the link is then the proof itself); the problem BadLinkBase (at the variable) when
+// its value cannot start a link.
+engine::Result<std::optional<std::string>> link_base_from_environment();
 
 // The languages the player wants, most wanted first: the one chosen in the game (kept in
 // XDG_CONFIG_HOME/lotto/language), then as gettext reads the system's: LANGUAGE's list (unless

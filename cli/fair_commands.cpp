@@ -187,10 +187,9 @@ int verify(const VerifyOptions& o, std::istream& in, std::ostream& out, std::ost
 }
 
 int history(const HistoryOptions& options, std::ostream& out, std::ostream& err) {
-  std::string why;
-  const auto folder = player_data_folder(why);
+  const auto folder = player_data_folder();
   if (!folder) {
-    err << "lotto history: " << why << "; expected the player's data folder\n";
+    err << "lotto history: " << folder.problem().text() << "; expected the player's data folder\n";
     return cli::kRuntimeError;
   }
   const app::History store(*folder);
@@ -203,11 +202,12 @@ int history(const HistoryOptions& options, std::ostream& out, std::ostream& err)
   }
   if (options.json) {
     // Each proof as the link its reveal showed, to the page LOTTO_VERIFY_URL names.
-    std::optional<std::string> base;
-    if (!link_base_from_environment(base, why)) {
-      err << "lotto history: " << why << '\n';
+    const auto found = link_base_from_environment();
+    if (!found) {
+      err << "lotto history: " << found.problem().text() << '\n';
       return cli::kBadScreens;
     }
+    const std::optional<std::string>& base = found.value();
     nlohmann::ordered_json j;
     j["file"] = store.file();
     j["kept"] = "the latest " + std::to_string(app::kHistoryCap) + " draws";

@@ -85,6 +85,12 @@ enum class Code : std::uint8_t {
   FolderUnlisted,   // the screens folder cannot be listed: fact "error"
   OpensUnlisted,    // a warning: facts "type", "screen" (the one it opens), "list"
 
+  // What the command line takes from the environment. The place is the variable.
+  NoHome,         // neither XDG_DATA_HOME nor HOME names a home, nor has the account one
+  DataHomeUnfit,  // facts "folder" (the home, or the folder XDG_DATA_HOME lies in), "found"
+                  // ("nothing" or "no folder")
+  BadLinkBase,    // facts "value", "reason": a page address that cannot start a link
+
   TooManyProblems,  // the line that closes a file's list; fact "listed"
 };
 

@@ -131,6 +131,16 @@ std::string words(const Problem& p) {
       return p.fact("type") + " opens the screen \"" + p.fact("screen") +
              "\", which the build list " + p.fact("list") +
              " lacks; that load is refused and the screen stays";
+    case Code::NoHome:
+      return "neither XDG_DATA_HOME nor HOME is set, and the account has no home";
+    case Code::DataHomeUnfit: {
+      const bool xdg = p.place == "XDG_DATA_HOME";
+      return (xdg ? "the folder XDG_DATA_HOME lies in, " : "the home folder ") +
+             path_in_quotes(p.fact("folder")) + (xdg ? "," : "") +
+             (p.fact("found") == "nothing" ? " does not exist" : " is not a folder");
+    }
+    case Code::BadLinkBase:
+      return p.place + " " + in_quotes(p.fact("value")) + ": " + p.fact("reason");
     case Code::TooManyProblems:
       return std::to_string(p.count) + " more problem" + (p.count == 1 ? "" : "s") +
              " past the first " + p.fact("listed") + ", not listed";

@@ -158,18 +158,17 @@ TEST(CheckLink, WithNoPageTheCheckIsTheProofItself) {
 // only what it is handed (none: the proof itself), whatever the environment says. One that cannot
 // start a link stops the session before it starts, naming where it came from and why.
 TEST(CheckLink, ABadAddressIsRefusedNamingWhereItCameFrom) {
-  std::string why;
   {
     ScopedEnv unset("LOTTO_VERIFY_URL", "");
-    std::optional<std::string> base = "x";
-    EXPECT_TRUE(cli::link_base_from_environment(base, why));
-    EXPECT_EQ(base, std::nullopt);
+    const auto base = cli::link_base_from_environment();
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base.value(), std::nullopt);
   }
   {
     ScopedEnv set("LOTTO_VERIFY_URL", "https://draws.invalid/check");
-    std::optional<std::string> base;
-    EXPECT_TRUE(cli::link_base_from_environment(base, why));
-    EXPECT_EQ(base, "https://draws.invalid/check");
+    const auto base = cli::link_base_from_environment();
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base.value(), "https://draws.invalid/check");
     auto a = linked_app(1, std::nullopt);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->fairness().link_base(), std::nullopt) << "the app reads no variable";
@@ -181,8 +180,11 @@ TEST(CheckLink, ABadAddressIsRefusedNamingWhereItCameFrom) {
   }
   {
     ScopedEnv bad("LOTTO_VERIFY_URL", "ftp://draws.invalid/\x1b[2J");
-    std::optional<std::string> base;
-    EXPECT_FALSE(cli::link_base_from_environment(base, why));
+    const auto refused = cli::link_base_from_environment();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.problem().code, engine::Code::BadLinkBase);
+    EXPECT_EQ(refused.problem().place, "LOTTO_VERIFY_URL");
+    const std::string why = refused.problem().text();
     EXPECT_EQ(why,
               "LOTTO_VERIFY_URL \"ftp://draws.invalid/\\x1b[2J\": character 21 is a space, a "
               "control or not ASCII; expected a plain URL");

@@ -117,13 +117,42 @@ TEST(History, ThePlayersFolderFollowsTheBaseDirectoryRules) {
   // The command line reads them; without HOME it takes the account's home.
   ScopedEnv xdg("XDG_DATA_HOME", "relative");
   ScopedEnv home("HOME", "");
-  std::string why;
   const passwd* account = ::getpwuid(::getuid());
+  const auto folder = cli::player_data_folder();
   if (account == nullptr) {  // no account database, as under node: nowhere to keep draws
-    EXPECT_EQ(cli::player_data_folder(why), std::nullopt);
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.problem().code, engine::Code::NoHome);
     return;
   }
-  EXPECT_EQ(cli::player_data_folder(why), std::string(account->pw_dir) + "/.local/share/lotto");
+  ASSERT_TRUE(folder) << folder.problem().text();
+  EXPECT_EQ(folder.value(), std::string(account->pw_dir) + "/.local/share/lotto");
+}
+
+// Draws are kept only inside a home that is there: the folder it lies in missing, or a file, is
+// refused naming the variable it came from.
+TEST(History, DrawsAreKeptOnlyWhereTheirHomeIsAFolder) {
+  const auto file = scratch_path("lotto_home_file");
+  std::ofstream(file) << "not a folder\n";
+  const struct {
+    std::optional<std::string> xdg, home;
+    const char* place;
+    std::string text;
+  } cases[] = {
+      {"/nonexistent-lotto/share", "/tmp", "XDG_DATA_HOME",
+       "the folder XDG_DATA_HOME lies in, \"/nonexistent-lotto\", does not exist"},
+      {std::nullopt, file.string(), "HOME",
+       "the home folder \"" + file.string() + "\" is not a folder"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    const auto kept = cli::player_data_folder_to_keep();
+    ASSERT_FALSE(kept) << c.place;
+    EXPECT_EQ(kept.problem().code, engine::Code::DataHomeUnfit);
+    EXPECT_EQ(kept.problem().place, c.place);
+    EXPECT_EQ(kept.problem().text(), c.text);
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(History, KeepsDrawsOldestFirstAndReadsBackWhatItWrote) {
