@@ -226,18 +226,17 @@ std::optional<std::uint64_t> Fairness::confirm_value(const Pending& pending) {
   return ms;
 }
 
-bool Fairness::set_ticket(const engine::ScreenData& screen, const fair::Ticket& ticket,
-                          std::string& why) {
+engine::Result<void> Fairness::set_ticket(const engine::ScreenData& screen,
+                                          const fair::Ticket& ticket) {
   const auto game = game_of(screen);
   if (!game) {
-    why = "\"" + screen.name + "\" is not a game";
-    return false;
+    return engine::Problem::of(engine::Code::NotAGame).with("screen", screen.name);
   }
-  if (!fair::check_ticket(ticket, ticket_shape(*game), why)) {
-    return false;
+  if (std::string why; !fair::check_ticket(ticket, ticket_shape(*game), why)) {
+    return engine::Problem::said({}, {}, std::move(why));
   }
   tickets_[screen.name] = ticket;
-  return true;
+  return {};
 }
 
 std::optional<fair::Ticket> Fairness::ticket(std::string_view game) const {
@@ -364,7 +363,11 @@ bool Fairness::keep_ticket(std::span<const std::int32_t> main, std::span<const s
   fair::Ticket t{{main.begin(), main.end()}, {bonus.begin(), bonus.end()}};
   std::sort(t.main.begin(), t.main.end());
   std::sort(t.bonus.begin(), t.bonus.end());
-  return set_ticket(*last_game_, t, why);
+  auto kept = set_ticket(*last_game_, t);
+  if (!kept) {
+    why = kept.problem().text();
+  }
+  return kept.ok();
 }
 
 host::HistorySummary Fairness::history_summary(std::size_t lines) {
@@ -420,15 +423,13 @@ void Fairness::report() {
   unreported_ = false;
 }
 
-std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData>& screens,
-                                            std::string_view game,
-                                            const std::array<std::uint32_t, 8>& seed,
-                                            std::string& why) {
+engine::Result<host::DrawResult> replay_draw(const std::vector<engine::ScreenData>& screens,
+                                             std::string_view game,
+                                             const std::array<std::uint32_t, 8>& seed) {
   const auto at = std::find_if(screens.begin(), screens.end(),
                                [&](const engine::ScreenData& s) { return s.name == game; });
   if (at == screens.end() || !game_of(*at)) {
-    why = "game: this build has no game \"" + std::string(game) + "\"";
-    return std::nullopt;
+    return engine::Problem::of(engine::Code::NotAGame).with("screen", std::string(game));
   }
   const Game g = *game_of(*at);
   engine::Engine engine(builtin_types(), screens, seeded(seed));
@@ -450,9 +451,9 @@ std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData
   const host::Component* c = component();
   auto result = c != nullptr ? g.trait->result(*c) : std::nullopt;
   if (!result) {
-    why = "game: the draw of \"" + std::string(game) + "\" did not finish";
+    return engine::Problem::of(engine::Code::DrawUnfinished).with("screen", std::string(game));
   }
-  return result;
+  return *result;
 }
 
 std::optional<host::DrawResult> computed_draw(const Game& game,

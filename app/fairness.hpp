@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/problem.hpp"
 #include "fair/proof.hpp"
 #include "host/draw_result.hpp"
 #include "host/player.hpp"
@@ -105,7 +106,9 @@ class Fairness final : public host::Player {
   // The host's steady clock in milliseconds, which the confirming values are read from.
   void set_clock(std::function<std::uint64_t()> clock) { clock_ = std::move(clock); }
   // The ticket kept for a game; checked against the game's shape.
-  bool set_ticket(const engine::ScreenData& screen, const fair::Ticket& ticket, std::string& why);
+  // NotAGame for a screen that holds none; a ticket that does not fit comes back as fair's
+  // words for it.
+  engine::Result<void> set_ticket(const engine::ScreenData& screen, const fair::Ticket& ticket);
   void clear_ticket(std::string_view game) { tickets_.erase(std::string(game)); }
   [[nodiscard]] std::optional<fair::Ticket> ticket(std::string_view game) const;
 
@@ -201,11 +204,10 @@ class Fairness final : public host::Player {
 };
 
 // Runs a game's whole draw headlessly from its seed, as a player would play it, and gives what
-// it revealed; empty with why when the game cannot be played to its end.
-std::optional<host::DrawResult> replay_draw(const std::vector<engine::ScreenData>& screens,
-                                            std::string_view game,
-                                            const std::array<std::uint32_t, 8>& seed,
-                                            std::string& why);
+// it revealed; the problem NotAGame or DrawUnfinished when the game cannot be played to its end.
+engine::Result<host::DrawResult> replay_draw(const std::vector<engine::ScreenData>& screens,
+                                             std::string_view game,
+                                             const std::array<std::uint32_t, 8>& seed);
 
 // The numbers a game's draw reveals from its seed, worked out by the rules its component draws
 // by at creation (draw::draw_numbers), without a screen, an engine or a frame; what replay_draw

@@ -85,6 +85,10 @@ enum class Code : std::uint8_t {
   FolderUnlisted,   // the screens folder cannot be listed: fact "error"
   OpensUnlisted,    // a warning: facts "type", "screen" (the one it opens), "list"
 
+  // Games and their draws.
+  NotAGame,        // fact "screen": a screen that holds no game
+  DrawUnfinished,  // fact "screen": a game whose draw did not come to its end
+
   // What the command line takes from the environment. The place is the variable.
   NoHome,         // neither XDG_DATA_HOME nor HOME names a home, nor has the account one
   DataHomeUnfit,  // facts "folder" (the home, or the folder XDG_DATA_HOME lies in), "found"

@@ -131,6 +131,10 @@ std::string words(const Problem& p) {
       return p.fact("type") + " opens the screen \"" + p.fact("screen") +
              "\", which the build list " + p.fact("list") +
              " lacks; that load is refused and the screen stays";
+    case Code::NotAGame:
+      return "\"" + p.fact("screen") + "\" is not a game";
+    case Code::DrawUnfinished:
+      return "the draw of \"" + p.fact("screen") + "\" did not finish";
     case Code::NoHome:
       return "neither XDG_DATA_HOME nor HOME is set, and the account has no home";
     case Code::DataHomeUnfit: {

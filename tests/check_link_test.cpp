@@ -106,8 +106,7 @@ TEST(CheckLink, TheRevealsLinkCarriesItsProofAndVerifies) {
   std::string why;
   ASSERT_TRUE(a->fairness().set_ticket(
       a->engine().build()[static_cast<std::size_t>(a->engine().find_screen("PlayScreenOZlotto"))],
-      {{2, 4, 6, 8, 10, 12, 14}, {3, 5}}, why))
-      << why;
+      {{2, 4, 6, 8, 10, 12, 14}, {3, 5}}));
   for (const auto& game : games) {
     const app::Draw& d = reveal(*a, game);
     ASSERT_TRUE(d.result) << game;
@@ -384,8 +383,7 @@ TEST(CheckLayout, TheDrawsLinesStayAboveTheBannerAndCoverNothing) {
       for (int n = 0; n < shape.bonus; ++n) {
         ticket.bonus.push_back(shape.bonus_low + n);
       }
-      std::string why;
-      ASSERT_TRUE(a->fairness().set_ticket(a->engine().screen()->data(), ticket, why)) << why;
+      ASSERT_TRUE(a->fairness().set_ticket(a->engine().screen()->data(), ticket));
       if (revealed) {
         reveal(*a, game);
       } else {

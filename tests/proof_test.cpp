@@ -316,8 +316,7 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
   const auto& screens = a->engine().build();
   ASSERT_TRUE(a->fairness().set_ticket(
       screens[static_cast<std::size_t>(a->engine().find_screen("PlayScreenPowerLotto"))],
-      fair::Ticket{{1, 2, 3, 4, 5, 6, 7}, {1, 2}}, why))
-      << why;
+      fair::Ticket{{1, 2, 3, 4, 5, 6, 7}, {1, 2}}));
   // As the ticket screen does: the commitment shown before the press that plays the ticket.
   std::uint64_t now = 5000;
   a->fairness().set_clock([&now] { return now; });
@@ -582,10 +581,9 @@ TEST(FairDrawsDocument, ItsRulesAndTestVectorsAreWhatTheProgramMakes) {
     std::seed_seq seeds(words.begin(), words.end());
     std::mt19937 twister(seeds);
     EXPECT_EQ(std::to_string(twister()), v[6]);
-    std::string why;
-    const auto result = app::replay_draw(build.screens, v[0], words, why);
-    ASSERT_TRUE(result) << why;
-    EXPECT_EQ(app::computed_draw(*g, words), result);
+    const auto result = app::replay_draw(build.screens, v[0], words);
+    ASSERT_TRUE(result) << result.problem().text();
+    EXPECT_EQ(app::computed_draw(*g, words), result.value());
     EXPECT_EQ(fair::numbers_text(result->main.span(), result->bonus.span()), v[7]);
     drew_on = drew_on || result->main_drawn_on != 0 || result->bonus_drawn_on != 0;
     // And the proof those make verifies, in this program's words.
@@ -620,10 +618,9 @@ TEST(Verify, TheComputedDrawIsThePlayedDraw) {
       for (auto& w : seed) {
         w = static_cast<std::uint32_t>(words());
       }
-      std::string why;
-      const auto played = app::replay_draw(build.screens, screen.name, seed, why);
-      ASSERT_TRUE(played) << screen.name << ": " << why;
-      EXPECT_EQ(app::computed_draw(*g, seed), played) << screen.name << " seed " << i;
+      const auto played = app::replay_draw(build.screens, screen.name, seed);
+      ASSERT_TRUE(played) << screen.name << ": " << played.problem().text();
+      EXPECT_EQ(app::computed_draw(*g, seed), played.value()) << screen.name << " seed " << i;
     }
   }
 }
@@ -645,8 +642,7 @@ TEST(Verify, AThousandDrawsAcrossTheGamesAllRecompute) {
     if (i % 3 == 0) {
       a->fairness().clear_ticket(game);
     } else {
-      std::string why;
-      ASSERT_TRUE(a->fairness().set_ticket(screen, some_ticket(screen, pick), why)) << why;
+      ASSERT_TRUE(a->fairness().set_ticket(screen, some_ticket(screen, pick)));
       a->fairness().commitment_for(game);  // as the ticket screen shows it
     }
     const Played p = play(*a, game);
@@ -680,10 +676,8 @@ TEST(Verify, ASeededSessionRepeatsItsDrawsAndATicketChangesThem) {
     auto a = app::App::create(setup, err, "test");
     const auto& screens = a->engine().build();
     if (ticket) {
-      std::string why;
       EXPECT_TRUE(a->fairness().set_ticket(
-          screens[static_cast<std::size_t>(a->engine().find_screen("PlayScreen"))], *ticket, why))
-          << why;
+          screens[static_cast<std::size_t>(a->engine().find_screen("PlayScreen"))], *ticket));
     }
     return play(*a, "PlayScreen");
   };
@@ -705,8 +699,7 @@ TEST(ConfirmingInput, AKeptTicketPlaysOnlyUnderACommitmentShownBeforeThePress) {
   const std::string game = "PlayScreenPowerLotto";
   const auto& screen = a->engine().build()[static_cast<std::size_t>(a->engine().find_screen(game))];
   const fair::Ticket ticket{{1, 2, 3, 4, 5, 6, 7}, {1, 2}};
-  std::string why;
-  ASSERT_TRUE(a->fairness().set_ticket(screen, ticket, why)) << why;
+  ASSERT_TRUE(a->fairness().set_ticket(screen, ticket));
 
   // The first opening takes its secret as it opens, after the ticket was known.
   const Played first = play(*a, game);
@@ -761,10 +754,9 @@ TEST(ConfirmingInput, TheSameSecretAndTicketDrawOtherNumbersForAnotherValue) {
     std::uint64_t now = 0;
     a->fairness().set_clock([&now] { return now; });
     const std::string game = "PlayScreenOZlotto";
-    std::string why;
     ASSERT_TRUE(a->fairness().set_ticket(
         a->engine().build()[static_cast<std::size_t>(a->engine().find_screen(game))],
-        fair::Ticket{{1, 5, 9, 13, 17, 21, 25}, {2, 8}}, why));
+        fair::Ticket{{1, 5, 9, 13, 17, 21, 25}, {2, 8}}));
     a->fairness().queue_secret(opening);
     a->fairness().queue_secret(committed);
     play(*a, game);
@@ -795,10 +787,8 @@ TEST(Reveal, MarksTheBallsTheTicketHoldsAndSaysWhatMatched) {
     ASSERT_TRUE(a) << err.str();
     const auto& screens = a->engine().build();
     const fair::Ticket ticket{{1, 5, 9, 13, 17, 21, 25}, {2, 8}};
-    std::string why;
     ASSERT_TRUE(a->fairness().set_ticket(
-        screens[static_cast<std::size_t>(a->engine().find_screen("PlayScreenOZlotto"))], ticket,
-        why));
+        screens[static_cast<std::size_t>(a->engine().find_screen("PlayScreenOZlotto"))], ticket));
     ASSERT_TRUE(a->engine().open("PlayScreenOZlotto"));
     view::Stage stage;
     stage.fairness = &a->fairness();

@@ -223,8 +223,7 @@ TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
   const auto& screens = p.engine().build();
   ASSERT_TRUE(
       p.app->fairness().set_ticket(screens[static_cast<std::size_t>(p.engine().find_screen(game))],
-                                   fair::Ticket{{1, 5, 9, 13, 17, 21, 25}, {2, 8}}, error))
-      << error;
+                                   fair::Ticket{{1, 5, 9, 13, 17, 21, 25}, {2, 8}}));
   recorder->ticket(p.engine().frame_count(), game, "1,5,9,13,17,21,25+2,8");
   p.settle();
   p.click("TimedButton");

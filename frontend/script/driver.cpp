@@ -176,8 +176,11 @@ class Runner {
     }
     std::string why;
     const auto t = fair::parse_ticket(w[2], why);
-    if (!t || !app_.fairness().set_ticket(screen, *t, why)) {
+    if (!t) {
       return bad("ticket for " + engine::in_quotes(w[1]) + ": " + why);
+    }
+    if (const auto kept = app_.fairness().set_ticket(screen, *t); !kept) {
+      return bad("ticket for " + engine::in_quotes(w[1]) + ": " + kept.problem().text());
     }
     return std::nullopt;
   }
