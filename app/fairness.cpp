@@ -48,6 +48,26 @@ std::string game_title(const engine::ScreenData& screen) {
 
 namespace {
 
+// A kept draw's time as the History screen shows it: "2026-12-25 04:30" from the form the
+// history writes; any other text, as a file edited by hand may hold, at most 16 characters of
+// it, cut between characters and never inside one, so the screen's text stays UTF-8.
+std::string shown_time(const std::string& time) {
+  const bool ours = time.size() >= 16 && time[10] == 'T' &&
+                    std::all_of(time.begin(), time.begin() + 16,
+                                [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ours) {
+    return time.substr(0, 10) + " " + time.substr(11, 5);
+  }
+  std::size_t end = 0;
+  for (int characters = 0; end < time.size() && characters < 16; ++characters) {
+    ++end;
+    while (end < time.size() && (static_cast<unsigned char>(time[end]) & 0xc0u) == 0x80u) {
+      ++end;
+    }
+  }
+  return time.substr(0, end);
+}
+
 // The value a field holds before the creation step: authored, else its initialiser, else 0.
 std::int32_t int_value(const engine::ComponentData& data, std::string_view field) {
   for (const auto& v : data.values) {
@@ -390,8 +410,7 @@ host::HistorySummary Fairness::history_summary(std::size_t lines) {
   }
   for (auto it = loaded.entries.rbegin(); it != loaded.entries.rend() && s.latest.size() < lines;
        ++it) {
-    const std::string when =
-        it->time.size() >= 16 ? it->time.substr(0, 10) + " " + it->time.substr(11, 5) : it->time;
+    const std::string when = shown_time(it->time);
     std::string line =
         when + "  " + it->shown_game() + "  " + fair::show_numbers(it->main, it->bonus);
     if (it->ticket && it->matches) {

@@ -611,6 +611,37 @@ namespace {
 
 // The history screen, reached from home: a bar per number, as high as how often the number came
 // up over the kept draws against the most often, and the latest draws first.
+// A time the history did not write itself (a file edited by hand) is shown cut between its
+// characters, never inside one: the screen's dump stays UTF-8 and the run succeeds.
+TEST(HistoryScreen, ATimeOfOtherCharactersIsCutBetweenThem) {
+  ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr);
+  const OwnDataHome data("history_screen_time");
+  const app::History store((data.home / "lotto").string());
+  std::string message;
+  for (const char* time : {"\xe5\x8d\x81\xe4\xba\x8c\xe6\x9c\x88 2026 12 25 04:30:00 UTC",
+                           "12\xc2\xb7"
+                           "25 \xe5\x8d\x88\xe5\x89\x8d 04:30 \xe6\x97\xa5",
+                           "2026"}) {
+    auto e = entry(1);
+    e.time = time;
+    ASSERT_TRUE(store.append(e, message)) << message;
+  }
+  const auto r = run_lotto({"run", "--history"}, {}, "press HistoryButton\nframes 1\ndump\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto labels = nlohmann::json::parse(r.out)["labels"];
+  EXPECT_EQ(labels["Line1"].get<std::string>().rfind("2026  PlayScreen", 0), 0u) << labels;
+  EXPECT_EQ(labels["Line2"].get<std::string>().rfind(
+                "12\xc2\xb7"
+                "25 \xe5\x8d\x88\xe5\x89\x8d 04:30 \xe6\x97\xa5  PlayScreen",
+                0),
+            0u)
+      << labels;
+  EXPECT_EQ(labels["Line3"].get<std::string>().rfind(
+                "\xe5\x8d\x81\xe4\xba\x8c\xe6\x9c\x88 2026 12 25 0  PlayScreen", 0),
+            0u)
+      << labels;
+}
+
 TEST(HistoryScreen, ShowsHowOftenEachNumberCameUpAndTheLatestDraws) {
   ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr);
   const OwnDataHome data("history_screen");
