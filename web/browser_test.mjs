@@ -382,7 +382,94 @@ function versionFor(bytes) {
   return v + 1;
 }
 
+// The slip, the reveal that knows the ticket and the one next step, at a phone size: before a
+// draw only DRAW is the next step; the slip holds the game's whole range (Ruby: 1 to 47), every
+// cell a fingertip, a tap picks and a second takes back, Quick pick fills only what is free; at
+// the reveal the ticket's numbers show, marked as their balls are, and only Play again is next.
+async function slipAndReveal(width, height) {
+  const where = `${width}x${height}`;
+  const page = await openPage(`${origin}/lotto.html?seed=${kSeed}`,
+                              { viewport: { ...phone, width, height } });
+  await waitReady(page);
+  const view = () => page.evaluate(() => Module.view());
+  // What the page last drew: a frame or two after the press has landed.
+  const drawn = (what, test) => page.waitForFunction(test, { timeout: 5000 })
+    .catch(async () => assert.fail(`${where}: ${what}: ${JSON.stringify((await view()).picked)}`));
+  await tap(page, "TimedButton");
+  await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+  await tap(page, "Game2Button");
+  await waitFor(page, "the Ruby 7/47 screen", (s) => s.screen === "PlayScreenOZlotto");
+  await drawn("before the draw",
+              () => JSON.stringify(Module.view().primary) === '["DrawButton"]');
+  await tap(page, "TicketButton");
+  await waitFor(page, "the ticket screen", (s) => s.screen === "Ticket");
+  const targets = await page.evaluate(() => Module.targets());
+  for (let n = 1; n <= 47; ++n) {
+    const box = targets[`Cell${n}`];
+    assert.ok(box, `${where}: no Cell${n}`);
+    assert.ok(box[2] >= 44 - 0.01 && box[3] >= 44 - 0.01, `${where}: Cell${n} is ${box}`);
+    assert.ok(box[0] >= 0 && box[1] >= 0 && box[0] + box[2] <= width + 0.5 &&
+              box[1] + box[3] <= height + 0.5, `${where}: Cell${n} off the page at ${box}`);
+  }
+  assert.ok(!("Cell48" in targets), `${where}: a cell past the range`);
+  await tap(page, "Cell3");
+  await drawn("picked", () => JSON.stringify(Module.view().picked) === '["Cell3"]');
+  await tap(page, "Cell3");
+  await drawn("taken back", () => Module.view().picked.length === 0);
+  await tap(page, "Cell5");
+  await tap(page, "QuickButton");
+  await drawn("quick pick", () => Module.view().picked.length === 7);
+  const picked = (await view()).picked;
+  assert.equal(picked.length, 7, `${where}: ${picked}`);
+  assert.ok(picked.includes("Cell5"), `${where}: Quick pick kept 5: ${picked}`);
+  await tap(page, "PlayButton");
+  await waitFor(page, "the game again", (s) => s.screen === "PlayScreenOZlotto");
+  await tap(page, "DrawButton");
+  // Once the last ball has settled (its check shows then), every ball stands with its mark.
+  await page.waitForFunction(() => Module.view().mine.length > 0 && Module.view().check,
+                             { timeout: 20000 });
+  const shown = await view();
+  assert.deepEqual(shown.primary, ["ReplayButton"], `${where}: after the draw`);
+  assert.equal(shown.mine.length, 9, `${where}: seven numbers and two bonus`);
+  assert.ok(shown.mine.some((m) => m.text === "05"), `${where}: ${JSON.stringify(shown.mine)}`);
+  const marked = (list) => list.filter((b) => b.matched).length;
+  assert.equal(marked(shown.mine), marked(shown.balls), `${where}: a mark on both`);
+  await page.browserContext().close();
+}
+
 // ---- the tests ----
+
+// A ?verify= link's verdict bar: the × (a fingertip on a side) closes it, and so does Escape,
+// which then does not reach the game.
+async function closesVerdict() {
+  const sizes = [[360, 640], [390, 844], [412, 915], [844, 390]];
+  for (const [i, [width, height]] of sizes.entries()) {
+    {
+      const how = i % 2 === 0 ? "close" : "escape";  // each way at two of the sizes
+      const where = `${width}x${height}, by ${how}`;
+      const page = await openPage(`${origin}/lotto.html?verify=nothing`,
+                                  { viewport: { ...phone, width, height } });
+      await waitReady(page);
+      const shown = () => page.evaluate(() =>
+        document.getElementById("verdict").className !== "hidden");
+      assert.ok(await shown(), where);
+      const box = await page.evaluate(() => {
+        const r = document.getElementById("verdict-close").getBoundingClientRect();
+        return [r.x, r.y, r.width, r.height];
+      });
+      assert.ok(box[2] >= 44 && box[3] >= 44, `${where}: the × is ${box[2]}x${box[3]}`);
+      if (how === "close") {
+        await page.mouse.click(box[0] + box[2] / 2, box[1] + box[3] / 2);
+      } else {
+        await page.keyboard.press("Escape");
+      }
+      await page.waitForFunction(() =>
+        document.getElementById("verdict").className === "hidden", { timeout: 5000 });
+      assert.equal((await dump(page)).screen, "Home", where);
+      await page.browserContext().close();
+    }
+  }
+}
 
 describe("the page on a phone", () => {
   it("loads within the size and time budget", async () => {
@@ -800,7 +887,7 @@ describe("the page on a phone", () => {
                                       /^refused: not a proof: /]]) {
       const linked = await openPage(`${origin}/lotto.html?verify=${query}`);
       await waitReady(linked);
-      const shown = await linked.evaluate(() => document.getElementById("verdict").textContent);
+      const shown = await linked.evaluate(() => document.getElementById("verdict-text").textContent);
       // The page's verdict names the game by its title, where lotto verify names its screen.
       const titles = { PlayScreen: "Pearl 6/45", PlayScreen9dayso: "Digit Walk 6/45" };
       if (typeof expected === "string") {
@@ -928,10 +1015,22 @@ describe("the page on a phone", () => {
     assert.equal(focused, "check-link");
     await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.keyboard.press("Enter")]);
     await waitReady(page);
-    const verdict = await page.evaluate(() => document.getElementById("verdict").textContent);
+    const verdict = await page.evaluate(() => document.getElementById("verdict-text").textContent);
     // The verdict names the game as its player knows it, not its screen.
     assert.match(verdict, /^verified: Ruby 7\/47: /);
     await page.browserContext().close();
+  });
+
+  // The ticket's slip, a reveal that knows it, and one next step at a time, at every size.
+  it("fills a slip of the whole range and marks its numbers at the reveal", async () => {
+    for (const [width, height] of [[360, 640], [390, 844], [412, 915], [844, 390]]) {
+      await slipAndReveal(width, height);
+    }
+  });
+
+  // A check's verdict bar is the player's to close, with its × or with Escape, at every size.
+  it("closes a check's verdict with its × and with Escape", async () => {
+    await closesVerdict();
   });
 
   it("dumps a seeded script as the native build and the build under node do", needsNative,

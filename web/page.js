@@ -95,9 +95,23 @@ var Module = {
     startWorker();
     if (proofToVerify !== null) {
       const verdict = document.getElementById("verdict");
-      verdict.textContent = Module.ccall("lotto_verify", "string", ["string", "number"],
-                                         [proofToVerify.slice(0, 3200), 1]);
+      document.getElementById("verdict-text").textContent = Module.ccall(
+          "lotto_verify", "string", ["string", "number"], [proofToVerify.slice(0, 3200), 1]);
       verdict.className = "";
+      // The × and Escape close it; that Escape is the bar's alone, the game does not go home on it.
+      const close = () => {
+        verdict.className = "hidden";
+        window.removeEventListener("keydown", onKey, true);
+      };
+      const onKey = (e) => {
+        if (e.key === "Escape") {
+          e.stopImmediatePropagation();
+          e.preventDefault();
+          close();
+        }
+      };
+      window.addEventListener("keydown", onKey, true);
+      document.getElementById("verdict-close").addEventListener("click", close);
     }
   },
   lottoPresented: () => followCanvas(),

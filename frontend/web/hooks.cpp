@@ -48,7 +48,8 @@ std::string view_json(const window::Window& window) {
     shown.append(ball->pair);
     balls.push_back({{"kind", ball->bonus ? "bonus" : "main"},
                      {"text", std::move(shown)},
-                     {"number", ball->number}});
+                     {"number", ball->number},
+                     {"matched", ball->matched}});
   }
   // The screen's title, as the page's heading: a game's name, a menu's, the ticket's line.
   std::string title;
@@ -59,10 +60,28 @@ std::string view_json(const window::Window& window) {
       break;
     }
   }
-  nlohmann::json out = {{"rolling", layout.rolling},
-                        {"advert", layout.interstitial},
-                        {"title", std::move(title)},
-                        {"balls", std::move(balls)}};
+  // The ticket's numbers beside a revealed draw, the screen's next step, and the slip's picked
+  // numbers.
+  nlohmann::json mine = nlohmann::json::array();
+  nlohmann::json primary = nlohmann::json::array();
+  nlohmann::json picked = nlohmann::json::array();
+  for (const view::Item& item : layout.items) {
+    if (const auto* m = item.as<view::Item::Mine>()) {
+      mine.push_back(
+          {{"text", std::string(item.text)}, {"bonus", m->bonus}, {"matched", m->matched}});
+    } else if (const auto* b = item.as<view::Item::Button>(); b != nullptr && item.object) {
+      if (b->primary) {
+        primary.push_back(item.object->name());
+      }
+      if (b->picked) {
+        picked.push_back(item.object->name());
+      }
+    }
+  }
+  nlohmann::json out = {{"rolling", layout.rolling},  {"advert", layout.interstitial},
+                        {"title", std::move(title)},  {"balls", std::move(balls)},
+                        {"mine", std::move(mine)},    {"primary", std::move(primary)},
+                        {"picked", std::move(picked)}};
   // A revealed draw's link, where its line is drawn (CSS pixels from the canvas's top left), for
   // the page's own link over it; and whether the keyboard's focus is on the last pressable thing,
   // so that the next Tab goes on to the link.
