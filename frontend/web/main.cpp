@@ -293,20 +293,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_verify(const char* text, int t
 
 // The languages the player wants, most wanted first, comma-separated: the page's address
 // (?lang=vi), the choice kept in the browser's storage, then the browser's own list.
+// Each part reads what this browser has: no navigator or storage (node, a locked-down frame)
+// leaves it out. Written without => and !==, which the formatter would split.
 EM_JS(char*, page_languages, (), {
   var wanted = [];
-  var asked = new URLSearchParams(location.search).get("lang");
-  if (asked) wanted.push(asked);
   try {
-    var kept = localStorage.getItem("lotto-language");
+    var asked = new URLSearchParams(location.search).get("lang");
+    if (asked) wanted.push(asked);
+  } catch (e) {
+  }
+  try {
+    var kept = window.localStorage.getItem("lotto-language");
     if (kept) wanted.push(kept);
   } catch (e) {
   }
-  (navigator.languages || [navigator.language || ""]).forEach(function(l) { wanted.push(l); });
-  return stringToNewUTF8(wanted.join(","));
+  if (typeof navigator == "object") {
+    var list = navigator.languages || [navigator.language || ""];
+    for (var i = 0; i < list.length; ++i) wanted.push(list[i]);
+  }
+  var value = wanted.join(",");
+  var size = lengthBytesUTF8(value) + 1;
+  var text = _malloc(size);
+  stringToUTF8(value, text, size);
+  return text;
 });
-EM_JS(void, page_set_language, (const char* tag),
-      { document.documentElement.lang = UTF8ToString(tag); });
+EM_JS(void, page_set_language, (const char* tag), {
+  if (typeof document == "object") document.documentElement.lang = UTF8ToString(tag);
+});
 
 // The page's `Module.tr(text)`: its own words (announcements, notices) in the player's language.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_tr(const char* text) {
