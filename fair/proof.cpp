@@ -409,6 +409,25 @@ bool check_link_base(std::string_view base, std::string& why) {
     why = "expected no query or fragment (? or #): the link adds ?verify= itself";
     return false;
   }
+  // Characters a URL never holds bare, which would break the link where it is quoted (an
+  // attribute, a terminal, a message) or be read as something else there.
+  if (const auto at = base.find_first_of("\"'<>\\^`{|}"); at != std::string_view::npos) {
+    why = "character " + std::to_string(at + 1) + " (" + std::string(1, base[at]) +
+          ") does not belong in a URL; expected a plain URL";
+    return false;
+  }
+  // A name and password before the host: a link that shows one to every reader, or that reads
+  // as another host than it goes to.
+  const std::string_view authority = rest.substr(0, rest.find('/'));
+  if (authority.find('@') != std::string_view::npos) {
+    why = "expected no user name or password (@) before the host";
+    return false;
+  }
+  // The link's own parameter in the path would make links that `lotto verify` cannot read.
+  if (base.find("verify=") != std::string_view::npos) {
+    why = "expected no \"verify=\" in the address: the link adds ?verify= itself";
+    return false;
+  }
   return true;
 }
 
