@@ -118,6 +118,16 @@ std::optional<AdsConfig> parse_ads_config(std::string_view text, const std::stri
   return config;
 }
 
+engine::Problem link_base_problem(std::string place, std::string_view base,
+                                  const fair::LinkBaseCheck& check) {
+  engine::Problem bad = engine::Problem::of(engine::Code::BadLinkBase);
+  bad.place = std::move(place);
+  return std::move(bad)
+      .with("value", std::string(base))
+      .with("fault", std::to_string(static_cast<int>(check.fault)))
+      .with("at", std::to_string(check.at));
+}
+
 std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const std::string& who) {
   auto build = engine::load_build(setup.screens, builtin_types());
   auto config = load_ads_config(setup.ads_config, build.problems);
@@ -130,12 +140,13 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   for (const auto& p : build.warnings) {
     err << who << ": warning: " << p.str() << '\n';
   }
-  std::string why;
   std::optional<std::string> link_base = setup.link_base;
   // An empty address makes no link (a page opened from a file has none to give).
-  if (link_base && !link_base->empty() && !fair::check_link_base(*link_base, why)) {
-    err << who << ": the check page " << engine::in_quotes(*link_base) << ": " << why << '\n';
-    return nullptr;
+  if (link_base && !link_base->empty()) {
+    if (const auto check = fair::check_link_base(*link_base); !check) {
+      err << who << ": " << link_base_problem("the check page", *link_base, check).text() << '\n';
+      return nullptr;
+    }
   }
   // A scripted stream replaces the draws only; the fills still follow the session's seed.
   const std::uint32_t seed = setup.seed ? *setup.seed : engine::TwisterSource::seed_from_device();

@@ -58,6 +58,10 @@ struct FileCount {
 std::vector<FileCount> count_by_file(const engine::Problems& errors,
                                      const engine::Problems& warnings);
 
+// An address that cannot start a check link, as a problem at `place` (where it came from).
+engine::Problem link_base_problem(std::string place, std::string_view base,
+                                  const fair::LinkBaseCheck& check);
+
 class App {
  public:
   // Loads and checks the screens and the advertising settings. On a problem, writes every one

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/app.hpp"
 #include "app/history.hpp"
 #include "engine/echo.hpp"
 #include "fair/proof.hpp"
@@ -123,11 +124,8 @@ engine::Result<std::optional<std::string>> link_base_from_environment() {
   if (set.empty()) {  // an empty variable is one not set, as LOTTO_DATA_DIR
     return std::optional<std::string>();
   }
-  std::string why;
-  if (!fair::check_link_base(set, why)) {
-    engine::Problem bad = engine::Problem::of(engine::Code::BadLinkBase);
-    bad.place = kLinkBaseVariable;
-    return std::move(bad).with("value", std::string(set)).with("reason", std::move(why));
+  if (const auto check = fair::check_link_base(set); !check) {
+    return app::link_base_problem(kLinkBaseVariable, set, check);
   }
   return std::optional<std::string>(std::string(set));
 }

@@ -93,7 +93,8 @@ enum class Code : std::uint8_t {
   NoHome,         // neither XDG_DATA_HOME nor HOME names a home, nor has the account one
   DataHomeUnfit,  // facts "folder" (the home, or the folder XDG_DATA_HOME lies in), "found"
                   // ("nothing" or "no folder")
-  BadLinkBase,    // facts "value", "reason": a page address that cannot start a link
+  BadLinkBase,    // facts "value", "fault" (fair::LinkBaseCheck's, as a number), "at": a page
+                  // address that cannot start a link
 
   TooManyProblems,  // the line that closes a file's list; fact "listed"
 };

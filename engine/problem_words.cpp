@@ -7,6 +7,7 @@
 #include "engine/echo.hpp"
 #include "engine/files.hpp"
 #include "engine/problem.hpp"
+#include "fair/proof.hpp"
 
 namespace engine {
 
@@ -16,6 +17,35 @@ int number_of(const std::string& fact) { return std::atoi(fact.c_str()); }
 
 std::string mebibytes(const std::string& bytes) {
   return std::to_string(std::strtoull(bytes.c_str(), nullptr, 10) >> 20) + " MiB";
+}
+
+// What keeps an address from starting a check link (fair::LinkBaseCheck's faults, by number).
+std::string link_base_fault(const Problem& p) {
+  switch (number_of(p.fact("fault"))) {
+    case fair::LinkBaseCheck::TooLong:
+      return "an address of " + p.fact("at") + " characters is too long; at most " +
+             std::to_string(fair::kMaxLinkBase);
+    case fair::LinkBaseCheck::NotPlain:
+      return "character " + p.fact("at") +
+             " is a space, a control or not ASCII; expected a plain URL";
+    case fair::LinkBaseCheck::NoScheme:
+      return "expected an http:// or https:// address";
+    case fair::LinkBaseCheck::NoHost:
+      return "expected a host after the scheme";
+    case fair::LinkBaseCheck::NotInUrl: {
+      const std::string& value = p.fact("value");
+      const auto at = static_cast<std::size_t>(number_of(p.fact("at")));
+      const std::string c = at >= 1 && at <= value.size() ? value.substr(at - 1, 1) : "?";
+      return "character " + p.fact("at") + " (" + c +
+             ") does not belong in a URL; expected a plain URL";
+    }
+    case fair::LinkBaseCheck::HasUser:
+      return "expected no user name or password (@) before the host";
+    case fair::LinkBaseCheck::HasVerify:
+      return "expected no \"verify=\" in the address: the link adds ?verify= itself";
+    default:
+      return "expected no query or fragment (? or #): the link adds ?verify= itself";
+  }
 }
 
 std::string words(const Problem& p) {
@@ -144,7 +174,7 @@ std::string words(const Problem& p) {
              (p.fact("found") == "nothing" ? " does not exist" : " is not a folder");
     }
     case Code::BadLinkBase:
-      return p.place + " " + in_quotes(p.fact("value")) + ": " + p.fact("reason");
+      return p.place + " " + in_quotes(p.fact("value")) + ": " + link_base_fault(p);
     case Code::TooManyProblems:
       return std::to_string(p.count) + " more problem" + (p.count == 1 ? "" : "s") +
              " past the first " + p.fact("listed") + ", not listed";

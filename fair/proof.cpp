@@ -378,18 +378,14 @@ std::string proof_token(const Proof& p) {
   return t;
 }
 
-bool check_link_base(std::string_view base, std::string& why) {
+LinkBaseCheck check_link_base(std::string_view base) {
   if (base.size() > kMaxLinkBase) {
-    why = "an address of " + std::to_string(base.size()) + " characters is too long; at most " +
-          std::to_string(kMaxLinkBase);
-    return false;
+    return {LinkBaseCheck::TooLong, base.size()};
   }
   for (std::size_t i = 0; i < base.size(); ++i) {
     const auto c = static_cast<unsigned char>(base[i]);
     if (c <= 0x20 || c >= 0x7f) {
-      why = "character " + std::to_string(i + 1) +
-            " is a space, a control or not ASCII; expected a plain URL";
-      return false;
+      return {LinkBaseCheck::NotPlain, i + 1};
     }
   }
   std::string_view rest;
@@ -398,37 +394,30 @@ bool check_link_base(std::string_view base, std::string& why) {
   } else if (base.starts_with("http://")) {
     rest = base.substr(7);
   } else {
-    why = "expected an http:// or https:// address";
-    return false;
+    return {LinkBaseCheck::NoScheme};
   }
   if (rest.empty() || rest.front() == '/') {
-    why = "expected a host after the scheme";
-    return false;
+    return {LinkBaseCheck::NoHost};
   }
   if (base.find_first_of("?#") != std::string_view::npos) {
-    why = "expected no query or fragment (? or #): the link adds ?verify= itself";
-    return false;
+    return {LinkBaseCheck::HasQuery};
   }
   // Characters a URL never holds bare, which would break the link where it is quoted (an
   // attribute, a terminal, a message) or be read as something else there.
   if (const auto at = base.find_first_of("\"'<>\\^`{|}"); at != std::string_view::npos) {
-    why = "character " + std::to_string(at + 1) + " (" + std::string(1, base[at]) +
-          ") does not belong in a URL; expected a plain URL";
-    return false;
+    return {LinkBaseCheck::NotInUrl, at + 1};
   }
   // A name and password before the host: a link that shows one to every reader, or that reads
   // as another host than it goes to.
   const std::string_view authority = rest.substr(0, rest.find('/'));
   if (authority.find('@') != std::string_view::npos) {
-    why = "expected no user name or password (@) before the host";
-    return false;
+    return {LinkBaseCheck::HasUser};
   }
   // The link's own parameter in the path would make links that `lotto verify` cannot read.
   if (base.find("verify=") != std::string_view::npos) {
-    why = "expected no \"verify=\" in the address: the link adds ?verify= itself";
-    return false;
+    return {LinkBaseCheck::HasVerify};
   }
-  return true;
+  return {};
 }
 
 std::string verify_link(std::string_view base, const Proof& proof) {

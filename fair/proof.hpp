@@ -168,9 +168,24 @@ std::optional<Proof> parse_proof(std::string_view text, std::string& why);
 // parse_proof reads and what a QR code holds.
 inline constexpr std::size_t kMaxLinkBase = 256;
 // Whether a page address can start a link: http:// or https://, a host, no query or fragment
-// (the link adds its own), printable characters only, at most kMaxLinkBase of them; why not when
-// it cannot.
-bool check_link_base(std::string_view base, std::string& why);
+// (the link adds its own), printable characters only, at most kMaxLinkBase of them. What keeps
+// it from one is a fact, worded where it is shown.
+struct LinkBaseCheck {
+  enum Fault : std::uint8_t {
+    None,
+    TooLong,    // `at`: the address's length in bytes
+    NotPlain,   // `at`: the first character (from 1) that is a space, a control or not ASCII
+    NoScheme,   // neither http:// nor https://
+    NoHost,     // nothing, or a slash, after the scheme
+    HasQuery,   // a ? or a #
+    NotInUrl,   // `at`: the first character (from 1) that a URL never holds bare (a quote, <, ...)
+    HasUser,    // a user name or password (@) before the host
+    HasVerify,  // "verify=" already in the address
+  } fault = None;
+  std::size_t at = 0;
+  explicit operator bool() const { return fault == None; }
+};
+[[nodiscard]] LinkBaseCheck check_link_base(std::string_view base);
 // The link to the page's check of a draw: BASE?verify=TOKEN.
 std::string verify_link(std::string_view base, const Proof& proof);
 // What a reveal's line and QR code carry to check a draw: with a page to check it on, its link

@@ -61,9 +61,10 @@ TEST(CheckLink, AnAddressIsTakenOnlyInItsPlainForm) {
       {"https://example.invalid/" + std::string(233, 'a'), "257 characters is too long"},
   };
   for (const auto& c : cases) {
-    std::string why;
-    const bool taken = fair::check_link_base(c.base, why);
-    EXPECT_EQ(taken, std::string_view(c.why).empty()) << c.base << ": " << why;
+    const auto check = fair::check_link_base(c.base);
+    const std::string why =
+        check ? std::string() : app::link_base_problem("the page", c.base, check).text();
+    EXPECT_EQ(static_cast<bool>(check), std::string_view(c.why).empty()) << c.base << ": " << why;
     EXPECT_NE(why.find(c.why), std::string::npos) << c.base << ": " << why;
   }
 }

@@ -144,9 +144,8 @@ app::Setup page_setup(std::optional<std::uint32_t> seed) {
   setup.seed = seed;
   // A page opened from a file has no address another device can open: its reveals make no link.
   char* address = page_address();
-  std::string why;
   setup.link_base =
-      address != nullptr && fair::check_link_base(address, why) ? std::string(address) : "";
+      address != nullptr && fair::check_link_base(address) ? std::string(address) : "";
   std::free(address);
   return setup;
 }
