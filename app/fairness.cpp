@@ -438,6 +438,9 @@ void Fairness::report() {
       on_finished_(d);
     }
     release(d.secret);
+    if (on_kept_) {
+      on_kept_();
+    }
   }
   unreported_ = false;
 }

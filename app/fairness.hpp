@@ -148,6 +148,9 @@ class Fairness final : public host::Player {
   void release_secrets();
   void on_confirm(std::function<void(std::uint64_t ms)> f) { on_confirm_ = std::move(f); }
   void on_finished(std::function<void(const Draw&)> f) { on_finished_ = std::move(f); }
+  // Told once on_finished has had a finished draw (and the history kept it): a session's record
+  // writes its frames down then, so that the record of a session killed next holds that draw.
+  void on_kept(std::function<void()> f) { on_kept_ = std::move(f); }
 
  private:
   std::unique_ptr<engine::RandomSource> opening(const engine::ScreenData& screen);
@@ -201,6 +204,7 @@ class Fairness final : public host::Player {
   std::function<void(const fair::Secret&)> on_secret_;
   std::function<void(std::uint64_t)> on_confirm_;
   std::function<void(const Draw&)> on_finished_;
+  std::function<void()> on_kept_;
 };
 
 // Runs a game's whole draw headlessly from its seed, as a player would play it, and gives what

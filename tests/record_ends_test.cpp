@@ -13,6 +13,7 @@
 #include "engine/engine.hpp"
 #include "frontend/script/driver.hpp"
 #include "frontend/script/recorder.hpp"
+#include "host/frame.hpp"
 #include "scratch_path.hpp"
 #include "source_data.hpp"
 #include "test_app.hpp"
@@ -126,6 +127,39 @@ TEST(RecordEnds, AWriteThatFailsMidSessionIsSaidAtOnceAndTheSessionGoesOn) {
   EXPECT_NE(finished.problem().text().find("stopped at engine frame 120"), std::string::npos)
       << finished.problem().text();
   EXPECT_TRUE(fs::exists(s.file + ".part"));  // what was recorded stays
+}
+
+// A finished draw puts the session's frames up to it on the disk at once, with no tick or
+// press after it: a record killed right after a draw the history kept holds that draw.
+TEST(RecordEnds, AFinishedDrawPutsItsFramesOnTheDisk) {
+  Session s;
+  auto opened = script::Recorder::open(s.file);
+  ASSERT_TRUE(opened) << opened.problem().str();
+  auto recorder = std::move(*opened);
+  ASSERT_TRUE(recorder->start(*s.app, s.setup));
+  engine::Engine& e = s.app->engine();
+  ASSERT_TRUE(e.open("PlayScreenOZlotto"));
+  recorder->press(e.frame_count(), "DrawButton");
+  ASSERT_EQ(e.press("DrawButton"), engine::Engine::Route::Called);
+  std::optional<std::uint64_t> finished;
+  for (int i = 0; i < 60 * 60 && !finished; ++i) {
+    e.frame(host::kFixedFrame);
+    s.app->fairness().report();
+    if (const auto& d = s.app->fairness().current(); d && d->reported) {
+      finished = e.frame_count();
+    }
+  }
+  ASSERT_TRUE(finished) << "the draw did not finish";
+  const std::string part = read(s.file + ".part");
+  std::uint64_t frames = 0;
+  std::istringstream lines(part);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("frames ", 0) == 0) {
+      frames += std::stoull(line.substr(7));
+    }
+  }
+  EXPECT_EQ(frames, *finished) << part;
+  recorder->discard();
 }
 
 TEST(RecordEnds, AReplayOfARecordCutShortSaysSoOnceAndSucceeds) {

@@ -114,6 +114,15 @@ engine::Result<void> Recorder::start(app::App& app, const app::Setup& setup) {
   } else {
     head += "# the draws' secrets derive from the seed\n";
   }
+  // Each finished draw puts the frames up to it on the disk: the history keeps the draw at that
+  // moment, and a record killed after it must replay it too.
+  kept_from_ = &app;
+  app.fairness().on_kept([this, &app] {
+    catch_up(app.engine().frame_count());
+    if (!failed_at_ && fd_ >= 0) {
+      ::fsync(fd_);
+    }
+  });
   head += "seed " + std::to_string(app.seed()) + '\n';
   const engine::Engine& engine = app.engine();
   if (const engine::LiveScreen* screen = engine.screen()) {
@@ -184,6 +193,10 @@ void Recorder::discard() {
 }
 
 void Recorder::forget_app() {
+  if (kept_from_ != nullptr) {
+    kept_from_->fairness().on_kept(nullptr);
+    kept_from_ = nullptr;
+  }
   if (app_ != nullptr) {
     app_->fairness().on_secret(nullptr);
     app_->fairness().on_confirm(nullptr);

@@ -86,6 +86,7 @@ class Recorder {
   std::string part_;
   int fd_ = -1;
   std::ostream* err_ = nullptr;             // standard error when unset
+  app::App* kept_from_ = nullptr;           // whose finished draws put the frames on the disk
   std::uint64_t written_ = 0;               // engine frame count the file has reached
   std::optional<std::uint64_t> failed_at_;  // the engine frame of the first failed write
   int error_number_ = 0;                    // and its errno
