@@ -113,6 +113,7 @@ ShowEvents follow_frame(const engine::Engine& engine, const adservice::Service& 
 void build_layout(const engine::Engine& engine, const adservice::Service& ads, Layout& layout,
                   const Stage& stage) {
   layout.items.clear();
+  layout.columns.clear();  // a fold fills them for this layout, or they stay empty
   layout.interstitial = false;
   layout.rolling = stage.show != nullptr && stage.show->rolling();
   layout.width = engine::kCanvasWidth;

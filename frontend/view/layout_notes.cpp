@@ -29,6 +29,9 @@ void give_way(Layout& layout, const Box& block) {
     board = board || ((i.kind() == Item::Kind::Point || i.kind() == Item::Kind::Token) &&
                       overlap(i.box, block));
   }
+  if (!layout.columns.empty()) {
+    layout.columns.resize(layout.items.size(), -1);  // the notes' own items come after the fold
+  }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < layout.items.size(); ++i) {
     const Item& it = layout.items[i];
