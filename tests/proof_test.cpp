@@ -417,6 +417,19 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
   const auto crlf = run_lotto({"verify", "-"}, {}, token + "\r\n" + encoded + "\r\n");
   EXPECT_EQ(crlf.code, 0) << crlf.out << crlf.err;
   EXPECT_EQ(crlf.out, ok.out + ok.out);
+  // A batch's exit is its worst line's, wherever that line stands: a tampered proof before a
+  // good one, or after, still fails the batch; a line that is no proof fails it as a usage
+  // error.
+  fair::Proof tampered = p.proof;
+  tampered.commitment[0] ^= 1;
+  const std::string bad = fair::proof_token(tampered);
+  for (const auto& [batch, code] :
+       {std::pair{bad + "\n" + token + "\n", 1}, std::pair{token + "\n" + bad + "\n", 1},
+        std::pair{"nonsense\n" + bad + "\n" + token + "\n", 2},
+        std::pair{bad + "\nnonsense\n" + token + "\n", 2}}) {
+    const auto r = run_lotto({"verify", "-"}, {}, batch);
+    EXPECT_EQ(r.code, code) << batch << r.out << r.err;
+  }
   const auto garbage = run_lotto({"verify", "?verify=%3Cscript%3E"});
   EXPECT_EQ(garbage.code, 2);
   EXPECT_EQ(garbage.out.rfind("refused: not a proof: ", 0), 0u) << garbage.out;

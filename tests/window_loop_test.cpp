@@ -469,8 +469,12 @@ TEST(WindowRecording, PlayRecordsASessionThatRunReplaysAndRefusesAPathItCannotWr
   };
   for (const auto& c : cases) {
     const auto r = lotto(c.args);
-    EXPECT_EQ(r.code, c.code) << c.args[2] << ": " << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    std::string called;  // the whole command, whatever its length
+    for (const auto& a : c.args) {
+      called += (called.empty() ? "" : " ") + a;
+    }
+    EXPECT_EQ(r.code, c.code) << called << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << called << ": " << r.err;
   }
   // A window that cannot open leaves no recording behind, whole or partial.
   const std::string unplayed = (dir / "unplayed.txt").string();
