@@ -1701,6 +1701,17 @@ describe("the page's text", () => {
       assert.equal(await pressed("Cell3"), "true", `${where}: a picked number`);
       assert.equal(await pressed("Cell4"), "false", `${where}: a number not picked`);
       assert.equal(await pressed("QuickButton"), null, `${where}: Quick pick is no toggle`);
+      // The ticket played: what it matched is said once, after the numbers.
+      await tap(page, "QuickButton");
+      await tap(page, "PlayButton");
+      await waitFor(page, "the ticket's draw", (s) => s.screen === "PlayScreenOZlotto");
+      await tap(page, "DrawButton");
+      await page.waitForFunction(() => window.lottoSaid.some((t) => /Your ticket: /.test(t)),
+                                 { timeout: 20000 }).catch(() => {});
+      await new Promise((r) => setTimeout(r, 1000));
+      const said = await page.evaluate(() => window.lottoSaid);
+      const results = said.filter((t) => /Your ticket: \d+ of 7/.test(t));
+      assert.equal(results.length, 1, `${where}: the live region said ${JSON.stringify(said)}`);
       await page.browserContext().close();
     }
   });

@@ -178,6 +178,7 @@ function followView(view) {
   if (complete && !view.rolling && (changed.length > 0 || before.rolling)) {
     news.push(numbersSentence(view.balls));
   }
+  if (view.result && view.result !== before.result) news.push(view.result + ".");
   if (news.length) announce(news.join(" "));
 }
 const checkLink = document.getElementById("check-link");

@@ -65,7 +65,13 @@ std::string view_json(const window::Window& window) {
   nlohmann::json mine = nlohmann::json::array();
   nlohmann::json primary = nlohmann::json::array();
   nlohmann::json picked = nlohmann::json::array();
+  // And what the player's ticket matched, once the reveal shows it: said once, as it appears.
+  std::string result;
   for (const view::Item& item : layout.items) {
+    if (const auto* note = item.as<view::Item::Note>();
+        note != nullptr && note->slot == "matches") {
+      result = item.text;
+    }
     if (const auto* m = item.as<view::Item::Mine>()) {
       mine.push_back(
           {{"text", std::string(item.text)}, {"bonus", m->bonus}, {"matched", m->matched}});
@@ -78,10 +84,10 @@ std::string view_json(const window::Window& window) {
       }
     }
   }
-  nlohmann::json out = {{"rolling", layout.rolling},  {"advert", layout.interstitial},
-                        {"title", std::move(title)},  {"balls", std::move(balls)},
-                        {"mine", std::move(mine)},    {"primary", std::move(primary)},
-                        {"picked", std::move(picked)}};
+  nlohmann::json out = {{"rolling", layout.rolling},   {"advert", layout.interstitial},
+                        {"title", std::move(title)},   {"balls", std::move(balls)},
+                        {"mine", std::move(mine)},     {"primary", std::move(primary)},
+                        {"picked", std::move(picked)}, {"result", std::move(result)}};
   // A revealed draw's link, where its line is drawn (CSS pixels from the canvas's top left), for
   // the page's own link over it; and whether the keyboard's focus is on the last pressable thing,
   // so that the next Tab goes on to the link.
