@@ -536,6 +536,31 @@ TEST(History, LottoHistoryEscapesWhatTheFileHolds) {
   EXPECT_NE(shown.out.find("lotto verify PlayScreen~\\x1b[2J"), std::string::npos) << shown.out;
 }
 
+// `lotto history` lists the latest draw first, as its header says, in text and in JSON.
+TEST(History, LottoHistoryListsTheLatestFirst) {
+  ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr) << "the tests keep their draws apart";
+  const OwnDataHome data("history_order");
+  std::string message;
+  for (int n = 1; n <= 3; ++n) {
+    auto e = entry(n);
+    e.time = "2026-12-25T0" + std::to_string(n) + ":00:00Z";
+    ASSERT_TRUE(app::History((data.home / "lotto").string()).append(e, message)) << message;
+  }
+  const auto shown = run_lotto({"history"});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  const auto at = [&](const char* time) { return shown.out.find(time); };
+  EXPECT_NE(shown.out.find("latest first"), std::string::npos) << shown.out;
+  EXPECT_LT(at("T03:00"), at("T02:00")) << shown.out;
+  EXPECT_LT(at("T02:00"), at("T01:00")) << shown.out;
+  EXPECT_NE(at("T01:00"), std::string::npos) << shown.out;
+  const auto json = run_lotto({"history", "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  const auto draws = nlohmann::json::parse(json.out)["draws"];
+  ASSERT_EQ(draws.size(), 3u);
+  EXPECT_EQ(draws[0]["time"], "2026-12-25T03:00:00Z");
+  EXPECT_EQ(draws[2]["time"], "2026-12-25T01:00:00Z");
+}
+
 // A run asked to keep its draws that could not keep one says so and fails, though the script
 // itself ran to its end.
 TEST(History, ARunWhoseDrawCannotBeKeptFails) {
