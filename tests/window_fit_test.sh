@@ -20,8 +20,15 @@ for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
   sleep 0.1
 done
-read -r _ _ _ _ area_w area_h _ < <(xprop -root _NET_WORKAREA | tr -d ',') ||
-  fail "the window manager set no work area"
+# The manager says it is there a moment before it has set its work area: wait for that too.
+area_w= area_h=
+for _ in $(seq 100); do
+  read -r _ _ _ _ area_w area_h _ < <(xprop -root _NET_WORKAREA 2>/dev/null | tr -d ',') || true
+  [[ $area_w =~ ^[0-9]+$ && $area_h =~ ^[0-9]+$ && $area_w -gt 0 ]] && break
+  area_w= area_h=
+  sleep 0.1
+done
+[[ -n $area_w ]] || fail "the window manager set no work area"
 pid=
 window=
 err=$(mktemp)
