@@ -794,7 +794,7 @@ describe("the page on a phone", () => {
     await page.reload({ waitUntil: "load" });
     await waitReady(page);
     const said = page.lottoConsole.join("\n");
-    assert.match(said, /could not be used: .*is not JSON.*kept as "lotto-history\.damaged-/, said);
+    assert.match(said, /could not be used whole: .*is not JSON.*kept as "lotto-history\.damaged-/, said);
     const aside = await page.evaluate(() => Object.keys(localStorage)
       .filter((k) => k.startsWith("lotto-history.damaged-"))
       .map((k) => localStorage.getItem(k)));
