@@ -184,6 +184,11 @@ struct InZone {
 
 // A history line keeps its time in UTC; it shows in the player's zone, in the language's order.
 TEST(Language, AHistoryLineShowsItsTimeInLocalTimeAndTheLanguagesOrder) {
+#ifdef __EMSCRIPTEN__
+  // The runtime takes its zone from the JavaScript host, which a TZ set in the process does not
+  // reach: under node every zone is the host's own.
+  GTEST_SKIP() << "the zone cannot be set from inside the process here";
+#endif
   const InZone vietnam("ICT-7");
   struct Case {
     std::string language;
