@@ -346,88 +346,91 @@ bool in_slip(const Item& item) {
                             item.box.center().x > engine::kCanvasWidth * 0.5f);
 }
 
-// A ticket's slip on a landscape canvas: its grid of numbers on the right, the whole height,
-// reflowed into as many columns as let it be largest; on the left the captions one under
-// another and the slip's controls two to a row a fingertip apart, each at its own size. The grid
-// shrinks, its gaps with its cells, only where it must.
-void slip(Layout& layout) {
-  const float w = layout.width;
-  const float h = layout.height;
+// What a slip holds: its cells, its controls in two columns, its captions.
+struct SlipParts {
   float cell_w = 0.0f;
   float cell_h = 0.0f;  // with its shadow
-  float gap = -1.0f;
-  float first_y = 0.0f;
-  float first_right = 0.0f;
+  float gap = 0.0f;     // between cells, as the screen data drew them
   int cells = 0;
   // The controls' two columns: each as wide as its widest button.
   std::array<float, 2> control_w{};
+  float control_h = 0.0f;  // the tallest, with its shadow
   int controls = 0;
   float texts_h = 0.0f;
+};
+
+SlipParts slip_parts(const Layout& layout) {
+  SlipParts parts;
+  float gap = -1.0f;
+  float first_y = 0.0f;
+  float first_right = 0.0f;
   for (const Item& item : layout.items) {
     if (!in_slip(item)) {
       continue;
     }
     if (is_cell(item)) {
-      if (cells == 0) {
-        cell_w = item.box.w;
-        cell_h = item.box.h + kShadowDrop;
+      if (parts.cells == 0) {
+        parts.cell_w = item.box.w;
+        parts.cell_h = item.box.h + kShadowDrop;
         first_y = item.box.y;
       } else if (gap < 0.0f && item.box.y == first_y) {
         gap = item.box.x - first_right;
       }
       first_right = item.box.x + item.box.w;
-      ++cells;
+      ++parts.cells;
     } else if (item.kind() == Item::Kind::Button) {
-      float& col = control_w[static_cast<std::size_t>(controls % 2)];
+      float& col = parts.control_w[static_cast<std::size_t>(parts.controls % 2)];
       col = std::max(col, item.box.w);
-      ++controls;
+      parts.control_h = std::max(parts.control_h, item.box.h + kShadowDrop);
+      ++parts.controls;
     } else {
-      texts_h += item.box.h;
+      parts.texts_h += item.box.h;
     }
   }
-  if (cells == 0) {
-    return;
-  }
-  gap = std::max(gap, 0.0f);
-  float control_h = 0.0f;
-  for (const Item& item : layout.items) {
-    if (in_slip(item) && !is_cell(item) && item.kind() == Item::Kind::Button) {
-      control_h = std::max(control_h, item.box.h + kShadowDrop);
-    }
-  }
-  const int control_rows = (controls + 1) / 2;
-  const float controls_h = static_cast<float>(control_rows) * (control_h + kButtonSpacing);
-  const float left_w =
-      std::max(control_w[0] + kButtonSpacing + control_w[1], (w - 3.0f * kMargin) * 0.3f);
-  // The grid's room, and the columns that let it be largest there.
-  const float room_x = kMargin * 2.0f + left_w;
-  const float room_w = w - room_x - kMargin;
-  // The whole height: the corner control over the grid's part has joined the slip's controls.
-  const float room_top = kMargin;
-  const float room_h = h - room_top - kMargin;
+  parts.gap = std::max(gap, 0.0f);
+  return parts;
+}
+
+// Where a slip's grid goes in `room`: in as many columns as let it be largest there, shrunk,
+// its gaps with its cells, only where it must, and centred.
+struct SlipGrid {
   float scale = 0.0f;
   int columns = 1;
+  float pitch_x = 0.0f;
+  float pitch_y = 0.0f;
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+SlipGrid slip_grid(const SlipParts& parts, Box room) {
+  const float cell_w = parts.cell_w;
+  const float cell_h = parts.cell_h;
+  const float gap = parts.gap;
+  const int cells = parts.cells;
+  SlipGrid grid;
   for (int c = 1; c <= cells; ++c) {
     const int rows = (cells + c - 1) / c;
     const float grid_w = static_cast<float>(c) * (cell_w + gap) - gap;
     const float grid_h = static_cast<float>(rows) * (cell_h + gap) - gap;
-    const float s = std::min({1.0f, room_w / grid_w, room_h / grid_h});
-    if (s > scale) {
-      scale = s;
-      columns = c;
+    const float s = std::min({1.0f, room.w / grid_w, room.h / grid_h});
+    if (s > grid.scale) {
+      grid.scale = s;
+      grid.columns = c;
     }
   }
-  const int rows = (cells + columns - 1) / columns;
-  const float pitch_x = (cell_w + gap) * scale;
-  const float pitch_y = (cell_h + gap) * scale;
-  const float grid_x =
-      room_x + (room_w - (static_cast<float>(columns) * pitch_x - gap * scale)) * 0.5f;
-  const float grid_y =
-      room_top + (room_h - (static_cast<float>(rows) * pitch_y - gap * scale)) * 0.5f;
-  // The left part: the captions in their order, then the controls, centred in the height.
-  const float left_h = texts_h + controls_h;
-  float text_y = std::max(kTopBand, (h - left_h) * 0.5f);
-  float control_y = text_y + texts_h + kButtonSpacing;
+  const int rows = (cells + grid.columns - 1) / grid.columns;
+  grid.pitch_x = (cell_w + gap) * grid.scale;
+  grid.pitch_y = (cell_h + gap) * grid.scale;
+  grid.x = room.x +
+           (room.w - (static_cast<float>(grid.columns) * grid.pitch_x - gap * grid.scale)) * 0.5f;
+  grid.y = room.y + (room.h - (static_cast<float>(rows) * grid.pitch_y - gap * grid.scale)) * 0.5f;
+  return grid;
+}
+
+// The slip's items to their places: the cells into the grid, the controls two to a row from
+// `control_y`, the captions one under another from `text_y` across the left part.
+void place_slip(Layout& layout, const SlipParts& parts, const SlipGrid& grid, float left_w,
+                float text_y, float control_y) {
   int cell = 0;
   int control = 0;
   for (Item& item : layout.items) {
@@ -435,16 +438,16 @@ void slip(Layout& layout) {
       continue;
     }
     if (is_cell(item)) {
-      const float x = grid_x + static_cast<float>(cell % columns) * pitch_x;
-      const float y = grid_y + static_cast<float>(cell / columns) * pitch_y;
+      const float x = grid.x + static_cast<float>(cell % grid.columns) * grid.pitch_x;
+      const float y = grid.y + static_cast<float>(cell / grid.columns) * grid.pitch_y;
       ++cell;
-      move(item, item.box.x, item.box.y, x, y, scale);
+      move(item, item.box.x, item.box.y, x, y, grid.scale);
     } else if (item.kind() == Item::Kind::Button) {
       const int col = control % 2;
-      const float col_x = kMargin + (col == 0 ? 0.0f : control_w[0] + kButtonSpacing);
-      const float x = col_x + (control_w[static_cast<std::size_t>(col)] - item.box.w) * 0.5f;
+      const float col_x = kMargin + (col == 0 ? 0.0f : parts.control_w[0] + kButtonSpacing);
+      const float x = col_x + (parts.control_w[static_cast<std::size_t>(col)] - item.box.w) * 0.5f;
       item.box.x = x;
-      item.box.y = control_y + static_cast<float>(control / 2) * (control_h + kButtonSpacing);
+      item.box.y = control_y + static_cast<float>(control / 2) * (parts.control_h + kButtonSpacing);
       ++control;
     } else {
       // A caption may use the margins either side of the left part: its text stays readable
@@ -453,6 +456,35 @@ void slip(Layout& layout) {
       text_y += item.box.h;
     }
   }
+}
+
+// A ticket's slip on a landscape canvas: its grid of numbers on the right, the whole height,
+// reflowed into as many columns as let it be largest; on the left the captions one under
+// another and the slip's controls two to a row a fingertip apart, each at its own size. The grid
+// shrinks, its gaps with its cells, only where it must.
+void slip(Layout& layout) {
+  const float w = layout.width;
+  const float h = layout.height;
+  const SlipParts parts = slip_parts(layout);
+  if (parts.cells == 0) {
+    return;
+  }
+  const int control_rows = (parts.controls + 1) / 2;
+  const float controls_h = static_cast<float>(control_rows) * (parts.control_h + kButtonSpacing);
+  const float left_w = std::max(parts.control_w[0] + kButtonSpacing + parts.control_w[1],
+                                (w - 3.0f * kMargin) * 0.3f);
+  // The grid's room beside the left part.
+  const float room_x = kMargin * 2.0f + left_w;
+  const float room_w = w - room_x - kMargin;
+  // The whole height: the corner control over the grid's part has joined the slip's controls.
+  const float room_top = kMargin;
+  const float room_h = h - room_top - kMargin;
+  const SlipGrid grid = slip_grid(parts, {room_x, room_top, room_w, room_h});
+  // The left part: the captions in their order, then the controls, centred in the height.
+  const float left_h = parts.texts_h + controls_h;
+  const float text_y = std::max(kTopBand, (h - left_h) * 0.5f);
+  const float control_y = text_y + parts.texts_h + kButtonSpacing;
+  place_slip(layout, parts, grid, left_w, text_y, control_y);
 }
 
 // Every pressable thing at least a fingertip on a side in the player's units, grown round its

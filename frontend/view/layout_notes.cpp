@@ -161,6 +161,114 @@ void mine_row(const DrawNotes& words, Box row, float text_size, Layout& layout) 
   }
 }
 
+// One line of a draw's notes.
+struct NoteLine {
+  std::string_view text;
+  std::string_view slot;
+  float size;
+  float step;  // down to the next line
+};
+
+// The lines a draw shows, in their order, and the room kept over the first.
+struct NoteLines {
+  std::array<NoteLine, 4> lines{};
+  std::size_t count = 0;
+  float first = 0.0f;
+
+  // A line with nothing to say is left out.
+  void want(std::string_view text, std::string_view slot, float size, float step = kNoteSpacing) {
+    if (!text.empty()) {
+      lines[count++] = {text, slot, size, step};
+    }
+  }
+
+  // From the first line's top to the last's bottom, each line `row_h` high.
+  float height(float row_h) const {
+    float t = row_h;
+    for (std::size_t row = 0; row + 1 < count; ++row) {
+      t += lines[row].step;
+    }
+    return t;
+  }
+
+  std::array<NoteLine, 4>::iterator end() {
+    return lines.begin() + static_cast<std::ptrdiff_t>(count);
+  }
+};
+
+// Before the reveal the commitment keeps a row's distance from the buttons; after it the
+// lines close up (a draw without a ticket has no matches line).
+NoteLines wanted_lines(const app::Draw& draw, const DrawNotes& words, float row_h) {
+  NoteLines lines;
+  if (!draw.result) {
+    lines.want(words.commitment, "commitment", 24.0f);
+    lines.first = kNoteSpacing;
+  } else {
+    lines.want(words.matches, "matches", 30.0f);
+    // The ticket's own numbers under the result line, beside the drawn ones above.
+    lines.want(words.mine, "mine", kMineSize * 0.5f, kMineSize + kNoteSpacing - row_h);
+    lines.want(words.secret, "secret", 24.0f);
+    lines.want(words.next, "next", 24.0f);
+  }
+  return lines;
+}
+
+// The ticket's row is the one the lines can spare: where they have no room above the banner
+// with it, they go without it (the result line still says what matched). Gives the lines'
+// height after.
+float spare_mine(const app::Draw& draw, const Room& room, Box at, float width, float tall,
+                 NoteLines& lines) {
+  if (draw.result && at.y + tall > room.banner_top - Room::kGap) {
+    const float wide = std::min(at.w, width - 2.0f * Room::kGap);
+    Box found;
+    const auto mine = std::find_if(lines.lines.begin(), lines.end(),
+                                   [](const NoteLine& l) { return l.slot == "mine"; });
+    if (mine != lines.end() && !room.find(wide, tall, false, found) &&
+        !room.find(wide, tall, true, found)) {
+      std::rotate(mine, mine + 1, lines.end());
+      --lines.count;
+      tall = lines.height(at.h);
+    }
+  }
+  return tall;
+}
+
+// Where lines with no room above the banner go: before the reveal they stay, to start on the
+// strip's first row; after it to the clear room nearest the bottom, else over the draw's
+// finished controls.
+Box clear_of_banner(const app::Draw& draw, const Room& room, Box at, float tall, Layout& layout) {
+  Box found;
+  if (at.y + tall > room.banner_top - Room::kGap && draw.result) {
+    const float wide = std::min(at.w, layout.width - 2.0f * Room::kGap);
+    if (room.find(wide, tall, false, found)) {
+      at = {found.x, found.y, found.w, at.h};
+    } else if (room.find(wide, tall, true, found)) {
+      give_way(layout, found);
+      at = {found.x, found.y, found.w, at.h};
+    }
+  }
+  return at;
+}
+
+// The lines one under another from `y`, each as wide as `at`.
+void put_lines(const NoteLines& lines, const DrawNotes& words, Box at, float y, Layout& layout) {
+  for (std::size_t row = 0; row < lines.count; ++row) {
+    const NoteLine& line = lines.lines[row];
+    if (line.slot == "mine") {
+      mine_row(words, {at.x, y, at.w, kMineSize}, line.size, layout);
+    } else {
+      Item note;
+      note.payload = Item::Note{line.slot};
+      note.text = line.text;
+      note.text_size = line.size;
+      note.box = at;
+      note.box.y = y;
+      layout.items.push_back(note);
+    }
+    y += line.step;
+  }
+}
+
 // The lines of the open game's draw, in the strip under the lowest row of buttons: the
 // commitment until the reveal, then what the ticket matched, the secret that anyone can check the
 // draw with, and the next draw's commitment, shown before the press that opens it. A commitment
@@ -168,90 +276,19 @@ void mine_row(const DrawNotes& words, Box row, float text_size, Layout& layout) 
 // the lines move up: before the reveal to the strip's first row, after it to the clear room
 // nearest the bottom, else over the draw's finished controls. Gives where the lines went.
 Box notes(const app::Draw& draw, Box at, Layout& layout) {
-  struct Line {
-    std::string_view text;
-    std::string_view slot;
-    float size;
-    float step;  // down to the next line
-  };
-  std::array<Line, 4> lines{};
-  std::size_t count = 0;
-  const auto want = [&](std::string_view text, std::string_view slot, float size,
-                        float step = kNoteSpacing) {
-    if (!text.empty()) {
-      lines[count++] = {text, slot, size, step};
-    }
-  };
-  // Before the reveal the commitment keeps a row's distance from the buttons; after it the
-  // lines close up (a draw without a ticket has no matches line).
-  float first = 0.0f;
   const DrawNotes& words = layout.draw_notes;
-  if (!draw.result) {
-    want(words.commitment, "commitment", 24.0f);
-    first = kNoteSpacing;
-  } else {
-    want(words.matches, "matches", 30.0f);
-    // The ticket's own numbers under the result line, beside the drawn ones above.
-    want(words.mine, "mine", kMineSize * 0.5f, kMineSize + kNoteSpacing - at.h);
-    want(words.secret, "secret", 24.0f);
-    want(words.next, "next", 24.0f);
-  }
-  if (count == 0) {
+  NoteLines lines = wanted_lines(draw, words, at.h);
+  if (lines.count == 0) {
     return at;
   }
   const Room room{layout};
-  const auto height = [&] {
-    float t = at.h;
-    for (std::size_t row = 0; row + 1 < count; ++row) {
-      t += lines[row].step;
-    }
-    return t;
-  };
-  float tall = height();
-  // The ticket's row is the one the lines can spare: where they have no room above the banner
-  // with it, they go without it (the result line still says what matched).
-  if (draw.result && at.y + tall > room.banner_top - Room::kGap) {
-    const float wide = std::min(at.w, layout.width - 2.0f * Room::kGap);
-    Box found;
-    const auto mine =
-        std::find_if(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count),
-                     [](const Line& l) { return l.slot == "mine"; });
-    if (mine != lines.begin() + static_cast<std::ptrdiff_t>(count) &&
-        !room.find(wide, tall, false, found) && !room.find(wide, tall, true, found)) {
-      std::rotate(mine, mine + 1, lines.begin() + static_cast<std::ptrdiff_t>(count));
-      --count;
-      tall = height();
-    }
+  const float tall = spare_mine(draw, room, at, layout.width, lines.height(at.h), lines);
+  if (at.y + lines.first + tall > room.banner_top - Room::kGap) {
+    lines.first = 0.0f;
+    at = clear_of_banner(draw, room, at, tall, layout);
   }
-  if (at.y + first + tall > room.banner_top - Room::kGap) {
-    first = 0.0f;
-    Box found;
-    if (at.y + tall > room.banner_top - Room::kGap && draw.result) {
-      const float wide = std::min(at.w, layout.width - 2.0f * Room::kGap);
-      if (room.find(wide, tall, false, found)) {
-        at = {found.x, found.y, found.w, at.h};
-      } else if (room.find(wide, tall, true, found)) {
-        give_way(layout, found);
-        at = {found.x, found.y, found.w, at.h};
-      }
-    }
-  }
-  float y = at.y + first;
-  for (std::size_t row = 0; row < count; ++row) {
-    if (lines[row].slot == "mine") {
-      mine_row(words, {at.x, y, at.w, kMineSize}, lines[row].size, layout);
-    } else {
-      Item note;
-      note.payload = Item::Note{lines[row].slot};
-      note.text = lines[row].text;
-      note.text_size = lines[row].size;
-      note.box = at;
-      note.box.y = y;
-      layout.items.push_back(note);
-    }
-    y += lines[row].step;
-  }
-  at.y += first;
+  put_lines(lines, words, at, at.y + lines.first, layout);
+  at.y += lines.first;
   return at;
 }
 
