@@ -30,9 +30,12 @@ done
 pid=$(xprop -id "$window" _NET_WM_PID | sed -n 's/.* = //p')
 [[ -n $pid ]] || { echo "the window names no process"; exit 1; }
 exe=$(readlink "/proc/$pid/exe")
+echo "started: $exe"
 kill "$pid"
-echo "$exe"
 INNER
+# The program's own last words as it is killed (a sanitizer build's report, X's farewell) come
+# after the line that names it, so that line is looked for by its mark.
 out=$(xvfb-run -a bash "$scratch/launch.sh" "$prefix/share" "$id" 2>&1) || fail "$out"
-[[ ${out##*$'\n'} == "$prefix/bin/lotto" ]] || fail "the window is not the installed lotto's: $out"
+[[ $(sed -n 's/^started: //p' <<< "$out") == "$prefix/bin/lotto" ]] ||
+  fail "the window is not the installed lotto's: $out"
 echo "menu entry test: ok: the entry started $exec_line"
