@@ -21,6 +21,7 @@
 #include "offscreen.hpp"
 #include "source_data.hpp"
 #include "test_app.hpp"
+#include "windowed.hpp"
 
 namespace {
 
@@ -68,23 +69,9 @@ TEST(Keys, TheTableNamesRealKeysOnceEachAndTheHelpListsThem) {
   }
 }
 
-struct Windowed {
-  std::unique_ptr<app::App> app = make_app(seeded(7));
-  std::unique_ptr<window::Window> window;
-  explicit Windowed(int w = 720, int h = 1280, bool mute = false) {
-    view::WindowOptions options;
-    options.width = w;
-    options.height = h;
-    options.mute = mute;
-    std::ostringstream err;
-    window = window::Window::open(*app, options, err, "test");
-    EXPECT_TRUE(window) << err.str();
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      ASSERT_FALSE(window->step());
-    }
-  }
+// The shared window, with the keys and labels these tests read.
+struct Windowed : lotto_test::Windowed {
+  using lotto_test::Windowed::Windowed;
   void key(SDL_Keycode code) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

@@ -17,29 +17,11 @@
 #include "frontend/view/layout.hpp"
 #include "offscreen.hpp"
 #include "test_app.hpp"
+#include "windowed.hpp"
 
 namespace {
 
 constexpr float kLeastText = 12.0f;
-
-struct Opened {
-  std::unique_ptr<app::App> app = make_app(seeded(7));
-  std::unique_ptr<window::Window> window;
-  Opened(int w, int h) {
-    view::WindowOptions options;
-    options.width = w;
-    options.height = h;
-    options.mute = true;
-    std::ostringstream err;
-    window = window::Window::open(*app, options, err, "test");
-    EXPECT_TRUE(window) << err.str();
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      ASSERT_FALSE(window->step());
-    }
-  }
-};
 
 // "Row12" and "Row3" are rows of one list; "DrawButton" is a list of one.
 std::string list_of(const std::string& name) {
@@ -83,7 +65,7 @@ float check_texts(window::Window& window, int width, int height, const std::stri
 TEST(Readable, EveryTextIsReadableAndFitsAtPhoneSizes) {
   const SDL_Point sizes[] = {{360, 640}, {390, 844}, {412, 915}, {844, 390}};
   for (const auto size : sizes) {
-    Opened o(size.x, size.y);
+    lotto_test::Windowed o(size.x, size.y, /*mute=*/true);
     engine::Engine& engine = o.app->engine();
     const std::string at = " at " + std::to_string(size.x) + "x" + std::to_string(size.y);
     float smallest = 1e9f;
