@@ -35,7 +35,7 @@ kill "$pid"
 INNER
 # The program's own last words as it is killed (a sanitizer build's report, X's farewell) come
 # after the line that names it, so that line is looked for by its mark.
-out=$(xvfb-run -a bash "$scratch/launch.sh" "$prefix/share" "$id" 2>&1) || fail "$out"
+out=$(xvfb-run -a -n $((100 + $$ % 800)) bash "$scratch/launch.sh" "$prefix/share" "$id" 2>&1) || fail "$out"
 [[ $(sed -n 's/^started: //p' <<< "$out") == "$prefix/bin/lotto" ]] ||
   fail "the window is not the installed lotto's: $out"
 echo "menu entry test: ok: the entry started $exec_line"

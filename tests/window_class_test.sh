@@ -21,7 +21,7 @@ done
 xprop -id "$window" WM_CLASS _NET_WM_ICON | head -n 2
 wait "$pid"
 INNER
-out=$(xvfb-run -a bash "${TMPDIR:-/tmp}/window_class_$$.sh" "$lotto" 2>&1) ||
+out=$(xvfb-run -a -n $((100 + $$ % 800)) bash "${TMPDIR:-/tmp}/window_class_$$.sh" "$lotto" 2>&1) ||
   { rm -f "${TMPDIR:-/tmp}/window_class_$$.sh"; fail "$out"; }
 rm -f "${TMPDIR:-/tmp}/window_class_$$.sh"
 grep -qF "WM_CLASS(STRING) = \"$wanted\", \"$wanted\"" <<< "$out" || fail "class: $out"
