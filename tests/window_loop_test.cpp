@@ -205,9 +205,9 @@ TEST(WindowRecording, ASessionWithFreshSecretsRecordsThemAndReplaysToTheSameDraw
   EXPECT_NE(played.find(second), std::string::npos);
 }
 
-// A kept ticket played again after a reveal: the record holds the secret the reveal committed
-// to before the press, and the confirming value the press gave, so the replay makes the same
-// draws; the replay reads no clock. The record writes a secret only once its draw is revealed:
+// A kept ticket played again after a reveal, twice: the record holds the secret each reveal
+// committed to before the press, and the confirming value each press gave (the player waited
+// longer the second time), so the replay makes the same draws; the replay reads no clock. The record writes a secret only once its draw is revealed:
 // while the next draw's commitment is on the screen, the file on the disk does not hold its
 // secret.
 TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
@@ -216,7 +216,7 @@ TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
   std::string error;
   Played p(std::nullopt);
   std::uint64_t now = 0;
-  p.app->fairness().set_clock([&now] { return now += 250; });
+  p.app->fairness().set_clock([&now] { return now; });
   const auto recorder = record(p, file);
   ASSERT_TRUE(recorder);
   const std::string game = "PlayScreenOZlotto";
@@ -234,8 +234,9 @@ TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
   std::vector<std::string> proofs;
   std::vector<std::string> secrets;
   std::string on_disk_at_first_reveal;
-  for (int draw = 0; draw < 2; ++draw) {
+  for (int draw = 0; draw < 3; ++draw) {
     if (draw > 0) {
+      now += 250 * static_cast<std::uint64_t>(draw);
       p.click("ReplayButton");
       p.settle();
     }
@@ -261,6 +262,7 @@ TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
   // The first opening had no commitment shown before it: the kept ticket waits.
   EXPECT_NE(proofs[0].find("~none~"), std::string::npos) << proofs[0];
   EXPECT_NE(proofs[1].find("~1-5-9-13-17-21-25_2-8@250~"), std::string::npos) << proofs[1];
+  EXPECT_NE(proofs[2].find("~1-5-9-13-17-21-25_2-8@500~"), std::string::npos) << proofs[2];
   ASSERT_TRUE(recorder->finish(p.engine().frame_count()));
   const std::string played = script::with_draw(
       script::dump_line(p.engine(), p.engine().take_log(), p.app->ads().take_records()),
@@ -270,12 +272,13 @@ TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
   const std::string record((std::istreambuf_iterator<char>(text)),
                            std::istreambuf_iterator<char>());
   EXPECT_NE(record.find("\nconfirm 250  "), std::string::npos) << record;
+  EXPECT_NE(record.find("\nconfirm 500  "), std::string::npos) << record;
   std::istringstream recorded(record);
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(script::run(source_options(), recorded, file, out, err), 0) << err.str();
   EXPECT_EQ(out.str(), played + "\n");
-  EXPECT_NE(played.find(proofs[1]), std::string::npos) << played;
+  EXPECT_NE(played.find(proofs[2]), std::string::npos) << played;
 }
 
 TEST(WindowRecording, ARecordedWindowSessionReplaysHeadlessToTheSameDump) {
