@@ -410,10 +410,10 @@ TEST(Verify, RefusesEachTamperingNamingWhatChanged) {
   EXPECT_EQ(parts.out, ok.out);
   // The parts with another version's --made-by are that version's proof, refused as the token
   // naming it is: the version is part of what the commitment was made for.
-  const auto other = run_lotto({"verify", "--game", p.proof.game, "--secret",
-                                fair::to_hex(p.proof.secret), "--input", p.proof.input,
-                                "--commitment", fair::to_hex(p.proof.commitment), "--rules",
-                                p.proof.rules, "--made-by", "0.1.9"});
+  const auto other =
+      run_lotto({"verify", "--game", p.proof.game, "--secret", fair::to_hex(p.proof.secret),
+                 "--input", p.proof.input, "--commitment", fair::to_hex(p.proof.commitment),
+                 "--rules", p.proof.rules, "--made-by", "0.1.9"});
   EXPECT_EQ(other.code, 1) << other.out << other.err;
   EXPECT_EQ(other.out, verdict(version).out);
   // A file of proofs with CRLF line ends, and a link a mail program percent-encoded, read as

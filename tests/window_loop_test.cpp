@@ -207,9 +207,9 @@ TEST(WindowRecording, ASessionWithFreshSecretsRecordsThemAndReplaysToTheSameDraw
 
 // A kept ticket played again after a reveal, twice: the record holds the secret each reveal
 // committed to before the press, and the confirming value each press gave (the player waited
-// longer the second time), so the replay makes the same draws; the replay reads no clock. The record writes a secret only once its draw is revealed:
-// while the next draw's commitment is on the screen, the file on the disk does not hold its
-// secret.
+// longer the second time), so the replay makes the same draws; the replay reads no clock. The
+// record writes a secret only once its draw is revealed: while the next draw's commitment is on the
+// screen, the file on the disk does not hold its secret.
 TEST(WindowRecording, AConfirmedTicketOfAFreshSessionReplaysToTheSameDraws) {
   const fs::path dir = temp_dir("lotto_record_confirm");
   const std::string file = (dir / "session.txt").string();
