@@ -4,9 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +18,7 @@
 #include "app/app.hpp"
 #include "frontend/sdl/sound.hpp"
 #include "frontend/sdl/window.hpp"
+#include "frontend/view/controller.hpp"
 #include "frontend/view/keys.hpp"
 #include "frontend/view/layout.hpp"
 #include "frontend/view/show.hpp"
@@ -359,111 +363,227 @@ TEST(Presses, APressJustAfterAScreenChangeIsIgnored) {
   EXPECT_TRUE(w.window->sound().muted());
 }
 
-// On every shipped screen, at phone and desktop sizes in both orientations: the canvas takes the
-// window's shape (no bar thicker than 2% of a side); every pressable thing, the sound control
-// and an interstitial's close included, is at least 44 window pixels on a side and inside the
-// canvas; buttons keep a fingertip apart and from the banner (its own close aside, which sits on
-// it); a click at each one's centre lands on it; Quit shows on home only, never beside Home; no
-// button's title runs past its button.
-TEST(Spacing, EveryShippedScreenAtPhoneAndDesktopSizesLeavesRoomToTap) {
+// A frontend with no window, whose output is `width` x `height` player units at `density` output
+// pixels each: a high-density phone's screen, or a page on one (the window's tests draw offscreen
+// at one pixel a point).
+struct Dense final : view::Frontend {
+  int width = 0;
+  int height = 0;
+  float density = 1.0f;
+  Dense(int w, int h, float d) : width(w), height(h), density(d) {}
+  [[nodiscard]] view::Output output() const override {
+    return {static_cast<int>(static_cast<float>(width) * density),
+            static_cast<int>(static_cast<float>(height) * density), density};
+  }
+};
+
+// What the spacing checks see of one laid-out screen: the layout, and where its canvas lands
+// for the player (in the player's units, and the bars round it as shares of the output's sides).
+struct Shown {
+  const view::Layout& layout;
+  std::function<view::Box(view::Box)> seen;
+  float bar_x = 0.0f;
+  float bar_y = 0.0f;
+};
+
+// Every pressable thing, the sound control and an interstitial's close included, is at least 44
+// player units on a side and inside the canvas; any two keep 8 player units apart, and buttons a
+// fingertip on the canvas and from the banner (its own close aside, which sits on it); a click
+// at each one's centre lands on it; Quit shows on home only, never beside Home. Gives the
+// smallest side seen.
+float check_spacing(const Shown& shown, bool home, const std::string& where) {
+  const auto& layout = shown.layout;
+  float smallest = 1e9f;
+  EXPECT_LE(shown.bar_x, 0.02f) << where;
+  EXPECT_LE(shown.bar_y, 0.02f) << where;
+  std::vector<const view::Item*> targets;
+  std::optional<view::Box> banner;
+  bool quit = false;
+  for (const auto& item : layout.items) {
+    if (item.kind() == view::Item::Kind::Banner) {
+      banner = item.box;
+    }
+    if (!view::pressable(item) || (layout.interstitial && item.kind() != view::Item::Kind::Close)) {
+      continue;
+    }
+    targets.push_back(&item);
+    quit = quit || item.role() == engine::ButtonRole::Quit;
+    const view::Box seen = shown.seen(item.box);
+    smallest = std::min({smallest, seen.w, seen.h});
+    EXPECT_GE(seen.w, view::kMinTarget - 0.01f) << where << ": " << view::focus_of(item).object;
+    EXPECT_GE(seen.h, view::kMinTarget - 0.01f) << where << ": " << view::focus_of(item).object;
+    view::Box b = item.box;
+    if (item.kind() == view::Item::Kind::Button) {
+      b.h += view::kShadowDrop;
+    }
+    EXPECT_TRUE(b.x >= 0.0f && b.y >= 0.0f && b.x + b.w <= layout.width + 0.01f &&
+                b.y + b.h <= layout.height + 0.01f)
+        << where << ": " << view::focus_of(item).object;
+    EXPECT_EQ(view::hit(layout, item.box.center()), &item)
+        << where << ": a click at the centre of " << view::focus_of(item).object;
+  }
+  EXPECT_EQ(quit, home && !layout.interstitial) << where << ": Quit on home only";
+  const auto gap = [](view::Box a, const view::Item& ia, view::Box b, const view::Item& ib) {
+    if (ia.kind() == view::Item::Kind::Button) a.h += view::kShadowDrop;
+    if (ib.kind() == view::Item::Kind::Button) b.h += view::kShadowDrop;
+    return std::max({b.x - (a.x + a.w), a.x - (b.x + b.w), b.y - (a.y + a.h), a.y - (b.y + b.h)});
+  };
+  const float per_unit = shown.seen({0.0f, 0.0f, 1.0f, 1.0f}).w;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const view::Item& a = *targets[i];
+    for (std::size_t j = i + 1; j < targets.size(); ++j) {
+      const view::Item& b = *targets[j];
+      const std::string pair =
+          std::string(view::focus_of(a).object) + " and " + std::string(view::focus_of(b).object);
+      EXPECT_GE(gap(a.box, a, b.box, b) * per_unit, view::kMinTargetGap - 0.01f)
+          << where << ": " << pair << " in player units";
+      // Two numbers of a ticket's slip sit as close as the least room between targets in the
+      // player's units, as a slip's grid of the whole range must; any other two, a fingertip on
+      // the canvas.
+      const auto* ba = a.as<view::Item::Button>();
+      const auto* bb = b.as<view::Item::Button>();
+      if (ba != nullptr && bb != nullptr && ba->toggle && bb->toggle) {
+        continue;
+      }
+      EXPECT_GE(gap(a.box, a, b.box, b), view::kButtonSpacing - 0.01f) << where << ": " << pair;
+      const bool quit_home =
+          (a.role() == engine::ButtonRole::Quit && b.role() == engine::ButtonRole::Home) ||
+          (b.role() == engine::ButtonRole::Quit && a.role() == engine::ButtonRole::Home);
+      EXPECT_FALSE(quit_home) << where << ": Quit beside Home";
+    }
+    if (banner && a.role() != engine::ButtonRole::BannerClose &&
+        a.kind() == view::Item::Kind::Button && !layout.interstitial) {
+      EXPECT_GE(gap(a.box, a, *banner, a), view::kButtonSpacing - 0.01f)
+          << where << ": " << view::focus_of(a).object << " and the banner";
+    }
+  }
+  return smallest;
+}
+
+// On every shipped screen (Ticket and History with the rest), at phone and desktop sizes in both
+// orientations and at pixel densities 1, 2 and 3: the canvas takes the output's shape (no bar
+// thicker than 2% of a side) and its targets leave room to tap (check_spacing). At density 1 in
+// the window itself, where no button's title runs past its button either; at 2 and 3 through the
+// controller the window and the page lay out with, on an output that many pixels a unit.
+TEST(Spacing, EveryShippedScreenAtEverySizeAndDensityLeavesRoomToTap) {
   const SDL_Point sizes[] = {{360, 640}, {390, 844},  {412, 915},  {844, 390},
                              {640, 360}, {1280, 720}, {1920, 1080}};
   for (const auto size : sizes) {
-    Windowed w(size.x, size.y);
-    float smallest = 1e9f;
-    float largest_bar = 0.0f;
-    for (int index = 0; index < static_cast<int>(w.app->engine().build().size()); ++index) {
-      for (const bool interstitial : {false, true}) {
-        ASSERT_TRUE(w.app->engine().open(index));
-        w.app->ads().fill_pending();
-        if (interstitial && w.app->engine().press("AdButton") != engine::Engine::Route::Called) {
-          continue;
-        }
-        w.frames(1);
-        const std::string where = w.app->engine().screen()->name() +
-                                  (interstitial ? " (interstitial)" : "") + " at " +
-                                  std::to_string(size.x) + "x" + std::to_string(size.y);
-        const auto& layout = w.window->layout();
-        const auto& viewport = w.window->painter().viewport();
-        largest_bar = std::max({largest_bar, viewport.offset_x / static_cast<float>(size.x),
-                                viewport.offset_y / static_cast<float>(size.y)});
-        EXPECT_LE(viewport.offset_x, 0.02f * static_cast<float>(size.x)) << where;
-        EXPECT_LE(viewport.offset_y, 0.02f * static_cast<float>(size.y)) << where;
-        std::vector<const view::Item*> targets;
-        std::optional<view::Box> banner;
-        bool quit = false;
-        for (const auto& item : layout.items) {
-          if (item.kind() == view::Item::Kind::Banner) {
-            banner = item.box;
-          }
-          if (!view::pressable(item) ||
-              (layout.interstitial && item.kind() != view::Item::Kind::Close)) {
+    for (const int density : {1, 2, 3}) {
+      std::unique_ptr<Windowed> w;
+      std::unique_ptr<app::App> dense_app;
+      std::unique_ptr<Dense> frontend;
+      std::unique_ptr<view::Controller> controller;
+      if (density == 1) {
+        w = std::make_unique<Windowed>(size.x, size.y);
+      } else {
+        dense_app = make_app(seeded(7));
+        frontend = std::make_unique<Dense>(size.x, size.y, static_cast<float>(density));
+        controller = std::make_unique<view::Controller>(*dense_app, *frontend);
+      }
+      app::App& a = w ? *w->app : *dense_app;
+      float smallest = 1e9f;
+      for (int index = 0; index < static_cast<int>(a.engine().build().size()); ++index) {
+        for (const bool interstitial : {false, true}) {
+          ASSERT_TRUE(a.engine().open(index));
+          a.ads().fill_pending();
+          if (interstitial && a.engine().press("AdButton") != engine::Engine::Route::Called) {
             continue;
           }
-          targets.push_back(&item);
-          quit = quit || item.role() == engine::ButtonRole::Quit;
-          const view::Box seen = w.window->canvas_to_window(item.box);
-          smallest = std::min({smallest, seen.w, seen.h});
-          EXPECT_GE(seen.w, 44.0f - 0.01f) << where << ": " << view::focus_of(item).object;
-          EXPECT_GE(seen.h, 44.0f - 0.01f) << where << ": " << view::focus_of(item).object;
-          view::Box b = item.box;
-          if (item.kind() == view::Item::Kind::Button) {
-            b.h += view::kShadowDrop;
-          }
-          EXPECT_TRUE(b.x >= 0.0f && b.y >= 0.0f && b.x + b.w <= layout.width + 0.01f &&
-                      b.y + b.h <= layout.height + 0.01f)
-              << where << ": " << view::focus_of(item).object;
-          EXPECT_EQ(view::hit(layout, item.box.center()), &item)
-              << where << ": a click at the centre of " << view::focus_of(item).object;
-        }
-        EXPECT_EQ(quit, index == 0 && !interstitial) << where << ": Quit on home only";
-        const auto gap = [](view::Box a, const view::Item& ia, view::Box b, const view::Item& ib) {
-          if (ia.kind() == view::Item::Kind::Button) a.h += view::kShadowDrop;
-          if (ib.kind() == view::Item::Kind::Button) b.h += view::kShadowDrop;
-          return std::max(
-              {b.x - (a.x + a.w), a.x - (b.x + b.w), b.y - (a.y + a.h), a.y - (b.y + b.h)});
-        };
-        for (std::size_t i = 0; i < targets.size(); ++i) {
-          const view::Item& a = *targets[i];
-          for (std::size_t j = i + 1; j < targets.size(); ++j) {
-            const view::Item& b = *targets[j];
-            // Two numbers of a ticket's slip sit as close as the least room between targets in
-            // the player's units, as a slip's grid of the whole range must; any other two, a
-            // fingertip on the canvas.
-            const auto* ba = a.as<view::Item::Button>();
-            const auto* bb = b.as<view::Item::Button>();
-            if (ba != nullptr && bb != nullptr && ba->toggle && bb->toggle) {
-              const float per_unit = w.window->canvas_to_window({0.0f, 0.0f, 1.0f, 1.0f}).w;
-              EXPECT_GE(gap(a.box, a, b.box, b) * per_unit, view::kMinTargetGap - 0.01f)
-                  << where << ": " << view::focus_of(a).object << " and "
-                  << view::focus_of(b).object;
-              continue;
+          const std::string where = a.engine().build()[static_cast<std::size_t>(index)].name +
+                                    (interstitial ? " (interstitial)" : "") + " at " +
+                                    std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                    " density " + std::to_string(density);
+          if (w) {
+            w->frames(1);
+            const auto& viewport = w->window->painter().viewport();
+            const Shown shown{w->window->layout(),
+                              [&](view::Box b) { return w->window->canvas_to_window(b); },
+                              viewport.offset_x / static_cast<float>(size.x),
+                              viewport.offset_y / static_cast<float>(size.y)};
+            smallest = std::min(smallest, check_spacing(shown, index == 0, where));
+            ASSERT_TRUE(w->window->capture());  // a whole frame drawn, every title with it
+            for (const auto& d : w->window->painter().drawn()) {
+              if (d.kind == view::Item::Kind::Button && d.text.w > 0.0f) {
+                EXPECT_GE(d.text.x, d.shape.x - 0.5f) << where << ": " << d.object->name();
+                EXPECT_LE(d.text.x + d.text.w, d.shape.x + d.shape.w + 0.5f)
+                    << where << ": " << d.object->name();
+              }
             }
-            EXPECT_GE(gap(a.box, a, b.box, b), view::kButtonSpacing - 0.01f)
-                << where << ": " << view::focus_of(a).object << " and " << view::focus_of(b).object;
-            const bool quit_home =
-                (a.role() == engine::ButtonRole::Quit && b.role() == engine::ButtonRole::Home) ||
-                (b.role() == engine::ButtonRole::Quit && a.role() == engine::ButtonRole::Home);
-            EXPECT_FALSE(quit_home) << where << ": Quit beside Home";
+            continue;
           }
-          if (banner && a.role() != engine::ButtonRole::BannerClose &&
-              a.kind() == view::Item::Kind::Button && !layout.interstitial) {
-            EXPECT_GE(gap(a.box, a, *banner, a), view::kButtonSpacing - 0.01f)
-                << where << ": " << view::focus_of(a).object << " and the banner";
-          }
-        }
-        ASSERT_TRUE(w.window->capture());  // a whole frame drawn, every title with it
-        for (const auto& d : w.window->painter().drawn()) {
-          if (d.kind == view::Item::Kind::Button && d.text.w > 0.0f) {
-            EXPECT_GE(d.text.x, d.shape.x - 0.5f) << where << ": " << d.object->name();
-            EXPECT_LE(d.text.x + d.text.w, d.shape.x + d.shape.w + 0.5f)
-                << where << ": " << d.object->name();
-          }
+          ASSERT_FALSE(controller->turn(1));
+          const view::Layout& layout = controller->layout();
+          const view::Output out = frontend->output();
+          const auto viewport =
+              view::Viewport::fit(out.width, out.height, layout.width, layout.height);
+          const float d = out.density;
+          const Shown shown{layout,
+                            [&](view::Box b) {
+                              const view::Point p = viewport.to_output({b.x, b.y});
+                              return view::Box{p.x / d, p.y / d, b.w * viewport.scale / d,
+                                               b.h * viewport.scale / d};
+                            },
+                            viewport.offset_x / static_cast<float>(out.width),
+                            viewport.offset_y / static_cast<float>(out.height)};
+          smallest = std::min(smallest, check_spacing(shown, index == 0, where));
         }
       }
+      std::cout << "at " << size.x << "x" << size.y << " density " << density
+                << ": smallest target " << smallest << " player units\n";
     }
-    std::cout << "at " << size.x << "x" << size.y << ": smallest target " << smallest
-              << " window px, largest bar " << largest_bar * 100.0f << "% of a side\n";
+  }
+}
+
+// A banner that fills moves nothing: its room is kept before it arrives, so a tap aimed at DRAW
+// (or anything under it) just as the banner shows lands where it was aimed. On every screen
+// that shows one, on turned phones (where the draw's controls share the short height with the
+// banner) and an upright one, at their own densities; only what the fill brings (the banner, its
+// close, the advert entry) is new.
+TEST(Spacing, ABannerThatFillsMovesNothingOnTheScreen) {
+  const struct {
+    int width, height, density;
+  } outputs[] = {{844, 390, 3}, {640, 360, 2}, {390, 844, 3}};
+  for (const auto o : outputs) {
+    const auto a = make_app(seeded(7));
+    Dense frontend(o.width, o.height, static_cast<float>(o.density));
+    view::Controller controller(*a, frontend);
+    int banners = 0;
+    for (const auto& screen : a->engine().build()) {
+      ASSERT_TRUE(a->engine().open(screen.name));
+      ASSERT_FALSE(controller.turn(1));
+      const std::vector<view::Item> before = controller.layout().items;
+      a->ads().fill_pending();
+      ASSERT_FALSE(controller.turn(1));
+      const auto& after = controller.layout().items;
+      const bool filled = std::any_of(after.begin(), after.end(), [](const view::Item& i) {
+        return i.kind() == view::Item::Kind::Banner;
+      });
+      if (!filled) {
+        continue;
+      }
+      ++banners;
+      const std::string where = screen.name + " at " + std::to_string(o.width) + "x" +
+                                std::to_string(o.height) + " density " + std::to_string(o.density);
+      int kept = 0;  // controls of the draw (DRAW, a walk's buttons) seen in both
+      for (const auto& was : before) {
+        if (was.object == nullptr || was.kind() == view::Item::Kind::Token) {
+          continue;
+        }
+        const auto now = std::find_if(after.begin(), after.end(), [&](const view::Item& i) {
+          return i.object == was.object && i.kind() == was.kind();
+        });
+        ASSERT_NE(now, after.end()) << where << ": " << was.object->name() << " went";
+        const auto* button = was.as<view::Item::Button>();
+        kept += button != nullptr && button->draws ? 1 : 0;
+        EXPECT_EQ(now->box.x, was.box.x) << where << ": " << was.object->name();
+        EXPECT_EQ(now->box.y, was.box.y) << where << ": " << was.object->name();
+        EXPECT_EQ(now->box.w, was.box.w) << where << ": " << was.object->name();
+        EXPECT_EQ(now->box.h, was.box.h) << where << ": " << was.object->name();
+      }
+      EXPECT_GT(kept, 0) << where << ": no control of the draw to watch";
+    }
+    EXPECT_GE(banners, 12) << "every play screen shows a banner";
   }
 }
 
