@@ -129,7 +129,8 @@ engine::Problem link_base_problem(std::string place, std::string_view base,
 }
 
 std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const std::string& who) {
-  auto build = engine::load_build(setup.screens, builtin_types());
+  auto build = setup.home_first ? engine::load_build(setup.screens, builtin_types(), 1)
+                                : engine::load_build(setup.screens, builtin_types());
   auto config = load_ads_config(setup.ads_config, build.problems);
   if (!build.problems.empty()) {
     for (const auto& p : build.problems) {
@@ -157,7 +158,22 @@ std::unique_ptr<App> App::create(const Setup& setup, std::ostream& err, const st
   // Without a seed of its own a session's secrets come fresh from the system; a seeded session
   // derives them, so that it replays exactly.
   const Secrets how = setup.seed ? Secrets::Derived : Secrets::Fresh;
+  const std::size_t deferred_from = build.screens.size() - build.deferred;
   auto app = assemble(std::move(build.screens), *config, seed, std::move(random), how);
+  if (build.deferred != 0) {
+    engine::Engine* e = app->engine_.get();
+    e->defer_screens(deferred_from, [e, who](std::size_t index) {
+      auto check = engine::check_screen(e->build(), index, builtin_types());
+      std::ostream& err = e->error_stream();
+      for (const auto& p : check.problems) {
+        err << who << ": " << p.str() << '\n';
+      }
+      for (const auto& p : check.warnings) {
+        err << who << ": warning: " << p.str() << '\n';
+      }
+      return std::move(check.screen);
+    });
+  }
   // `err` is the caller's for the loading only: what the running app reports later goes to the
   // engine's error stream (standard error until the session sets another), so a stream that
   // ends with the call that made the app is never written after it is gone.

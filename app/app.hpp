@@ -28,6 +28,10 @@ struct Setup {
   // The page a reveal's link and QR code point to; none: they hold the proof itself, which
   // `lotto verify` checks; empty makes no link.
   std::optional<std::string> link_base;
+  // Only the home screen is read and checked at the start; every other screen when the session
+  // first needs it (a headless run reads what it reaches). Its problems are then written as the
+  // start would have written them, and the engine is broken() from there on.
+  bool home_first = false;
 };
 
 struct AdsConfig {

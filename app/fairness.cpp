@@ -202,9 +202,9 @@ void Fairness::release_secrets() {
 
 fair::Digest Fairness::rules_for(std::string_view game) const {
   if (engine_ != nullptr) {
-    const int at = engine_->find_screen(game);
-    if (at >= 0) {
-      if (const auto g = game_of(engine_->build()[static_cast<std::size_t>(at)])) {
+    const engine::ScreenData* screen = engine_->screen_data(engine_->find_screen(game));
+    if (screen != nullptr) {
+      if (const auto g = game_of(*screen)) {
         return fair::rules_digest(rules_of(*g));
       }
     }

@@ -190,7 +190,7 @@ class Fairness final : public host::Player {
   std::map<std::string, fair::Ticket, std::less<>> tickets_;
   std::optional<Draw> current_;
   bool unreported_ = false;
-  const engine::Engine* engine_ = nullptr;
+  engine::Engine* engine_ = nullptr;
   const engine::ScreenData* last_game_ = nullptr;
   std::string last_title_;
   std::optional<std::string> history_;

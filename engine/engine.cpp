@@ -98,6 +98,35 @@ std::string Engine::staying_on() const {
   return "staying on " + (screen_ ? "\"" + screen_->name() + "\"" : std::string("no screen"));
 }
 
+void Engine::defer_screens(std::size_t from, Check check) {
+  unchecked_.assign(build_.size(), false);
+  for (std::size_t i = from; i < build_.size(); ++i) {
+    unchecked_[i] = true;
+  }
+  check_ = std::move(check);
+}
+
+const ScreenData* Engine::screen_data(int build_index) {
+  if (build_index < 0 || static_cast<std::size_t>(build_index) >= build_.size()) {
+    return nullptr;
+  }
+  const auto i = static_cast<std::size_t>(build_index);
+  if (i < unchecked_.size() && unchecked_[i]) {
+    if (broken_) {
+      return nullptr;
+    }
+    auto checked = check_(i);
+    if (!checked) {
+      broken_ = true;
+      return nullptr;
+    }
+    // In place: the open screen points into the build, which no check moves.
+    build_[i] = std::move(*checked);
+    unchecked_[i] = false;
+  }
+  return &build_[i];
+}
+
 bool Engine::open(std::string_view name) { return open_now(resolve(name)); }
 
 bool Engine::open(int build_index) { return open_now(resolve(build_index)); }
@@ -107,8 +136,7 @@ bool Engine::open_now(const Result<int>& index) {
     *errors_ << printable("lotto: " + index.problem().text() + "; " + staying_on()) << "\n";
     return false;
   }
-  switch_to(*index);
-  return true;
+  return switch_to(*index);
 }
 
 void Engine::request(Result<int> index) {
@@ -147,9 +175,12 @@ void Engine::report_refused() {
   refused_.reset();
 }
 
-void Engine::switch_to(int build_index) {
+bool Engine::switch_to(int build_index) {
   superseded();
   pending_.reset();
+  if (screen_data(build_index) == nullptr) {
+    return false;
+  }
   if (screen_) {
     // Single mode: the open screen and all of its components are gone before the new one exists.
     screen_->stepping_.clear();
@@ -169,15 +200,16 @@ void Engine::switch_to(int build_index) {
   for (auto& c : screen_->components_) {
     c.component->awake(*this);
     if (random_->failure()) {
-      return;
+      return true;
     }
   }
   for (auto& c : screen_->components_) {
     c.component->start(*this);
     if (random_->failure()) {
-      return;
+      return true;
     }
   }
+  return true;
 }
 
 std::unique_ptr<LiveScreen> Engine::instantiate(int build_index) {
@@ -282,7 +314,7 @@ std::unique_ptr<LiveScreen> Engine::instantiate(int build_index) {
 }
 
 void Engine::frame(float frame_duration) {
-  if (exit_code_) {
+  if (exit_code_ || broken_) {
     return;
   }
   report_refused();
@@ -309,7 +341,7 @@ void Engine::frame(float frame_duration) {
 }
 
 bool Engine::quiet() const {
-  if (exit_code_) {
+  if (exit_code_ || broken_) {
     return true;
   }
   if (pending_ || refused_ || !ads_->quiet()) {

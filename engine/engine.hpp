@@ -84,6 +84,19 @@ class Engine final : public host::Context {
   // Called after every frame, so the host can read what the frame revealed.
   void set_after_frame(std::function<void()> after) { after_frame_ = std::move(after); }
 
+  // Screens of the build from `from` on whose data was only named (load_build's `checked`): each
+  // is read and checked by `check` when it is first needed (opened, or its data read), so that a
+  // session reads no more than it reaches. A screen that does not check gives nothing (its check
+  // says why); the engine is broken() from then on.
+  using Check = std::function<std::optional<ScreenData>(std::size_t build_index)>;
+  void defer_screens(std::size_t from, Check check);
+  // The data of the screen at a build index, read and checked first where it was deferred;
+  // nothing where it does not check or the index is not in the build.
+  const ScreenData* screen_data(int build_index);
+  // A deferred screen that was needed did not check: the session cannot go on truthfully, and
+  // frames run nothing from then on (the open screen stays as it was).
+  [[nodiscard]] bool broken() const { return broken_; }
+
   // Opens a screen now, in single mode. A name or index the build list lacks writes an error and
   // leaves the open screen as it is; the result says whether the screen opened. (A component's
   // load_screen waits for the next frame, and the last one asked for wins: one the build list
@@ -152,11 +165,15 @@ class Engine final : public host::Context {
   void superseded();
   // A refused load that was the last asked for is reported when the next frame comes.
   void report_refused();
-  void switch_to(int build_index);
+  // Whether the screen opened: a deferred screen that does not check leaves the open one.
+  bool switch_to(int build_index);
   std::unique_ptr<LiveScreen> instantiate(int build_index);
 
   const Registry& registry_;
   std::vector<ScreenData> build_;
+  std::vector<bool> unchecked_;  // by build index: deferred, not read yet
+  Check check_;
+  bool broken_ = false;
   std::unique_ptr<RandomSource> random_;
   Opening opening_;
   std::function<void()> after_frame_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -14,6 +15,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/duplicate_keys.hpp"
@@ -939,8 +941,9 @@ namespace {
 // A name of the build list: a problem of the list itself, or a screen to read, with what its
 // reading and parsing found.
 struct Entry {
-  bool read = false;  // a screen to read; else `problem` is the list's own
-  Problem problem;    // the list's problem, or why the screen's file cannot be read
+  bool read = false;      // a screen to read; else `problem` is the list's own
+  bool deferred = false;  // a screen named now and read when first needed
+  Problem problem;        // the list's problem, or why the screen's file cannot be read
   bool unreadable = false;
   std::string name;
   std::string file;
@@ -951,7 +954,7 @@ struct Entry {
 };
 
 void read_and_parse(Entry& entry, const Registry& registry) {
-  if (!entry.read) {
+  if (!entry.read || entry.deferred) {
     return;
   }
   const auto text = read_file(entry.file);
@@ -974,18 +977,31 @@ void parse_side_by_side(std::vector<Entry>& entries, const Registry& registry) {
     read_and_parse(entry, registry);
   }
 #else
+  std::size_t to_read = 0;
+  for (const Entry& entry : entries) {
+    to_read += entry.read && !entry.deferred ? 1 : 0;
+  }
+  if (to_read <= 1) {
+    // One file is read on this thread: a helper would cost more than it saves.
+    for (Entry& entry : entries) {
+      read_and_parse(entry, registry);
+    }
+    return;
+  }
   constexpr unsigned kMostThreads = 8;
   const unsigned threads =
       std::min<unsigned>({kMostThreads, std::max(1u, std::thread::hardware_concurrency()),
-                          static_cast<unsigned>(std::max<std::size_t>(entries.size(), 1))});
+                          static_cast<unsigned>(to_read)});
   // The largest files first, so that no thread is left with a large one at the end while the
   // others wait: a file that cannot be sized is read last, and says why when it is read.
   std::vector<std::pair<std::uintmax_t, std::size_t>> order;
-  order.reserve(entries.size());
+  order.reserve(to_read);
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].read || entries[i].deferred) {
+      continue;
+    }
     std::error_code ec;
-    const std::uintmax_t size =
-        entries[i].read ? std::filesystem::file_size(entries[i].file, ec) : 0;
+    const std::uintmax_t size = std::filesystem::file_size(entries[i].file, ec);
     order.emplace_back(ec ? 0 : size, i);
   }
   std::stable_sort(order.begin(), order.end(),
@@ -1022,7 +1038,27 @@ void parse_side_by_side(std::vector<Entry>& entries, const Registry& registry) {
 }
 
 // Fills `build`; its own problems are closed (counted past the listed ones) as it returns.
-void load_build_into(const std::string& folder, const Registry& registry, BuildData& build) {
+// The warnings of a screen whose navigation names screens the build list leaves out: a build may
+// be smaller than the navigation, and such loads are refused when pressed.
+void check_opens(const ScreenData& screen, const std::function<bool(const std::string&)>& listed,
+                 const std::string& list_file, Problems& out) {
+  FileProblems warnings(screen.file, out);
+  for (const auto& object : screen.objects) {
+    for (const auto& component : object.components) {
+      for (const auto& target : component.type->opens) {
+        if (!listed(target)) {
+          warnings.add(component.path, Problem::of(Code::OpensUnlisted)
+                                           .with("type", component.type->name)
+                                           .with("screen", target)
+                                           .with("list", list_file));
+        }
+      }
+    }
+  }
+}
+
+void load_build_into(const std::string& folder, const Registry& registry, std::size_t checked,
+                     BuildData& build) {
   namespace fs = std::filesystem;
   const std::string list_file = (fs::path(folder) / "build.json").string();
   // What is wrong with the build as a whole (the list, and screens it names that cannot be
@@ -1093,6 +1129,7 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
     slots[i] = static_cast<std::int64_t>(entries.size());
     Entry& entry = entries.emplace_back();
     entry.read = true;
+    entry.deferred = entries.size() > checked;
     entry.name = name;
     entry.file = (fs::path(folder) / (name + ".json")).string();
   }
@@ -1109,6 +1146,14 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
       continue;
     }
     Entry& entry = entries[static_cast<std::size_t>(slots[i])];
+    if (entry.deferred) {
+      // Named, in its place in the list; read and checked by check_screen when first needed.
+      ScreenData& named = build.screens.emplace_back();
+      named.name = std::move(entry.name);
+      named.file = std::move(entry.file);
+      ++build.deferred;
+      continue;
+    }
     if (entry.unreadable) {
       problems.add_problem(std::move(entry.problem));
       continue;
@@ -1133,28 +1178,13 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
     // The check for files the list leaves out did not run: that is not "no errors".
     problems.add_problem(Problem{Code::FolderUnlisted, folder, "", {{"error", ec.message()}}});
   }
-  // A build may leave out screens that navigation names; their loads are refused when pressed.
   // A screen that did not validate is looked at too, so that one check lists everything.
-  const auto check_opens = [&](const ScreenData& screen) {
-    FileProblems warnings(screen.file, build.warnings);
-    for (const auto& object : screen.objects) {
-      for (const auto& component : object.components) {
-        for (const auto& target : component.type->opens) {
-          if (!listed.count(target)) {
-            warnings.add(component.path, Problem::of(Code::OpensUnlisted)
-                                             .with("type", component.type->name)
-                                             .with("screen", target)
-                                             .with("list", list_file));
-          }
-        }
-      }
-    }
-  };
-  for (const auto& screen : build.screens) {
-    check_opens(screen);
+  const auto is_listed = [&](const std::string& name) { return listed.count(name) != 0; };
+  for (std::size_t i = 0; i < build.screens.size() - build.deferred; ++i) {
+    check_opens(build.screens[i], is_listed, list_file, build.warnings);
   }
   for (const auto& screen : refused) {
-    check_opens(screen);
+    check_opens(screen, is_listed, list_file, build.warnings);
   }
   std::sort(stray.begin(), stray.end());
   for (const auto& file : stray) {
@@ -1164,10 +1194,43 @@ void load_build_into(const std::string& folder, const Registry& registry, BuildD
 
 }  // namespace
 
-BuildData load_build(const std::string& folder, const Registry& registry) {
+BuildData load_build(const std::string& folder, const Registry& registry, std::size_t checked) {
   BuildData build;
-  load_build_into(folder, registry, build);
+  load_build_into(folder, registry, checked, build);
   return build;
+}
+
+ScreenCheck check_screen(const std::vector<ScreenData>& build, std::size_t index,
+                         const Registry& registry) {
+  namespace fs = std::filesystem;
+  Entry entry;
+  entry.read = true;
+  entry.name = build[index].name;
+  entry.file = build[index].file;
+  read_and_parse(entry, registry);
+  ScreenCheck check;
+  if (entry.unreadable) {
+    // Said of the build list, as a whole build's reading says it.
+    const std::string list_file = (fs::path(entry.file).parent_path() / "build.json").string();
+    FileProblems problems(list_file, check.problems);
+    problems.add_problem(std::move(entry.problem));
+    problems.close();
+    return check;
+  }
+  check.problems = std::move(entry.problems);
+  check.warnings = std::move(entry.warnings);
+  std::unordered_set<std::string_view> listed;
+  listed.reserve(build.size());
+  for (const auto& screen : build) {
+    listed.insert(screen.name);
+  }
+  check_opens(
+      entry.screen, [&](const std::string& name) { return listed.count(name) != 0; },
+      (fs::path(entry.file).parent_path() / "build.json").string(), check.warnings);
+  if (entry.valid) {
+    check.screen = std::move(entry.screen);
+  }
+  return check;
 }
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 // Screen data: what a screen file describes, fully validated, before anything of it goes live.
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,9 +120,25 @@ struct BuildData {
   // What loads and runs but a screen author should know: a navigation route to a screen the
   // build list lacks (a smaller build), whose load is refused at run time.
   Problems warnings;
+  std::size_t deferred = 0;  // the last screens, named only: see load_build's `checked`
 };
 
-BuildData load_build(const std::string& folder, const Registry& registry);
+// With `checked`, only the first that many screens of the list are read and checked; each of
+// the others is named (its name and file, nothing more) in its place, and counted in
+// `deferred`: check_screen reads it when it is first needed, so that a start reads no more than
+// its first screen. What the list itself holds, and the files beside it, are checked whole.
+BuildData load_build(const std::string& folder, const Registry& registry,
+                     std::size_t checked = std::numeric_limits<std::size_t>::max());
+
+// A screen of the build that load_build only named, read and checked as the whole build's
+// reading would have: the screen where it validated, and what was found.
+struct ScreenCheck {
+  std::optional<ScreenData> screen;
+  Problems problems;
+  Problems warnings;
+};
+ScreenCheck check_screen(const std::vector<ScreenData>& build, std::size_t index,
+                         const Registry& registry);
 
 // Whether a text can name a screen (and so a file): letters, digits, '_' and '-' only.
 bool is_screen_name(std::string_view name);

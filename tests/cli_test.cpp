@@ -308,6 +308,59 @@ TEST(CommandLine, RoutesToScreensTheBuildLacksAreWarningsAndTheirLoadsStayPut) {
   fs::remove_all(dir);
 }
 
+// A run reads a screen when a line first reaches it: a broken screen it never reaches costs it
+// nothing, and one it reaches stops it where it is reached, with what check says of it.
+TEST(CommandLine, RunStopsAtABrokenScreenWhereItReachesItAndCheckFindsItAnyway) {
+  namespace fs = std::filesystem;
+  const fs::path dir = scratch_path("lotto_broken_later");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "build.json") << R"({"screens": ["Home", "Menu"]})";
+  std::ofstream(dir / "Home.json") << R"({"objects": [
+    {"name": "Nav", "components": [{"type": "MNGMenuTonghop"}]},
+    {"name": "MenuButton", "button": {"object": "Nav", "call": "MNGMenuTonghop.clickBT1"}}]})";
+  std::ofstream(dir / "Menu.json")
+      << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
+
+  const auto check = lotto({"check", dir.string()});
+  EXPECT_EQ(check.code, 3);
+  const std::string menu = (dir / "Menu.json").string() + ": objects[0].components[0]";
+  const auto at = check.err.find("error: " + menu);
+  ASSERT_NE(at, std::string::npos) << check.err;
+  // The problem's own line, as check words it.
+  const std::string problem = check.err.substr(at + 7, check.err.find('\n', at) - at - 7);
+
+  struct Case {
+    const char* script;
+    int code;
+    int stopped_line;  // 0: it never reaches the broken screen
+  };
+  const Case cases[] = {
+      {"dump\n", 0, 0},
+      {"press MenuButton\ndump\n", 0, 0},  // asked for, not yet loaded: the next frame loads it
+      {"open Menu\ndump\n", 3, 1},
+      {"press MenuButton\nframes 3\ndump\n", 3, 2},
+      {"# a note\nticket Menu none\ndump\n", 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto r = lotto({"run", "--seed", "4", "--screens", dir.string()}, c.script);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    if (c.stopped_line == 0) {
+      EXPECT_EQ(r.err.find("Menu.json"), std::string::npos) << r.err;
+      EXPECT_EQ(nlohmann::json::parse(r.out)["screen"], "Home");
+      continue;
+    }
+    EXPECT_NE(r.err.find("lotto run: " + problem + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(":" + std::to_string(c.stopped_line) +
+                         ": stopped: a screen this line reaches does not check\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "") << "nothing after the line that reached it runs";
+  }
+  fs::remove_all(dir);
+}
+
 TEST(CommandLine, CheckNamesTheFileOfEachProblemAndCountsThemPerFile) {
   namespace fs = std::filesystem;
   const fs::path dir = scratch_path("lotto_check_files");

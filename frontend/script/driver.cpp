@@ -169,7 +169,10 @@ class Runner {
     if (index < 0) {
       return bad("no screen named " + engine::in_quotes(w[1]) + " in the build list");
     }
-    const auto& screen = engine_.build()[static_cast<std::size_t>(index)];
+    const engine::ScreenData* screen = engine_.screen_data(index);
+    if (screen == nullptr) {
+      return std::nullopt;  // it does not check: the run stops after this line
+    }
     if (w[2] == "none") {
       app_.fairness().clear_ticket(w[1]);
       return std::nullopt;
@@ -179,7 +182,7 @@ class Runner {
     if (!t) {
       return bad("ticket for " + engine::in_quotes(w[1]) + ": " + why);
     }
-    if (const auto kept = app_.fairness().set_ticket(screen, *t); !kept) {
+    if (const auto kept = app_.fairness().set_ticket(*screen, *t); !kept) {
       return bad("ticket for " + engine::in_quotes(w[1]) + ": " + kept.problem().text());
     }
     return std::nullopt;
@@ -266,7 +269,7 @@ class Runner {
     frames_run_ += static_cast<std::uint64_t>(*n);
     for (long long i = 0; i < *n && !engine_.exit_code(); ++i) {
       engine_.frame(dt);
-      if (engine_.random_failure()) {
+      if (engine_.random_failure() || engine_.broken()) {
         break;  // the run stops at the frame that failed: see run_lines
       }
       if (limits_.after_frame) {
@@ -456,6 +459,15 @@ int run_lines(app::App& app, Lines& script, const std::string& source, std::ostr
           << '\n';
       return kRuntimeError;
     }
+    // A screen the line reached did not check (its problems are written above it): bad screen
+    // data, as at the start, found only where the session first needed that screen.
+    if (engine.broken()) {
+      err << "lotto run: " << engine::echo_path(source)
+          << engine::printable(":" + std::to_string(line_number) +
+                               ": stopped: a screen this line reaches does not check")
+          << '\n';
+      return kBadScreens;
+    }
     app.fairness().report();
     return code;
   };
@@ -502,6 +514,9 @@ int run(const Options& options, std::istream& script, const std::string& source,
   setup.random_values = options.random_values;
   setup.history = options.history;
   setup.link_base = options.link_base;
+  // A run reads and checks the home screen at its start, and every other screen when a line
+  // first reaches it: a short script does not pay for the whole build (`lotto check` reads it).
+  setup.home_first = true;
   // A script may begin with `seed N`, as a recorded session does: it starts the app from that
   // seed, so it is read before the app exists.
   std::optional<std::string> first;
