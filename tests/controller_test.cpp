@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -217,6 +218,68 @@ TEST(ControllerSleep, OnlyAStillScreenSleepsAndTheTurnThatWakesRunsOneFrame) {
   EXPECT_EQ(s.controller->frames_due(3600.0), 1);
   EXPECT_FALSE(s.controller->asleep());
   EXPECT_EQ(s.controller->frames_due(2.0 / 60.0), 2);
+}
+
+// The best results end in a confetti of balls, a poor one in none; the confetti is brief, and
+// once it has fallen the screen goes quiet and a window may sleep. The seeds and the ticket are
+// a fixture: with this ticket, seed 2761's draw matches 4 of 6 and a bonus (5 of 8, half or
+// more), seed 6's 3 of 6 and no bonus (3 of 8, just short of half), seed 8's nothing.
+TEST(ControllerCelebration, AGoodResultEndsInABriefConfettiAndAPoorOneInNone) {
+  struct Case {
+    std::uint32_t seed;
+    view::Prize prize;
+  };
+  const fair::Ticket ticket{{5, 9, 12, 15, 29, 34}, {9, 22}};
+  for (const Case c :
+       {Case{2761, view::Prize::Half}, Case{6, view::Prize::Some}, Case{8, view::Prize::None}}) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    Headless frontend;
+    auto app = make_app(seeded(c.seed));
+    ASSERT_TRUE(app);
+    const auto& screens = app->engine().build();
+    ASSERT_TRUE(app->fairness().set_ticket(
+        screens[static_cast<std::size_t>(app->engine().find_screen("PlayScreen"))], ticket));
+    view::Controller controller(*app, frontend);
+    ASSERT_TRUE(app->engine().open("PlayScreen"));
+    for (int i = 0; i < 30; ++i) {
+      controller.turn(1);
+    }
+    app->engine().press("DrawButton");
+    int confetti_turns = 0;
+    int first = -1;
+    int last = -1;
+    int quiet_at = -1;
+    for (int turn = 0; turn < 1200 && quiet_at < 0; ++turn) {
+      controller.turn(1);
+      const auto& items = controller.layout().items;
+      const auto confetti = std::find_if(items.begin(), items.end(), [](const view::Item& i) {
+        return i.kind() == view::Item::Kind::Confetti;
+      });
+      if (confetti != items.end()) {
+        ++confetti_turns;
+        first = first < 0 ? turn : first;
+        last = turn;
+        EXPECT_FALSE(controller.quiet(false)) << "a confetti falling, turn " << turn;
+      }
+      if (controller.quiet(false)) {
+        quiet_at = turn;
+      }
+    }
+    const auto& draw = app->fairness().current();
+    ASSERT_TRUE(draw && draw->matches) << "the draw was revealed";
+    ASSERT_EQ(view::prize_of(*draw), c.prize)
+        << "the fixture's draw matched " << draw->matches->main << " + " << draw->matches->bonus;
+    ASSERT_GE(quiet_at, 0) << "the screen never went quiet";
+    if (c.prize != view::Prize::Half) {
+      EXPECT_EQ(confetti_turns, 0);
+      continue;
+    }
+    // Every turn of its fall, one after the other, and no longer than the fall lasts.
+    EXPECT_GT(confetti_turns, 60);
+    EXPECT_EQ(confetti_turns, last - first + 1);
+    EXPECT_LE(confetti_turns, static_cast<int>(view::Show::kConfettiSeconds * 60.0) + 1);
+    EXPECT_LE(quiet_at, last + 2) << "quiet once the confetti has fallen";
+  }
 }
 
 TEST(ControllerNames, TheWindowsOwnControlsHaveNamesOfTheirOwn) {

@@ -194,9 +194,12 @@ int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {
     // The script driver's own commands, over this app: a shot shows what `lotto run` would
     // dump at the end of the same script. Followed frame by frame as the window follows its frames,
     // so a settle, a highlight or a roll shows as it would there.
+    // The draws are followed too, so a reveal worth a confetti ends in one.
     script::Limits follow;
+    Stage stage;
+    stage.fairness = &app->fairness();
     follow.after_frame = [&](float seconds) {
-      follow_frame(app->engine(), app->ads(), Stage{}, seconds, layout, balls, show);
+      follow_frame(app->engine(), app->ads(), stage, seconds, layout, balls, show);
     };
     if (const int code = script::run_on(*app, script_file, options.script, out, err, follow);
         code != cli::kOk) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <variant>
 
@@ -864,6 +866,58 @@ void Painter::draw(const Item& item, const Item::Mine& mine, const PressTracker&
 void Painter::draw(const Item& item, const Item::Check& check, const PressTracker&, Drawn& drawn) {
   code(check);
   drawn.text = text(true, "check", item, item.box.center(), item.box.w, kNoteText);
+}
+
+namespace {
+
+// A fixed mix of a ball's number and the fall's seed into 32 bits (splitmix's finaliser): the
+// same fall draws the same balls on every platform, with no random source of its own.
+std::uint32_t scatter(std::uint32_t seed, std::uint32_t n) {
+  std::uint64_t z = (static_cast<std::uint64_t>(seed) << 32 | n) + 0x9e3779b97f4a7c15u;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+  return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
+}
+
+// A share from 0 to 1 out of 8 bits of a scatter.
+float share(std::uint32_t bits, unsigned at) {
+  return static_cast<float>((bits >> at) & 0xffu) / 255.0f;
+}
+
+}  // namespace
+
+// Balls thrown up from below the canvas's bottom edge, each its own way, that arc over the
+// screen and fall back out under gravity, and fade over the last quarter of the fall. Every
+// path is a function of the seed, the ball and the age alone: a frame shows the same balls
+// whatever frames came before it.
+void Painter::draw(const Item& item, const Item::Confetti& confetti, const PressTracker&, Drawn&) {
+  const float w = item.box.w;
+  const float h = item.box.h;
+  const float t = confetti.fall.age;
+  const float life = static_cast<float>(view::Show::kConfettiSeconds);
+  const float fade = std::clamp((life - t) / (life * 0.25f), 0.0f, 1.0f);
+  // Gravity and throws scaled by the canvas's height, so that a turned screen's arcs reach as
+  // high a share of it.
+  const float gravity = h * 1.6f;
+  for (int i = 0; i < confetti.fall.balls; ++i) {
+    const std::uint32_t bits = scatter(confetti.fall.seed, static_cast<std::uint32_t>(i));
+    const float x0 = item.box.x + w * share(bits, 0);
+    const float vx = w * (share(bits, 8) - 0.5f) * 0.5f;
+    const float vy = h * (1.3f + 0.6f * share(bits, 16));
+    const float delay = 0.25f * share(bits, 24);
+    const float s = t - delay;
+    if (s <= 0.0f) {
+      continue;
+    }
+    const float x = x0 + vx * s;
+    const float y = item.box.y + h + 30.0f - vy * s + 0.5f * gravity * s * s;
+    const float r = 13.0f + 5.0f * static_cast<float>(i % 3);
+    const SDL_Color body = kBallColours[static_cast<std::size_t>(i) % std::size(kBallColours)];
+    const auto alpha = static_cast<Uint8>(std::lround(255.0f * fade));
+    disc({x, y}, r, {body.r, body.g, body.b, alpha});
+    disc({x - r * 0.3f, y - r * 0.3f}, r * 0.35f,
+         {255, 255, 255, static_cast<Uint8>(std::lround(170.0f * fade))});
+  }
 }
 
 }  // namespace window

@@ -245,6 +245,8 @@ class Painter {
   void draw(const Item& item, const Item::Bar& bar, const PressTracker& presses, Drawn& drawn);
   void draw(const Item& item, const Item::Check& check, const PressTracker& presses, Drawn& drawn);
   void draw(const Item& item, const Item::Mine& mine, const PressTracker& presses, Drawn& drawn);
+  void draw(const Item& item, const Item::Confetti& confetti, const PressTracker& presses,
+            Drawn& drawn);
   void fill(Box canvas, SDL_Color color);
   // The canvas's gradient over its rectangle of output pixels.
   void backdrop(const SDL_Rect& canvas);

@@ -34,13 +34,9 @@ void Window::on_show(const ShowEvents& events) {
     sound_->play(Cue::Reveal);
     // A ticket that matched gets a chord of its own, growing with the share that came up.
     const auto& draw = app_.fairness().current();
-    if (draw && draw->ticket && draw->matches) {
-      const int matched = draw->matches->main + draw->matches->bonus;
-      const auto size = static_cast<int>(draw->ticket->main.size() + draw->ticket->bonus.size());
-      if (matched > 0 && size > 0) {
-        const int step = matched == size ? 2 : matched * 2 >= size ? 1 : 0;
-        sound_->play(Cue::Win, step);
-      }
+    const view::Prize prize = draw ? view::prize_of(*draw) : view::Prize::None;
+    if (prize != view::Prize::None) {
+      sound_->play(Cue::Win, prize == view::Prize::All ? 2 : prize == view::Prize::Half ? 1 : 0);
     }
   }
   if (events.written) {

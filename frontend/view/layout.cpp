@@ -94,9 +94,60 @@ std::size_t balls_of(const Layout& layout, std::vector<Show::Ball>& balls) {
   return balls.size();
 }
 
+Prize prize_of(const app::Draw& draw) {
+  if (!draw.ticket || !draw.matches) {
+    return Prize::None;
+  }
+  const int matched = draw.matches->main + draw.matches->bonus;
+  const auto size = static_cast<int>(draw.ticket->main.size() + draw.ticket->bonus.size());
+  if (matched <= 0 || size <= 0) {
+    return Prize::None;
+  }
+  return matched >= size ? Prize::All : matched * 2 >= size ? Prize::Half : Prize::Some;
+}
+
+int confetti_balls(Prize prize) { return prize == Prize::All ? 56 : prize == Prize::Half ? 32 : 0; }
+
+namespace {
+
+// The confetti over everything the screen shows, and under a shown interstitial, which covers
+// it as it covers the rest.
+void confetti(const Stage& stage, Layout& layout) {
+  const auto fall = stage.show != nullptr ? stage.show->confetti() : std::nullopt;
+  if (!fall) {
+    return;
+  }
+  Item item;
+  item.payload = Item::Confetti{*fall};
+  item.box = {0.0f, 0.0f, layout.width, layout.height};
+  const auto at = std::find_if(layout.items.begin(), layout.items.end(),
+                               [](const Item& i) { return i.kind() == Item::Kind::Interstitial; });
+  const auto index = at - layout.items.begin();
+  layout.items.insert(at, item);
+  if (!layout.columns.empty()) {
+    layout.columns.insert(layout.columns.begin() + index, -1);
+  }
+}
+
+}  // namespace
+
 ShowEvents follow_frame(const engine::Engine& engine, const adservice::Service& ads,
                         const Stage& stage, double seconds, Layout& layout,
                         std::vector<Show::Ball>& balls, Show& show) {
+  // What the reveal under way brings at its close; its fall comes from the draw's commitment,
+  // so a seeded session shows the same confetti every run.
+  const auto* draw = stage.fairness != nullptr && stage.fairness->current()
+                         ? &*stage.fairness->current()
+                         : nullptr;
+  if (draw != nullptr) {
+    const auto& c = draw->commitment;
+    show.set_confetti(confetti_balls(prize_of(*draw)), static_cast<std::uint32_t>(c[0]) |
+                                                           static_cast<std::uint32_t>(c[1]) << 8 |
+                                                           static_cast<std::uint32_t>(c[2]) << 16 |
+                                                           static_cast<std::uint32_t>(c[3]) << 24);
+  } else {
+    show.set_confetti(0, 0);
+  }
   // The labels as the engine left them: what a reveal holds back is the show's own.
   Stage as_written = stage;
   as_written.show = nullptr;
@@ -130,6 +181,7 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
   if (screen != nullptr) {
     add_notes(stage, layout);
   }
+  confetti(stage, layout);
   // Every text at least the least readable size for this output, however small the screen data
   // drew it or the fold made it.
   layout.least_text = 0.0f;

@@ -190,6 +190,15 @@ struct Item {
     friend bool operator==(const Mine&, const Mine&) = default;
   };
 
+  // Balls falling over the canvas, the best results' celebration: as the show's confetti gives
+  // them, drawn over the screen and under a shown interstitial.
+  struct Confetti {
+    Show::Confetti fall;
+    friend bool operator==(const Confetti& a, const Confetti& b) {
+      return a.fall.age == b.fall.age && a.fall.balls == b.fall.balls && a.fall.seed == b.fall.seed;
+    }
+  };
+
   // The kinds, in the order of their payloads in Payload.
   enum class Kind {
     Text,
@@ -204,10 +213,11 @@ struct Item {
     Note,
     Bar,
     Check,
-    Mine
+    Mine,
+    Confetti
   };
   using Payload = std::variant<Text, Button, Point, Token, Banner, Interstitial, Close, Ball, Mute,
-                               Note, Bar, Check, Mine>;
+                               Note, Bar, Check, Mine, Confetti>;
 
   Payload payload;
   const engine::SceneObject* object = nullptr;  // none for the adverts and the window's controls
@@ -240,13 +250,13 @@ static_assert([] {
   using K = Item::Kind;
   using P = Item::Payload;
   const auto is = [](const P& p, K k) { return p.index() == static_cast<std::size_t>(k); };
-  return std::variant_size_v<P> == static_cast<std::size_t>(K::Mine) + 1 &&
+  return std::variant_size_v<P> == static_cast<std::size_t>(K::Confetti) + 1 &&
          is(Item::Text{}, K::Text) && is(Item::Button{}, K::Button) &&
          is(Item::Point{}, K::Point) && is(Item::Token{}, K::Token) &&
          is(Item::Banner{}, K::Banner) && is(Item::Interstitial{}, K::Interstitial) &&
          is(Item::Close{}, K::Close) && is(Item::Ball{}, K::Ball) && is(Item::Mute{}, K::Mute) &&
          is(Item::Note{}, K::Note) && is(Item::Bar{}, K::Bar) && is(Item::Check{}, K::Check) &&
-         is(Item::Mine{}, K::Mine);
+         is(Item::Mine{}, K::Mine) && is(Item::Confetti{}, K::Confetti);
 }());
 
 // What the layout is for: the output it fills and what the window knows besides the engine.
@@ -333,6 +343,15 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
 
 // The state a button shows, from the declared fields it reflects on the component it calls.
 Item::State button_state(const engine::LiveScreen& screen, const engine::ButtonData& button);
+
+// How a revealed draw with a ticket is celebrated, by the share of the ticket's numbers (bonus
+// numbers included) that came up: none, some, half or more, all. A chord sounds for any match;
+// the confetti is for the best results, half or more: a match of one or two numbers in seven
+// comes up in most draws and is no event.
+enum class Prize { None, Some, Half, All };
+Prize prize_of(const app::Draw& draw);
+// The confetti's balls for a prize: none below half, more for a whole match.
+int confetti_balls(Prize prize);
 
 // The balls of a layout, as a Show takes them.
 std::size_t balls_of(const Layout& layout, std::vector<Show::Ball>& balls);

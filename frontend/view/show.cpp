@@ -41,7 +41,20 @@ void Show::restart(std::uint64_t screen_load) {
   busy_ = false;
   closing_at_ = -1.0;
   chord_at_ = -1.0;
+  confetti_at_ = -1.0;
   ticks_.reset();
+}
+
+void Show::close(ShowEvents& events) {
+  events.chord = true;
+  confetti_at_ = confetti_balls_ > 0 ? clock_ : -1.0;
+}
+
+std::optional<Show::Confetti> Show::confetti() const {
+  if (confetti_at_ < 0.0 || clock_ - confetti_at_ >= kConfettiSeconds) {
+    return std::nullopt;
+  }
+  return Confetti{static_cast<float>(clock_ - confetti_at_), confetti_balls_, confetti_seed_};
 }
 
 void Show::come_due(double before, ShowEvents& events) {
@@ -59,7 +72,7 @@ void Show::come_due(double before, ShowEvents& events) {
   }
   if (chord_at_ >= 0.0 && chord_at_ <= clock_) {
     chord_at_ = -1.0;
-    events.chord = true;
+    close(events);
   }
 }
 
@@ -138,7 +151,7 @@ void Show::reveal(ShowEvents& events) {
   events.reveal = true;
   events.chime = 0;
   if (order_.size() <= 1) {
-    events.chord = true;
+    close(events);
   } else {
     chord_at_ = clock_ + static_cast<double>(order_.size() - 1) * kSettleStagger;
   }
@@ -202,7 +215,7 @@ ShowEvents Show::skip() {
   }
   chord_at_ = -1.0;
   closing_at_ = -1.0;
-  events.chord = true;
+  close(events);
   return events;
 }
 
@@ -239,7 +252,7 @@ float Show::glow(const engine::SceneObject* ball) const {
 }
 
 bool Show::animating() const {
-  if (rolling_ || revealing()) {
+  if (rolling_ || revealing() || confetti()) {
     return true;
   }
   return std::any_of(balls_.begin(), balls_.end(), [&](const Tracked& t) {

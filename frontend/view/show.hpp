@@ -6,6 +6,7 @@
 // clock of their own.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,16 @@ class Show {
   static constexpr double kSettleStagger = 0.22;
   // A walk's bonus pair shows this long after the walk's last digit, with the closing chord.
   static constexpr double kCloseDelay = 0.4;
+  // A confetti of balls falls this long from the closing chord of a reveal worth it.
+  static constexpr double kConfettiSeconds = 1.6;
+
+  // A confetti under way: how long it has fallen, how many balls, and the seed their paths
+  // come from (the same seed gives the same fall).
+  struct Confetti {
+    float age = 0.0f;
+    int balls = 0;
+    std::uint32_t seed = 0;
+  };
 
   Show() : ticks_(1.0 / kTicksPerSecond) {}
 
@@ -68,6 +79,14 @@ class Show {
                      double seconds, bool busy = false);
   // A tap during a reveal: every ball still waiting settles now, and the reveal closes.
   ShowEvents skip();
+  // What the next closing chord brings: a confetti of `balls` balls (none for 0) whose fall
+  // comes from `seed`. Told before each observe(), from what the reveal under way matched.
+  void set_confetti(int balls, std::uint32_t seed) {
+    confetti_balls_ = balls;
+    confetti_seed_ = seed;
+  }
+  // The confetti falling now, if one is.
+  [[nodiscard]] std::optional<Confetti> confetti() const;
   // Whether balls are still waiting for their turn to settle.
   [[nodiscard]] bool revealing() const;
   // What a ball waiting for its turn still shows (the last rolled number, or the placeholder a
@@ -112,6 +131,8 @@ class Show {
   bool follow_texts(const Ball* balls, std::size_t count);
   void confirm_writes(bool rolled, ShowEvents& events);
   void reveal(ShowEvents& events);
+  // The chord that closes a reveal or a walk sounds now: a confetti, if one is due, falls.
+  void close(ShowEvents& events);
 
   std::vector<Tracked> balls_;
   std::vector<std::size_t> order_;  // the reveal's order, kept to spare a frame the allocation
@@ -124,6 +145,9 @@ class Show {
   double chord_at_ = -1.0;    // the closing chord still to sound
   std::uint64_t frame_ = 0;
   RateLimiter ticks_;
+  int confetti_balls_ = 0;
+  std::uint32_t confetti_seed_ = 0;
+  double confetti_at_ = -1.0;  // when the confetti began to fall
 };
 
 // Whether a ball text is a whole number (digits only, at least one).
