@@ -107,7 +107,8 @@ Problem cannot_create(const std::string& path, int error) {
 Result<OpenedFile> open_regular(const std::string& path, std::size_t cap) {
   // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for
   // one; the type check below then refuses it.
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  Descriptor file{file_system_calls().open_for_reading(
+      path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
   if (file.fd < 0) {
     return unreadable(path, errno);
   }
@@ -202,7 +203,8 @@ Result<std::string> read_input(const std::string& path, std::size_t cap) {
 }
 
 FileSystemCalls& file_system_calls() {
-  static FileSystemCalls calls{::fsync, ::rename};
+  static FileSystemCalls calls{::fsync, ::rename,
+                               [](const char* path, int flags) { return ::open(path, flags); }};
   return calls;
 }
 

@@ -68,12 +68,14 @@ enum class Readers { Anyone, Owner };
 Result<void> write_file(const std::string& path, std::string_view bytes,
                         Readers readers = Readers::Anyone);
 
-// The system calls write_file makes to put a file in place. Tests swap in calls that fail on
-// demand (a disk that reports EIO at fsync, a rename refused), to show that a failed save leaves
-// the old file whole; the program never changes them.
+// The system calls write_file makes to put a file in place, and the open every read of a file
+// starts with. Tests swap in calls that fail on demand (a disk that reports EIO at fsync, a
+// rename refused, a file its reader may not open even when the tests run as root), to show
+// that a failed save leaves the old file whole; the program never changes them.
 struct FileSystemCalls {
   int (*fsync)(int fd);
   int (*rename)(const char* from, const char* to);
+  int (*open_for_reading)(const char* path, int flags);
 };
 FileSystemCalls& file_system_calls();
 

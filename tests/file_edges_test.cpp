@@ -347,7 +347,8 @@ struct FailingCalls {
                                        return -1;
                                      }
                                      return ::rename(from, to);
-                                   }};
+                                   },
+                                   saved.open_for_reading};
   }
   ~FailingCalls() {
     engine::file_system_calls() = saved;

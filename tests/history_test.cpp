@@ -1,6 +1,7 @@
 // The player's history: every finished draw kept, and every bad file of the list survived with a
 // message, the game still playing and no earlier draw lost.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -23,6 +24,7 @@
 #include "app/history.hpp"
 #include "cli/environment.hpp"
 #include "cli_run.hpp"
+#include "engine/files.hpp"
 #include "environment.hpp"
 #include "host/frame.hpp"
 #include "scratch_path.hpp"
@@ -354,6 +356,36 @@ TEST(History, AnUnreadableFileIsLeftAloneAndNothingIsSavedOverIt) {
   fs::permissions(f.file, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(read(f.file), before);
 }
+
+#ifndef __EMSCRIPTEN__
+// The same, staged where the permissions bind nobody (as root): the history's open is refused
+// as a file the player may not read is, and the draws in it stay.
+TEST(History, AFileWhoseOpenIsRefusedIsLeftAloneEvenForRoot) {
+  Folder f("lotto_history_refused");
+  std::string message;
+  ASSERT_TRUE(f.history().append(entry(1), message));
+  const std::string before = read(f.file);
+  static std::string refused;
+  refused = f.file.string();
+  const engine::FileSystemCalls saved = engine::file_system_calls();
+  engine::file_system_calls().open_for_reading = [](const char* path, int flags) {
+    if (path == refused) {
+      errno = EACCES;
+      return -1;
+    }
+    return ::open(path, flags);
+  };
+  const bool appended = f.history().append(entry(2), message);
+  const auto loaded = f.history().load();
+  engine::file_system_calls() = saved;
+  EXPECT_FALSE(appended);
+  EXPECT_NE(message.find("permission denied; nothing is saved over it"), std::string::npos)
+      << message;
+  EXPECT_FALSE(loaded.readable);
+  EXPECT_TRUE(loaded.entries.empty());
+  EXPECT_EQ(read(f.file), before);
+}
+#endif
 
 // A full disk while saving: the write fails part way, the message says so, and the file holds
 // every draw it held before. The file size limit makes the system refuse the write as a full
