@@ -187,19 +187,21 @@ nlohmann::ordered_json to_json(const HistoryEntry& e) {
   return j;
 }
 
-std::optional<HistoryEntry> from_json(const nlohmann::json& j) {
+std::optional<HistoryEntry> from_json(nlohmann::json&& j) {
   if (!j.is_object()) {
     return std::nullopt;
   }
   HistoryEntry e;
+  // The texts are moved out of the draw, which is the caller's to let go.
   const auto text = [&](const char* key, std::string& into, bool needed) {
-    if (!j.contains(key)) {
+    const auto it = j.find(key);
+    if (it == j.end()) {
       return !needed;
     }
-    if (!j[key].is_string() || j[key].get_ref<const std::string&>().size() > 1024) {
+    if (!it->is_string() || it->get_ref<const std::string&>().size() > 1024) {
       return false;
     }
-    into = j[key].get<std::string>();
+    into = std::move(it->get_ref<std::string&>());
     return true;
   };
   if (!text("game", e.game, true) || !text("title", e.title, false) ||
@@ -319,7 +321,7 @@ History::Loaded History::load(bool saving) const {
   std::vector<std::size_t> damaged;
   const std::size_t count = root["draws"].size();
   for (std::size_t i = 0; i < count; ++i) {
-    auto e = from_json(root["draws"][i]);
+    auto e = from_json(std::move(root["draws"][i]));
     if (!e) {
       damaged.push_back(i);
       continue;

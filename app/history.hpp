@@ -43,7 +43,7 @@ struct HistoryEntry {
 std::string utc_now();
 
 nlohmann::ordered_json to_json(const HistoryEntry& entry);
-std::optional<HistoryEntry> from_json(const nlohmann::json& j);
+std::optional<HistoryEntry> from_json(nlohmann::json&& j);
 
 // The player's data folder, from the values of XDG_DATA_HOME and HOME (empty when unset):
 // $XDG_DATA_HOME/lotto, else $HOME/.local/share/lotto; none when neither can name one.

@@ -4,6 +4,7 @@
 #include <sys/random.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -79,11 +80,10 @@ Digest sha256(std::string_view bytes) {
 
 std::string to_hex(const Digest& digest) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::string s;
-  s.reserve(64);
-  for (const std::uint8_t b : digest) {
-    s += kDigits[b >> 4];
-    s += kDigits[b & 15];
+  std::string s(2 * digest.size(), '0');
+  for (std::size_t i = 0; i < digest.size(); ++i) {
+    s[2 * i] = kDigits[digest[i] >> 4];
+    s[2 * i + 1] = kDigits[digest[i] & 15];
   }
   return s;
 }
@@ -92,19 +92,29 @@ std::optional<Digest> from_hex(std::string_view text) {
   if (text.size() != 64) {
     return std::nullopt;
   }
-  const auto nibble = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  Digest d{};
-  for (std::size_t i = 0; i < d.size(); ++i) {
-    const int hi = nibble(text[2 * i]);
-    const int lo = nibble(text[2 * i + 1]);
-    if (hi < 0 || lo < 0) {
-      return std::nullopt;
+  // Each character's value, or 16 for one that is not a lower-case hexadecimal digit: one look
+  // a character, as a history of a thousand proofs reads 128 000 of them.
+  static constexpr auto kValue = [] {
+    std::array<std::uint8_t, 256> v{};
+    v.fill(16);
+    for (int c = '0'; c <= '9'; ++c) {
+      v[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
     }
+    for (int c = 'a'; c <= 'f'; ++c) {
+      v[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
+    }
+    return v;
+  }();
+  Digest d{};
+  unsigned bad = 0;
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    const unsigned hi = kValue[static_cast<unsigned char>(text[2 * i])];
+    const unsigned lo = kValue[static_cast<unsigned char>(text[2 * i + 1])];
+    bad |= (hi | lo) & 16u;
     d[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+  }
+  if (bad != 0) {
+    return std::nullopt;
   }
   return d;
 }
@@ -453,6 +463,10 @@ namespace {
 
 // A link's query as a browser or a mail program may have written it: each %XX one byte.
 std::optional<std::string> percent_decoded(std::string_view text, std::string& why) {
+  // A proof as the program writes it has no % at all: taken whole, not a character at a time.
+  if (text.find('%') == std::string_view::npos) {
+    return std::string(text);
+  }
   std::string out;
   out.reserve(text.size());
   const auto nibble = [](char c) -> int {
