@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -54,12 +55,16 @@ struct Session {
 
 // Opens a screen and plays it out: frames until quiet, then the next start, and so on. `idle`
 // frames run each time the engine turns quiet (the full session); with 0 none do (a sleeping one).
-Session play(int screen, int idle, std::uint32_t seed) {
+// `reversed` starts them last first: a walk's second draw pressed first runs alone.
+Session play(int screen, int idle, std::uint32_t seed, bool reversed = false) {
   auto app = recording_app(seed);
   engine::Engine& engine = app->engine();
   engine.open(screen);
   Session s;
-  const auto ops = starts(*engine.screen());
+  auto ops = starts(*engine.screen());
+  if (reversed) {
+    std::reverse(ops.begin(), ops.end());
+  }
   std::size_t next = 0;
   for (int frame = 0; frame < 20000; ++frame) {
     if (engine.quiet()) {
@@ -87,15 +92,17 @@ TEST(QuietScreens, SkippingTheQuietFramesOfEveryScreenChangesNothingSeen) {
   const auto app = recording_app(1);
   const auto screens = app->engine().build().size();
   for (std::size_t i = 0; i < screens; ++i) {
-    SCOPED_TRACE(app->engine().build()[i].name);
-    const Session full = play(static_cast<int>(i), 40, 7);
-    const Session sleeping = play(static_cast<int>(i), 0, 7);
-    EXPECT_TRUE(full.ended_quiet);
-    EXPECT_TRUE(sleeping.ended_quiet);
-    EXPECT_GT(full.quiet_frames, 0);
-    // The same texts, positions, adverts and log on every frame that could change anything: no
-    // quiet frame drew a random number, moved the token or finished a fill.
-    EXPECT_EQ(full.states, sleeping.states);
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(app->engine().build()[i].name + (reversed ? ", last start first" : ""));
+      const Session full = play(static_cast<int>(i), 40, 7, reversed);
+      const Session sleeping = play(static_cast<int>(i), 0, 7, reversed);
+      EXPECT_TRUE(full.ended_quiet);
+      EXPECT_TRUE(sleeping.ended_quiet);
+      EXPECT_GT(full.quiet_frames, 0);
+      // The same texts, positions, adverts and log on every frame that could change anything:
+      // no quiet frame drew a random number, moved the token or finished a fill.
+      EXPECT_EQ(full.states, sleeping.states);
+    }
   }
 }
 
