@@ -220,6 +220,61 @@ TEST(ControllerSleep, OnlyAStillScreenSleepsAndTheTurnThatWakesRunsOneFrame) {
   EXPECT_EQ(s.controller->frames_due(2.0 / 60.0), 2);
 }
 
+// What the window would draw, in words: every item's kind, text, place, and how far a ball is
+// through its settle and glow.
+std::string picture(const view::Layout& layout) {
+  std::ostringstream out;
+  for (const auto& item : layout.items) {
+    out << static_cast<int>(item.kind()) << ' ' << item.text << ' ' << item.box.x << ','
+        << item.box.y << ',' << item.box.w << ',' << item.box.h;
+    if (const auto* ball = item.as<view::Item::Ball>()) {
+      out << " ball " << ball->number << ' ' << ball->blank << ' ' << ball->settle << ' '
+          << ball->glow;
+    }
+    if (const auto* confetti = item.as<view::Item::Confetti>()) {
+      out << " confetti " << confetti->fall.age;
+    }
+    out << '\n';
+  }
+  return out.str();
+}
+
+// A window sleeps from the first turn the controller says it is quiet: from then on nothing on
+// the screen may move, on every screen with a draw, through each of its draws and its reveal
+// (a draw with no prize, so no confetti stands in for the reveal's own settle).
+TEST(ControllerSleep, NothingMovesOnceTheScreenIsQuiet) {
+  Session s;
+  engine::Engine& engine = s.app->engine();
+  for (const auto& screen : engine.build()) {
+    SCOPED_TRACE(screen.name);
+    ASSERT_TRUE(engine.open(screen.name));
+    std::vector<std::pair<std::string, std::string>> starts;
+    for (const auto& c : engine.screen()->components()) {
+      for (const auto& op : c.type->operations) {
+        if (op.name == "ButtonClick" || op.name == "clickDC" || op.name == "clickLo") {
+          starts.emplace_back(c.type->name, op.name);
+        }
+      }
+    }
+    for (const auto& [type, operation] : starts) {
+      SCOPED_TRACE(operation);
+      engine.invoke(type, operation);
+      s.controller->turn(1);
+      int turns = 1;
+      for (; turns < 2000 && !s.controller->quiet(false); ++turns) {
+        s.controller->turn(1);
+      }
+      ASSERT_TRUE(s.controller->quiet(false)) << "never quiet";
+      const std::string asleep = picture(s.controller->relayout());
+      for (int i = 0; i < 120; ++i) {
+        s.controller->turn(1);
+      }
+      EXPECT_EQ(picture(s.controller->relayout()), asleep)
+          << "the screen moved on after it went quiet, " << turns << " turns after the start";
+    }
+  }
+}
+
 // The best results end in a confetti of balls, a poor one in none; the confetti is brief, and
 // once it has fallen the screen goes quiet and a window may sleep. The seeds and the ticket are
 // a fixture: with this ticket, seed 2761's draw matches 4 of 6 and a bonus (5 of 8, half or
