@@ -58,10 +58,15 @@ TEST(Echo, EscapesWhatCouldActOnATerminalAndCutsLongValues) {
        "a\\xffb"},
       {"\xc2\x9b"
        "2J",
-       "\\u009b2J"},                     // the one-byte CSI, as UTF-8
-      {"\xe2\x82", "\\xe2\\x82"},        // a cut sequence
-      {"\xc0\xaf", "\\xc0\\xaf"},        // an overlong '/'
-      {"back\\slash", "back\\\\slash"},  // so that an escape in the file reads as one
+       "\\u009b2J"},                                 // the one-byte CSI, as UTF-8
+      {"\xe2\x82", "\\xe2\\x82"},                    // a cut sequence
+      {"\xc0\xaf", "\\xc0\\xaf"},                    // an overlong '/'
+      {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},           // the same in three bytes
+      {"\xe0\x82\x9b", "\\xe0\\x82\\x9b"},           // the one-byte CSI, overlong in three
+      {"\xf0\x80\x80\xaf", "\\xf0\\x80\\x80\\xaf"},  // and in four
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+      {"back\\slash", "back\\\\slash"},              // so that an escape in the file reads as one
       {"Giải đặc biệt", "Giải đặc biệt"},
       {std::string(80, 'x'), std::string(80, 'x')},
       {std::string(81, 'x'), std::string(80, 'x') + "\xe2\x80\xa6"},
