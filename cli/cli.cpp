@@ -52,6 +52,16 @@ std::string plain(const CLI::ParseError& e) {
       what.find(": At Most 1 required", colon) == colon) {
     return what.substr(0, colon) + " is given more than once";
   }
+  // A value given to a switch (`--json=x`): CLI11 repeats the value whole, so it is shown as
+  // every value a message repeats is, escaped and cut.
+  const std::string_view conversion = "Could not convert: ";
+  const auto equals = what.find(" = ");
+  if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr && what.rfind(conversion, 0) == 0 &&
+      equals != std::string::npos) {
+    return what.substr(conversion.size(), equals - conversion.size()) + " " +
+           engine::in_quotes(std::string_view(what).substr(equals + 3)) +
+           ": expected no value (or true or false)";
+  }
   if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && colon != std::string::npos) {
     // Words no command takes (after a `--` that no argument follows): named in the order they
     // were typed, which CLI11, given them reversed, turns round.

@@ -25,6 +25,8 @@ cases=(
   "run --random-values {}"
   "run --random-values 1,{}"
   "run --random-values @S/{}"
+  "run --history={}"
+  "history --json={}"
   "run --screens S/{}"
   "run --ads-config S/{}"
   "check S/{}"
@@ -51,6 +53,7 @@ if [[ $window == ON ]]; then
     "window play --renderer {} --frames 1"
     "window play --frames {}"
     "window play --fps {} --frames 1"
+    "window play --mute={} --frames 1"
     "window play --size {} --frames 1"
   )
 fi
