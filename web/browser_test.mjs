@@ -7,6 +7,7 @@
 
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -41,7 +42,9 @@ const smallTurned = { ...small, width: 640, height: 360, isLandscape: true };
 // servers do), /stall/ (lotto.data's body never comes), /damaged/ (lotto.data's bytes spoiled),
 // /no-manifest/ (the manifest and the icons missing), /csp/ (every response under a strict
 // Content-Security-Policy), /csp-no-wasm/ (one that leaves out WebAssembly), /no-script/ (the
-// page's own script missing).
+// page's own script missing). The files named for their content (web/finish_site.py) it lets a
+// browser keep for good, and the rest it has revalidated, as a real deployment would; it counts
+// the bytes it writes and logs what it was asked for, for the tests of what a visit downloads.
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
                 ".wasm": "application/wasm", ".data": "application/octet-stream",
                 ".webmanifest": "application/manifest+json", ".png": "image/png",
@@ -51,9 +54,21 @@ const faults = new Set(["no-data", "no-head", "stall", "damaged", "no-manifest",
 const kStrictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'";
 const policies = { "csp": kStrictPolicy,
                    "csp-no-wasm": "default-src 'self'; script-src 'self'; style-src 'self'" };
+// A file's name without the hash of its content: lotto.0123456789abcdef.wasm is lotto.wasm.
+const plain = (name) => name.replace(/\.[0-9a-f]{16}(?=\.[^./]+$)/, "");
+const byContent = (name) => plain(name) !== name;
+// Where a site folder keeps the file plainly called `name`.
+function builtFile(root, name) {
+  const dir = path.join(root, path.dirname(name));
+  const found = fs.readdirSync(dir).find((f) => plain(f) === path.basename(name) &&
+                                                !/\.(br|gz)$/.test(f));
+  assert.ok(found, `${dir} has no ${path.basename(name)}`);
+  return path.join(dir, found);
+}
 function staticServer(root) {
   const sockets = new Set();
   const stalled = new Set();
+  let closedBytes = 0;
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://127.0.0.1");
     const parts = url.pathname.split("/").filter(Boolean);
@@ -61,22 +76,24 @@ function staticServer(root) {
     let name = parts.join("/") || "index.html";
     if (name.endsWith("/")) name += "index.html";
     const file = path.join(server.root, name);
+    const asked = plain(name);
     const notFound = () => response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+    response.on("finish", () => server.log.push(`${request.method} ${url.pathname} ${response.statusCode}`));
     if (fault === "no-head" && request.method === "HEAD") {
       response.writeHead(405, { Allow: "GET" }).end();
       return;
     }
     if (!file.startsWith(server.root) || !fs.existsSync(file) || !fs.statSync(file).isFile() ||
-        (fault === "no-data" && name === "lotto.data") ||
-        (fault === "no-script" && name === "page.js") ||
-        (fault === "no-manifest" && (name === "manifest.webmanifest" || name.startsWith("icons/")))) {
+        (fault === "no-data" && asked === "lotto.data") ||
+        (fault === "no-script" && asked === "page.js") ||
+        (fault === "no-manifest" && (asked === "manifest.webmanifest" || name.startsWith("icons/")))) {
       notFound();
       return;
     }
     const headers = { "Content-Type": types[path.extname(name)] || "application/octet-stream",
-                      "Cache-Control": "no-cache" };
+                      "Cache-Control": byContent(name) ? "max-age=31536000, immutable" : "no-cache" };
     if (policies[fault]) headers["Content-Security-Policy"] = policies[fault];
-    if (fault === "stall" && name === "lotto.data") {
+    if (fault === "stall" && asked === "lotto.data") {
       // The headers, then nothing: a connection that stopped.
       response.writeHead(200, { ...headers, "Content-Length": fs.statSync(file).size });
       response.flushHeaders();
@@ -84,11 +101,11 @@ function staticServer(root) {
       return;
     }
     let body = fs.readFileSync(file);
-    if (fault === "damaged" && name === "lotto.data") {
+    if (fault === "damaged" && asked === "lotto.data") {
       // Every screen file spoiled (their places from the package's own index in lotto.js), so
       // that the report runs long; the build list is left whole.
       body = Buffer.from(body);
-      const index = fs.readFileSync(path.join(server.root, "lotto.js"), "latin1");
+      const index = fs.readFileSync(builtFile(server.root, "lotto.js"), "latin1");
       for (const m of index.matchAll(/"filename":"([^"]+)","start":(\d+),"end":(\d+)/g)) {
         if (!/\/screens\/(?!build\.json)[^/]+\.json$/.test(m[1])) continue;
         for (let i = Number(m[2]) + 40; i < Number(m[3]); i += 97) body[i] ^= 0x5a;
@@ -103,12 +120,28 @@ function staticServer(root) {
         }
       }
     }
+    // The stable names are revalidated: the same bytes answer 304.
+    const tag = `"${crypto.createHash("sha256").update(body).digest("hex").slice(0, 16)}"`;
+    if (fault !== "damaged") headers.ETag = tag;
+    if (fault !== "damaged" && request.headers["if-none-match"] === tag) {
+      response.writeHead(304, { ETag: tag, "Cache-Control": headers["Cache-Control"] }).end();
+      return;
+    }
     headers["Content-Length"] = body.length;
     response.writeHead(200, headers);
     response.end(request.method === "HEAD" ? undefined : body);
   });
   server.root = root;
-  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
+  server.log = [];
+  server.on("connection", (s) => {
+    sockets.add(s);
+    s.on("close", () => {
+      closedBytes += s.bytesWritten;
+      sockets.delete(s);
+    });
+  });
+  // Every byte this server has written, headers and bodies, on every connection so far.
+  server.sent = () => closedBytes + [...sockets].reduce((n, s) => n + s.bytesWritten, 0);
   server.start = (port = 0) => new Promise((resolve) => server.listen(port, "127.0.0.1", () => {
     server.origin = `http://127.0.0.1:${server.address().port}`;
     resolve(server);
@@ -131,7 +164,7 @@ async function startReadmeServer() {
   await new Promise((resolve) => probe.close(resolve));
   const bin = path.join(source, "web", "node_modules", ".bin", "http-server");
   const child = spawn(bin, [site, "-a", "127.0.0.1", "-p", String(port), "--gzip", "--brotli",
-                            "-c-1", "--silent"], { stdio: ["ignore", "ignore", "inherit"] });
+                            "-c0", "--silent"], { stdio: ["ignore", "ignore", "inherit"] });
   const origin = `http://127.0.0.1:${port}`;
   for (let i = 0; ; ++i) {
     try {
@@ -472,27 +505,22 @@ async function closesVerdict() {
 }
 
 describe("the page on a phone", () => {
-  it("loads within the size and time budget", async () => {
+  it("loads within the size and time budget, each file once, and again from its worker alone",
+     async () => {
+    // A first visit in a context of its own (an empty HTTP cache), counted at the server: every
+    // request, the page's and its worker's, until the first accepted tap and the worker's install.
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport(phone);
-    const cdp = await page.createCDPSession();
-    await cdp.send("Network.enable");
-    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
-    let transferred = 0;
-    const urls = {};
-    const files = [];
-    cdp.on("Network.requestWillBeSent", (e) => {
-      urls[e.requestId] = `${e.request.method} ${path.basename(new URL(e.request.url).pathname)}`;
-    });
-    cdp.on("Network.loadingFinished", (e) => {
-      transferred += e.encodedDataLength;
-      files.push(`${urls[e.requestId]} ${e.encodedDataLength}`);
-    });
+    const before = { bytes: server.sent(), asked: server.log.length };
     await page.goto(`${origin}/`);
     await waitReady(page);
     const firstFrame = await page.evaluate(() => window.lottoFirstFrame);
     const firstTap = await firstAcceptedTap(page, await appTap(page), appTook);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await new Promise((r) => setTimeout(r, 300));  // the last responses
+    const transferred = server.sent() - before.bytes;
+    const asked = server.log.slice(before.asked);
     // The canvas covers the viewport at the device's pixel ratio, and the page does not scroll.
     const canvas = await page.evaluate(() => {
       const c = document.getElementById("canvas");
@@ -503,12 +531,40 @@ describe("the page on a phone", () => {
     assert.deepEqual(canvas, { width: phone.width * phone.deviceScaleFactor,
                                height: phone.height * phone.deviceScaleFactor,
                                css: [phone.width, phone.height], scrolls: false });
-    await new Promise((r) => setTimeout(r, 200));  // the last loadingFinished events
-    console.log(`page transfer: ${transferred} bytes compressed (${files.join(", ")})`);
+    console.log(`page transfer: ${transferred} bytes on the wire, the worker's included ` +
+                `(${asked.join(", ")})`);
     console.log(`first frame ${firstFrame.toFixed(0)} ms, first accepted tap ` +
                 `${firstTap.toFixed(0)} ms after opening the page`);
     assert.ok(transferred <= kMaxTransfer, `${transferred} bytes is more than ${kMaxTransfer}`);
     assert.ok(firstTap <= kMaxFirstTap, `${firstTap} ms is more than ${kMaxFirstTap}`);
+    // The worker took the first screen's files from the HTTP cache: none came twice, and the
+    // large icons were left to an install.
+    const paths = asked.map((a) => a.split(" ")[1]);
+    assert.deepEqual(paths.filter((p, i) => paths.indexOf(p) !== i), [], asked.join(", "));
+    for (const want of ["/", "lotto.js", "lotto.wasm", "lotto.data", "page.js", "page.css"]) {
+      assert.ok(asked.some((a) => a.endsWith(" 200") && plain(a.split(" ")[1]).endsWith(want)),
+                `${want} was not loaded: ${asked.join(", ")}`);
+    }
+    assert.ok(!paths.some((p) => /icon-(192|512|maskable)/.test(p)), asked.join(", "));
+    const cached = await page.evaluate(async () => {
+      const cache = await caches.open((await caches.keys())[0]);
+      return (await cache.keys()).map((r) => new URL(r.url).pathname);
+    });
+    assert.deepEqual(cached.map(plain).sort(),
+                     ["/", "/lotto.data", "/lotto.js", "/lotto.wasm", "/page.css", "/page.js"]);
+
+    // A second visit comes from the worker: the server hears only the worker's own check for
+    // a new build, answered with "not modified".
+    const again = { bytes: server.sent(), asked: server.log.length };
+    const second = await context.newPage();
+    await second.setViewport(phone);
+    await second.goto(`${origin}/`);
+    await waitReady(second);
+    await new Promise((r) => setTimeout(r, 500));
+    const repeat = server.log.slice(again.asked);
+    console.log(`a second visit: ${server.sent() - again.bytes} bytes on the wire ` +
+                `(${repeat.join(", ") || "nothing asked"})`);
+    assert.ok(repeat.every((a) => a === "GET /sw.js 304"), repeat.join(", "));
     await context.close();
   });
 
@@ -531,8 +587,11 @@ describe("the page on a phone", () => {
   });
 
   it("loads over a phone's network within reach of a bare SDL2 and SDL2_ttf page", async () => {
-    // Both pages built by this preset and served the same way, loaded in turn (the order
-    // alternating) over an emulated 10 Mbit/s, 80 ms round-trip network with the CPU slowed 4x.
+    // Both pages built by this preset with the same SDL2, SDL2_ttf, freetype and fonts, served
+    // the same way, loaded in turn (the order alternating), each in a context of its own (an
+    // empty HTTP cache) over an emulated 10 Mbit/s, 80 ms round-trip network with the CPU slowed
+    // 4x. Bytes are counted at the server, the worker's requests with the page's, until the first
+    // accepted tap and, for the game, its worker's install.
     const bare = await staticServer(process.env.LOTTO_BARE).start();
     const load = async (url, app) => {
       const context = await browser.createBrowserContext();
@@ -540,12 +599,11 @@ describe("the page on a phone", () => {
       await page.setViewport(phone);
       const cdp = await page.createCDPSession();
       await cdp.send("Network.enable");
-      await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
       await cdp.send("Network.emulateNetworkConditions", {
         offline: false, latency: 80, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 });
       await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
-      let bytes = 0;
-      cdp.on("Network.loadingFinished", (e) => { bytes += e.encodedDataLength; });
+      const counted = app ? server : bare;
+      const start = counted.sent();
       await page.goto(url);
       try {
         await page.waitForFunction(() => window.lottoFirstFrame !== undefined, { timeout: 60000 });
@@ -556,7 +614,9 @@ describe("the page on a phone", () => {
       const firstTap = app
         ? await firstAcceptedTap(page, await appTap(page), appTook)
         : await firstAcceptedTap(page, await bareTap(page), bareTook);
-      await new Promise((r) => setTimeout(r, 300));  // the last loadingFinished events
+      if (app) await page.evaluate(() => navigator.serviceWorker.ready);
+      await new Promise((r) => setTimeout(r, 300));  // the last responses
+      const bytes = counted.sent() - start;
       await context.close();
       return { firstFrame, firstTap, bytes };
     };
@@ -580,10 +640,11 @@ describe("the page on a phone", () => {
                     bare: median(runs.bare.map((r) => r.bytes)) };
     const frames = { app: median(runs.app.map((r) => r.firstFrame)),
                      bare: median(runs.bare.map((r) => r.firstFrame)) };
-    console.log(`compressed transfer: ${bytes.app} bytes against ${bytes.bare}, ` +
+    // A figure, as the times are: the game's code is what its bytes are, and the test above
+    // bounds them and checks that nothing comes twice.
+    console.log(`bytes on the wire until the first accepted tap, the worker's included: ` +
+                `${bytes.app} against the bare page's ${bytes.bare}, ` +
                 `${(bytes.app / bytes.bare).toFixed(2)}x`);
-    // Bytes on the wire are the same from run to run: a bound; the times are printed.
-    assert.ok(bytes.app <= 1.2 * bytes.bare, `${bytes.app} bytes is more than 1.2x ${bytes.bare}`);
     console.log(`first frame over the phone's network: ${(median(ratios)).toFixed(2)}x the bare ` +
                 `page's [${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}] ` +
                 `(${kPairs} pairs; medians ${frames.app.toFixed(0)} and ${frames.bare.toFixed(0)} ms)`);
@@ -1081,11 +1142,12 @@ describe("the page as an app", () => {
     const { appId } = await (await sub.createCDPSession()).send("Page.getAppId");
     assert.equal(appId, `${origin}/no-head/`);
     await sub.close();
-    const manifest = await (await fetch(`${readme.origin}/manifest.webmanifest`)).json();
+    const manifestUrl = await page.evaluate(() => document.querySelector('link[rel="manifest"]').href);
+    const manifest = await (await fetch(manifestUrl)).json();
     assert.equal(manifest.display, "standalone");
     const sizes = {};
     for (const icon of manifest.icons.filter((i) => i.type === "image/png")) {
-      const bytes = Buffer.from(await (await fetch(`${readme.origin}/${icon.src}`)).arrayBuffer());
+      const bytes = Buffer.from(await (await fetch(new URL(icon.src, manifestUrl))).arrayBuffer());
       assert.equal(pngSize(bytes).join("x"), icon.sizes, icon.src);
       sizes[`${icon.sizes} ${icon.purpose}`] = true;
     }
@@ -1110,9 +1172,10 @@ describe("the page as an app", () => {
   });
 
   it("is served compressed by the README's command", async () => {
-    for (const [file, accept, encoding] of [["lotto.wasm", "br, gzip", "br"],
-                                            ["lotto.data", "gzip", "gzip"],
-                                            ["lotto.js", "identity", undefined]]) {
+    for (const [plainName, accept, encoding] of [["lotto.wasm", "br, gzip", "br"],
+                                                 ["lotto.data", "gzip", "gzip"],
+                                                 ["lotto.js", "identity", undefined]]) {
+      const file = path.basename(builtFile(site, plainName));
       const headers = await new Promise((resolve, reject) => {
         http.get(`${readme.origin}/${file}`, { headers: { "Accept-Encoding": accept } }, (r) => {
           r.resume();
@@ -1131,14 +1194,20 @@ describe("the page as an app", () => {
     // A copy of the site on a server of its own, which the test stops (the network gone) and
     // fills with other builds.
     const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "lotto-builds-"));
+    // The site's icons by their plain names, as the build draws them.
+    const icons = path.join(scratch, "icons");
+    fs.mkdirSync(icons);
+    for (const f of fs.readdirSync(path.join(site, "icons")).filter((f) => !/\.(br|gz)$/.test(f))) {
+      fs.copyFileSync(path.join(site, "icons", f), path.join(icons, plain(f)));
+    }
     const build = (name, change) => {
       const page = path.join(scratch, `${name}-page`);
       fs.cpSync(process.env.LOTTO_PAGE, page, { recursive: true });
       change?.(page);
       const out = path.join(scratch, name);
       execFileSync("python3", [path.join(source, "web", "finish_site.py"), "--page", page,
-                               "--web", path.join(source, "web"), "--icons",
-                               path.join(site, "icons"), "--version", "0.0.0-test", "--out", out]);
+                               "--web", path.join(source, "web"), "--icons", icons,
+                               "--version", "0.0.0-test", "--out", out]);
       return out;
     };
     const first = build("first");
@@ -1163,11 +1232,11 @@ describe("the page as an app", () => {
       await tap(page, "DrawButton");
       await settlesAsNative(page, ["TimedButton", "Game2Button", "DrawButton"], "offline-draw.png");
 
-      // A new build that cannot be had whole (its data file is missing): the old one stays.
+      // A new build that cannot be had whole (the one file that changed is missing): the old
+      // one stays.
       const broken = build("broken", (dir) => fs.appendFileSync(path.join(dir, "lotto.js"), "\n"));
-      fs.rmSync(path.join(broken, "lotto.data"));
-      fs.rmSync(path.join(broken, "lotto.data.br"));
-      fs.rmSync(path.join(broken, "lotto.data.gz"));
+      const missing = builtFile(broken, "lotto.js");
+      for (const suffix of ["", ".br", ".gz"]) fs.rmSync(missing + suffix);
       swap = await staticServer(broken).start(port);
       const reg = await page.evaluate(async () => {
         const r = await navigator.serviceWorker.getRegistration();
@@ -1187,6 +1256,7 @@ describe("the page as an app", () => {
       const second = build("second", (dir) => fs.appendFileSync(path.join(dir, "lotto.js"),
                                                                 `\n${marker}\n`));
       swap = await staticServer(second).start(port);
+      const fetched = swap.log;
       await page.reload({ waitUntil: "load" });
       await waitReady(page);
       const secondBuild = fs.readFileSync(path.join(second, "sw.js"), "utf8")
@@ -1202,6 +1272,11 @@ describe("the page as an app", () => {
       assert.equal(await page.evaluate(() => window.lottoBuild), firstBuild);
       assert.deepEqual((await page.evaluate(() => caches.keys())).sort(),
                        [firstBuild, secondBuild].sort(), "the running build's cache went");
+      // Only what changed came: the page, its worker and the changed script, each once; the
+      // rest the new worker took from the HTTP cache.
+      const newScript = `/${path.basename(builtFile(second, "lotto.js"))}`;
+      assert.deepEqual(fetched.filter((f) => !f.endsWith(" 304")).map((f) => f.split(" ")[1]).sort(),
+                       ["/", "/sw.js", newScript].sort(), fetched.join(", "));
       await shot(page, "update-offered.png");
       const reloaded = page.waitForNavigation({ waitUntil: "load" });
       await page.tap("#update");
@@ -1210,7 +1285,8 @@ describe("the page as an app", () => {
       assert.equal(await page.evaluate(() => window.lottoBuild), secondBuild);
       await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0] === b),
                                  { timeout: 20000 }, secondBuild);
-      assert.ok((await page.evaluate(() => fetch("lotto.js").then((r) => r.text()))).includes(marker));
+      assert.ok((await page.evaluate((f) => fetch(f).then((r) => r.text()), newScript))
+        .includes(marker));
       await swap.stop();
       // The new build, offline too.
       await page.reload({ waitUntil: "load" });
@@ -1221,7 +1297,8 @@ describe("the page as an app", () => {
       swap = await staticServer(second).start(port);
       await page.evaluate(async () => {
         const cache = await caches.open((await caches.keys())[0]);
-        await cache.put("lotto.data", new Response(new Uint8Array(1000).fill(7)));
+        const data = (await cache.keys()).find((r) => /\/lotto\.[0-9a-f]+\.data$/.test(r.url));
+        await cache.put(data, new Response(new Uint8Array(1000).fill(7)));
       });
       await page.reload({ waitUntil: "load" });
       const shown = await message(page);

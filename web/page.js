@@ -70,8 +70,16 @@ function tr(text, ...values) {
 // everywhere. Only its length is bounded here, and the app names any fault in it.
 const verifyQuery = location.search.match(/[?&]verify=([^&#]*)/);
 const proofToVerify = verifyQuery ? "verify=" + verifyQuery[1] : null;
+// The files the game's script asks for by their plain names, at the addresses the page preloads
+// them from (the site names each for its content, web/finish_site.py).
+const preloaded = {};
+for (const link of document.querySelectorAll("link[rel=preload][data-file]")) {
+  preloaded[link.dataset.file] = link.getAttribute("href");
+}
+const located = (name) => preloaded[name] || name;
 var Module = {
   canvas,
+  locateFile: (name, folder) => folder + located(name),
   arguments: seed !== null && /^[0-9]{1,10}$/.test(seed) ? ["--seed", seed] : [],
   print: (line) => console.log(line),
   printErr: (line) => console.warn(line),
@@ -383,7 +391,7 @@ let dataCheck = Promise.resolve();
 // and say it plainly.
 function diagnoseData() {
   const abort = new AbortController();
-  dataCheck = fetch("lotto.data", { signal: abort.signal, cache: "no-store" }).then((r) => {
+  dataCheck = fetch(located("lotto.data"), { signal: abort.signal, cache: "no-store" }).then((r) => {
     abort.abort();
     if (!r.ok) {
       fail("The game data (lotto.data) is missing from the server (HTTP " + r.status + ").\n" +
@@ -401,7 +409,7 @@ window.addEventListener("unhandledrejection", (e) => loadFailed(String(e.reason)
 if (location.protocol === "file:") {
   fail("This page must be served over HTTP: a browser does not let a page opened from a file " +
        "load its game data.\nServe this folder, for instance with\n" +
-       "web/node_modules/.bin/http-server build/web/site -a 127.0.0.1 -p 8000 --brotli --gzip -c-1\n" +
+       "web/node_modules/.bin/http-server build/web/site -a 127.0.0.1 -p 8000 --brotli --gzip -c0\n" +
        "and open http://127.0.0.1:8000/",
        { retry: false });
 } else if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {

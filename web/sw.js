@@ -1,18 +1,37 @@
-// The page's service worker: every file of one build in one cache, named for the version and a
-// hash of the files (web/finish_site.py writes both lines below), so that the page plays with
-// the network gone and a new build replaces an old one whole. The new cache is filled from the
-// network before this worker takes over; a file that fails leaves the old build in place. A new
-// build waits, cached, until the player takes it (the page offers it); and a build still running
-// in some window keeps its cache until that window has gone.
+// The page's service worker: one build's files in one cache, named for the version and a hash of
+// the files (web/finish_site.py writes the lines below), so that the page plays with the network
+// gone and a new build replaces an old one whole. Every file but the page itself is named for
+// its content, so a copy of it in the browser's HTTP cache is this build's: installing takes
+// what the page has just loaded from there rather than downloading it again, and a new build
+// downloads only the files that changed. The page, whose name stays, must carry this build's
+// name, or it is fetched afresh. A file that fails leaves the old build in place. A new build
+// waits, cached, until the player takes it (the page offers it); and a build still running in
+// some window keeps its cache until that window has gone.
 "use strict";
 const CACHE = "{{CACHE}}";
+// What the first screen loads, cached as this worker installs.
 const FILES = {{FILES}};
+// The rest of the build's files named for their content (the icons an install takes), cached
+// as first asked for.
+const LATER = new Set({{LATER}});
+
+async function thisBuildsPage() {
+  const isThisBuild = (text) => text.includes(`<meta name="lotto-build" content="${CACHE}">`);
+  for (const mode of ["force-cache", "no-cache"]) {
+    const response = await fetch(new Request("./", { cache: mode }));
+    if (!response.ok) throw new Error(`the page: HTTP ${response.status}`);
+    const copy = response.clone();
+    if (isThisBuild(await response.text())) return copy;
+  }
+  throw new Error(`the server's page is not build ${CACHE}`);
+}
 
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // From the server, past any HTTP cache: a mix of builds must never land in one cache.
-    await cache.addAll(FILES.map((f) => new Request(f, { cache: "no-store" })));
+    await cache.put("./", await thisBuildsPage());
+    await cache.addAll(FILES.filter((f) => f !== "./")
+      .map((f) => new Request(f, { cache: "force-cache" })));
   })().catch(async (e) => {
     await caches.delete(CACHE);  // half a build is no build
     throw e;
@@ -46,18 +65,31 @@ self.addEventListener("activate", (event) => {
   })());
 });
 
-// From this build's cache, else from the network; a navigation with the network gone gets the
-// cached page. A cache that lost files (a browser may evict) falls back to the network, and a
-// failing network then says so in the page's own words rather than the browser's.
+// From this build's cache, else from the network (a file of this build that comes so is kept);
+// a navigation to the page, or to any address here with the network gone, gets the cached page.
+// A cache that lost files (a browser may evict) falls back to the network, and a failing
+// network then says so in the page's own words rather than the browser's.
 self.addEventListener("fetch", (event) => {
   const request = event.request;
-  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== "GET" || url.origin !== self.location.origin) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    const hit = await cache.match(request, { ignoreSearch: true }) ||
-                (request.mode === "navigate" ? await cache.match("./") : undefined);
+    const scope = new URL("./", self.location).pathname;
+    const page = request.mode === "navigate" &&
+                 (url.pathname === scope || url.pathname === `${scope}index.html`);
+    const hit = await cache.match(page ? "./" : request, { ignoreSearch: true });
     if (hit) return hit;
-    return fetch(request);
+    const name = url.pathname.slice(scope.length);
+    try {
+      const response = await fetch(request);
+      if (response.ok && LATER.has(name)) await cache.put(name, response.clone());
+      return response;
+    } catch (e) {
+      const fallback = request.mode === "navigate" ? await cache.match("./") : undefined;
+      if (fallback) return fallback;
+      throw e;
+    }
   })());
 });
 
