@@ -38,7 +38,7 @@ int check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
     return cli::kBadScreens;
   }
   out << "lotto check: " << engine::echo_path(options.screens) << ": " << build.screens.size()
-      << " screens and " << options.ads_config << ", no errors"
+      << " screens and " << engine::echo_path(options.ads_config) << ", no errors"
       << (build.warnings.empty() ? std::string()
                                  : ", " + count(engine::total(build.warnings), "warning"))
       << '\n';

@@ -4,7 +4,7 @@
 # short line: each case below is run once with a value that would act on a terminal and once with
 # a 100 KB one, and nothing it prints may carry a control byte or run long.
 set -uo pipefail
-lotto=$1 window=$2
+lotto=$1 window=$2 source_dir=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -101,5 +101,42 @@ for case in "${cases[@]}"; do
     fi
   done
 done
+
+# Paths the environment names, in folders that exist: a data folder and a player's data folder
+# whose names hold ESC, BEL and a newline, through the messages that name them on success and on
+# failure. Each must show the name escaped, on one line.
+odd=$'odd\e]0;owned\a\nname'
+odd_shown='odd\x1b]0;owned\x07\x0aname'
+data="$scratch/$odd/share/lotto"
+mkdir -p "$data/config" "$scratch/$odd/home/lotto" "$scratch/$odd/damaged/lotto"
+cp -r "$source_dir/screens" "$data/screens"
+cp "$source_dir/config/ads.json" "$data/config/ads.json"
+printf '{"draws": [' > "$scratch/$odd/damaged/lotto/history.json"
+mkdir -p "$scratch/$odd/folder/lotto/history.json/inside"
+# One case a line, @ standing for the odd folder.
+path_cases=(
+  "LOTTO_DATA_DIR=@/share/lotto check"
+  "LOTTO_DATA_DIR=@/none run S/draw.txt"
+  "XDG_DATA_HOME=@/home history"
+  "XDG_DATA_HOME=@/damaged run --history S/draw.txt"
+  "XDG_DATA_HOME=@/damaged history"
+  "XDG_DATA_HOME=@/folder run --history S/draw.txt"
+  "XDG_DATA_HOME=@/folder history"
+  "XDG_DATA_HOME=@/none/x run --history S/draw.txt"
+)
+for case in "${path_cases[@]}"; do
+  read -r -a template <<< "$case"
+  words=()
+  for word in "${template[@]}"; do
+    word=${word//S\//$scratch/}
+    words+=("${word//@/$scratch/$odd}")
+  done
+  out=$(env "${words[@]:0:1}" timeout 60 "$lotto" "${words[@]:1}" 2>&1 < /dev/null)
+  if LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' <<< "$out" || [[ $out == *$'\nname'* ]]; then
+    fail "$case: printed the path raw: $(head -c 400 <<< "$out" | cat -v)"
+  fi
+  [[ $out == *"$odd_shown"* ]] || fail "$case: does not name the path: $(head -c 400 <<< "$out")"
+done
+
 [[ $failures -eq 0 ]] || exit 1
 echo "echo test: ${#cases[@]} cases show their values escaped and short"
