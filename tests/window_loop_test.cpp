@@ -21,6 +21,7 @@
 #include "cli/cli.hpp"
 #include "cli_run.hpp"
 #include "digitwalk/controller.hpp"
+#include "engine/files.hpp"
 #include "environment.hpp"
 #include "fair/proof.hpp"
 #include "frontend/loop/fixed_step.hpp"
@@ -485,6 +486,73 @@ TEST(WindowRecording, PlayRecordsASessionThatRunReplaysAndRefusesAPathItCannotWr
   EXPECT_EQ(no_font.code, 1) << no_font.err;
   EXPECT_FALSE(fs::exists(unplayed));
   EXPECT_FALSE(fs::exists(unplayed + ".part"));
+  fs::remove_all(dir);
+}
+
+// Syncs that note, for each sync of a record being written, whether a window was on the screen
+// then, and that fail with EIO on demand, as a disk may.
+struct RecordSyncs {
+  struct Sync {
+    bool window_shown;
+  };
+  static inline std::vector<Sync> syncs;
+  static inline bool fail = false;
+  engine::FileSystemCalls saved = engine::file_system_calls();
+  RecordSyncs() {
+    syncs.clear();
+    engine::file_system_calls().fsync = [](int fd) {
+      std::error_code ec;
+      const std::string name =
+          fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).filename().string();
+      if (name.size() < 5 || name.compare(name.size() - 5, 5, ".part") != 0) {
+        return ::fsync(fd);
+      }
+      bool shown = false;
+      for (Uint32 id = 1; id < (1u << 16); ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        shown = shown || (window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN));
+      }
+      syncs.push_back({shown});
+      if (fail) {
+        errno = EIO;
+        return -1;
+      }
+      return ::fsync(fd);
+    };
+  }
+  ~RecordSyncs() {
+    engine::file_system_calls() = saved;
+    fail = false;
+  }
+};
+
+// A record's start is on the disk before the window is shown, so that a session the player
+// plays is one whose record can be kept; a disk that fails that sync stops the session before
+// the window opens, and leaves no record behind.
+TEST(WindowRecording, TheRecordsStartIsSyncedBeforeTheWindowIsShown) {
+  const fs::path dir = temp_dir("lotto_record_sync");
+  const std::string file = (dir / "bug.txt").string();
+  {
+    const RecordSyncs syncs;
+    const auto played = lotto({"play", "--record", file, "--frames", "5", "--fps", "120"});
+    ASSERT_EQ(played.code, 0) << played.err;
+    ASSERT_GE(RecordSyncs::syncs.size(), 2u) << "the start and the end";
+    EXPECT_FALSE(RecordSyncs::syncs.front().window_shown);
+    EXPECT_TRUE(RecordSyncs::syncs.back().window_shown) << "the end, as the session closes";
+  }
+  fs::remove(file);
+  {
+    const RecordSyncs syncs;
+    RecordSyncs::fail = true;
+    const auto failed = lotto({"play", "--record", file, "--frames", "5", "--fps", "120"});
+    EXPECT_EQ(failed.code, 1) << failed.err;
+    EXPECT_NE(failed.err.find("(an input/output error); the window was not opened"),
+              std::string::npos)
+        << failed.err;
+    EXPECT_EQ(RecordSyncs::syncs.size(), 1u);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(file + ".part"));
+  }
   fs::remove_all(dir);
 }
 

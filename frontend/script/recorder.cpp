@@ -120,7 +120,7 @@ engine::Result<void> Recorder::start(app::App& app, const app::Setup& setup) {
   app.fairness().on_kept([this, &app] {
     catch_up(app.engine().frame_count());
     if (!failed_at_ && fd_ >= 0) {
-      ::fsync(fd_);
+      engine::file_system_calls().fsync(fd_);
     }
   });
   head += "seed " + std::to_string(app.seed()) + '\n';
@@ -136,7 +136,7 @@ engine::Result<void> Recorder::start(app::App& app, const app::Setup& setup) {
     discard();
     return failed;
   }
-  if (::fsync(fd_) != 0) {
+  if (engine::file_system_calls().fsync(fd_) != 0) {
     auto failed = cannot(errno);
     discard();
     return failed;
@@ -219,7 +219,7 @@ engine::Result<void> Recorder::finish(std::uint64_t frame) {
                            " when a write failed; what was recorded before is in " +
                            engine::path_in_quotes(part_));
   }
-  const int synced = ::fsync(fd_);
+  const int synced = engine::file_system_calls().fsync(fd_);
   const int sync_error = errno;
   const int closed = ::close(fd_);
   const int close_error = errno;
