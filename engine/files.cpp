@@ -232,8 +232,8 @@ Result<std::string> write_target(const std::string& path) {
   }
 }
 
-// Syncs a folder, so that a rename in it survives a power cut. A file system that cannot sync a
-// folder (EINVAL) has nothing more to do.
+}  // namespace
+
 int sync_folder(const std::string& folder) {
 #ifdef __EMSCRIPTEN__
   // The page's files live in memory and in the browser's storage: no folder to sync.
@@ -250,8 +250,6 @@ int sync_folder(const std::string& folder) {
   return 0;
 #endif
 }
-
-}  // namespace
 
 Result<void> write_file(const std::string& path_given, std::string_view bytes, Readers readers) {
   namespace fs = std::filesystem;

@@ -68,6 +68,11 @@ enum class Readers { Anyone, Owner };
 Result<void> write_file(const std::string& path, std::string_view bytes,
                         Readers readers = Readers::Anyone);
 
+// Syncs a folder, so that a rename in it survives a power cut: 0, or the error of the open or
+// the sync. A file system that cannot sync a folder (EINVAL) has nothing more to do. For a
+// writer that renames a file of its own into place, as write_file does.
+int sync_folder(const std::string& folder);
+
 // The system calls write_file makes to put a file in place, and the open every read of a file
 // starts with. Tests swap in calls that fail on demand (a disk that reports EIO at fsync, a
 // rename refused, a file its reader may not open even when the tests run as root), to show

@@ -494,16 +494,24 @@ TEST(WindowRecording, PlayRecordsASessionThatRunReplaysAndRefusesAPathItCannotWr
 struct RecordSyncs {
   struct Sync {
     bool window_shown;
+    bool folder = false;  // the record's folder, and whether the finished record was in it
+    bool record_in_place = false;
   };
   static inline std::vector<Sync> syncs;
   static inline bool fail = false;
+  static inline fs::path record;
   engine::FileSystemCalls saved = engine::file_system_calls();
-  RecordSyncs() {
+  explicit RecordSyncs(fs::path file) {
     syncs.clear();
+    record = std::move(file);
     engine::file_system_calls().fsync = [](int fd) {
       std::error_code ec;
-      const std::string name =
-          fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).filename().string();
+      const fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+      if (!ec && target == record.parent_path()) {
+        syncs.push_back({true, true, fs::exists(record)});
+        return ::fsync(fd);
+      }
+      const std::string name = target.filename().string();
       if (name.size() < 5 || name.compare(name.size() - 5, 5, ".part") != 0) {
         return ::fsync(fd);
       }
@@ -528,21 +536,27 @@ struct RecordSyncs {
 
 // A record's start is on the disk before the window is shown, so that a session the player
 // plays is one whose record can be kept; a disk that fails that sync stops the session before
-// the window opens, and leaves no record behind.
+// the window opens, and leaves no record behind. The finished record is renamed into place and
+// its folder synced after, as every other store is.
 TEST(WindowRecording, TheRecordsStartIsSyncedBeforeTheWindowIsShown) {
   const fs::path dir = temp_dir("lotto_record_sync");
   const std::string file = (dir / "bug.txt").string();
   {
-    const RecordSyncs syncs;
+    const RecordSyncs syncs(file);
     const auto played = lotto({"play", "--record", file, "--frames", "5", "--fps", "120"});
     ASSERT_EQ(played.code, 0) << played.err;
-    ASSERT_GE(RecordSyncs::syncs.size(), 2u) << "the start and the end";
+    ASSERT_GE(RecordSyncs::syncs.size(), 3u) << "the start, the end and the folder";
     EXPECT_FALSE(RecordSyncs::syncs.front().window_shown);
-    EXPECT_TRUE(RecordSyncs::syncs.back().window_shown) << "the end, as the session closes";
+    EXPECT_FALSE(RecordSyncs::syncs.front().folder);
+    const auto& end = RecordSyncs::syncs[RecordSyncs::syncs.size() - 2];
+    EXPECT_TRUE(end.window_shown && !end.folder) << "the end, as the session closes";
+    // The rename into place survives a power cut only once its folder is synced after it.
+    EXPECT_TRUE(RecordSyncs::syncs.back().folder);
+    EXPECT_TRUE(RecordSyncs::syncs.back().record_in_place);
   }
   fs::remove(file);
   {
-    const RecordSyncs syncs;
+    const RecordSyncs syncs(file);
     RecordSyncs::fail = true;
     const auto failed = lotto({"play", "--record", file, "--frames", "5", "--fps", "120"});
     EXPECT_EQ(failed.code, 1) << failed.err;

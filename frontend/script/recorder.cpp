@@ -236,6 +236,14 @@ engine::Result<void> Recorder::finish(std::uint64_t frame) {
                            engine::path_in_quotes(path_) + " (" + ec.message() +
                            "); the session is in " + engine::path_in_quotes(part_));
   }
+  // The rename itself is on the disk only once the folder is: without this a power cut can
+  // take the finished record back to its .part name, or lose it.
+  const std::string folder = std::filesystem::path(path_).parent_path().string();
+  if (const int error = engine::sync_folder(folder.empty() ? "." : folder); error != 0) {
+    return said(path_, "cannot sync the folder of " + engine::path_in_quotes(path_) + " (" +
+                           engine::system_error(error) +
+                           "); the record is in place but may not survive a power cut");
+  }
   return {};
 }
 
