@@ -390,7 +390,7 @@ bool Fairness::keep_ticket(std::span<const std::int32_t> main, std::span<const s
   return kept.ok();
 }
 
-host::HistorySummary Fairness::history_summary(std::size_t lines) {
+host::HistorySummary Fairness::history_summary() {
   host::HistorySummary s;
   if (!history_) {
     s.note = "This session keeps no history";
@@ -398,25 +398,70 @@ host::HistorySummary Fairness::history_summary(std::size_t lines) {
   }
   const auto loaded = History(*history_).load();
   s.draws = static_cast<int>(loaded.entries.size());
-  for (const auto& e : loaded.entries) {
-    for (const std::int32_t n : e.main) {
-      if (n >= 0 && n <= 99) {
-        if (s.counts.size() <= static_cast<std::size_t>(n)) {
-          s.counts.resize(static_cast<std::size_t>(n) + 1, 0);
+  // Game by game, in the order of each game's latest draw; each game's draws latest first.
+  std::vector<std::string> names;
+  const auto better = [](const fair::Matches& a, const fair::Matches& b) {
+    return a.main != b.main ? a.main > b.main : a.bonus > b.bonus;
+  };
+  std::vector<std::optional<fair::Matches>> bests;
+  for (auto it = loaded.entries.rbegin(); it != loaded.entries.rend(); ++it) {
+    const auto at = std::find(names.begin(), names.end(), it->game);
+    const auto i = static_cast<std::size_t>(at - names.begin());
+    if (at == names.end()) {
+      names.push_back(it->game);
+      s.games.emplace_back();
+      bests.emplace_back();
+      host::HistoryGame& g = s.games.back();
+      g.title = it->shown_game();
+      g.low = 0;
+      g.high = 0;
+      if (engine_ != nullptr) {
+        const int screen = engine_->find_screen(it->game);
+        if (screen >= 0) {
+          if (const auto game = game_of(engine_->build()[static_cast<std::size_t>(screen)])) {
+            const auto shape = ticket_shape(*game);
+            g.low = shape.main_low;
+            g.high = shape.main_high;
+          }
         }
-        ++s.counts[static_cast<std::size_t>(n)];
       }
     }
-  }
-  for (auto it = loaded.entries.rbegin(); it != loaded.entries.rend() && s.latest.size() < lines;
-       ++it) {
-    const std::string when = shown_time(it->time);
-    std::string line =
-        when + "  " + it->shown_game() + "  " + fair::show_numbers(it->main, it->bonus);
+    host::HistoryGame& g = s.games[i];
+    std::string ticket;
     if (it->ticket && it->matches) {
-      line += "  " + fair::matches_line(*it->ticket, *it->matches);
+      ticket = "Ticket " + fair::show_numbers(it->ticket->main, it->ticket->bonus) + ": " +
+               fair::matches_line(*it->ticket, *it->matches);
+      if (!bests[i] || better(*it->matches, *bests[i])) {
+        bests[i] = it->matches;
+        g.best = "Best result: " + fair::matches_line(*it->ticket, *it->matches);
+      }
     }
-    s.latest.push_back(line);
+    g.rows.push_back(shown_time(it->time) + "  " + fair::show_numbers(it->main, it->bonus));
+    g.tickets.push_back(std::move(ticket));
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    host::HistoryGame& g = s.games[i];
+    std::vector<std::int32_t> drawn;
+    for (const auto& e : loaded.entries) {
+      if (e.game == names[i]) {
+        for (const std::int32_t n : e.main) {
+          if (n >= 0 && n <= 99) {
+            drawn.push_back(n);
+          }
+        }
+      }
+    }
+    // A game the build no longer has: the range its draws span, from 1 (or 0 when drawn).
+    if (g.high <= g.low) {
+      g.low = std::find(drawn.begin(), drawn.end(), 0) != drawn.end() ? 0 : 1;
+      g.high = drawn.empty() ? g.low + 1 : *std::max_element(drawn.begin(), drawn.end()) + 1;
+    }
+    g.counts.assign(static_cast<std::size_t>(g.high - g.low), 0);
+    for (const std::int32_t n : drawn) {
+      if (n >= g.low && n < g.high) {
+        ++g.counts[static_cast<std::size_t>(n - g.low)];
+      }
+    }
   }
   s.note = !loaded.message.empty() ? loaded.message
            : s.draws == 0          ? std::string("No draw kept yet")

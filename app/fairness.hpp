@@ -121,7 +121,7 @@ class Fairness final : public host::Player {
   kept_ticket() const override;
   bool keep_ticket(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus,
                    std::string& why) override;
-  host::HistorySummary history_summary(std::size_t lines) override;
+  host::HistorySummary history_summary() override;
   // The player's data folder whose history the summary reads; none reads nothing.
   void set_history(std::optional<std::string> folder) { history_ = std::move(folder); }
 

@@ -22,13 +22,27 @@ struct TicketRules {
   std::int32_t bonus_high = 1;
 };
 
-// The kept draws, for a screen that shows them: how often each main number came up over them,
-// and the latest few as lines.
+// The kept draws of one game, for a screen that shows them game by game.
+struct HistoryGame {
+  std::string title;  // as the player knows the game
+  // The game's main range [low, high): its screen's, or for a game the build no longer has,
+  // what its kept draws span.
+  std::int32_t low = 1;
+  std::int32_t high = 1;
+  std::vector<int> counts;  // counts[n - low]: how often main number n came up
+  // Every kept draw of the game, latest first: its time and numbers, and the ticket played
+  // with what it matched (empty for a draw without one).
+  std::vector<std::string> rows;
+  std::vector<std::string> tickets;
+  std::string best;  // the ticket that matched most, or empty when no ticket was played
+};
+
+// The kept draws, for a screen that shows them: game by game, the game of the latest draw
+// first.
 struct HistorySummary {
   int draws = 0;
-  std::vector<int> counts;          // counts[n] for number n, from 0 up
-  std::vector<std::string> latest;  // latest first
-  std::string note;                 // how the history stands: the cap, or why there is none
+  std::vector<HistoryGame> games;
+  std::string note;  // how the history stands: the cap, or why there is none
 };
 
 class Player {
@@ -52,8 +66,8 @@ class Player {
   // Keeps a ticket for the game; false with why when the game does not take it.
   virtual bool keep_ticket(std::span<const std::int32_t> main, std::span<const std::int32_t> bonus,
                            std::string& why) = 0;
-  // The kept draws, read now; at most `lines` of the latest.
-  virtual HistorySummary history_summary(std::size_t lines) = 0;
+  // The kept draws, read now.
+  virtual HistorySummary history_summary() = 0;
 
  protected:
   ~Player() = default;

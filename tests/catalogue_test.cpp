@@ -195,11 +195,13 @@ TEST(Language, AHistoryLineShowsItsTimeInLocalTimeAndTheLanguagesOrder) {
     std::string stored;
     std::string shown;
   } cases[] = {
-      {"vi", "2027-01-02 20:15  Jade 6/55  01 02 + 03  3 of 6 + 1 bonus",
-       "03/01/2027 03:15  6/55 Ngọc Bích  01 02 + 03  trúng 3/6 số + 1 số đặc biệt"},
-      {"vi", "2027-12-31 09:05  Ruby 7/47  01 02 03", "31/12/2027 16:05  7/47 Hồng Ngọc  01 02 03"},
-      {"en", "2027-01-02 20:15  Jade 6/55  01 02 + 03  3 of 6 + 1 bonus",
-       "2027-01-03 03:15  Jade 6/55  01 02 + 03  3 of 6 + 1 bonus"},
+      {"vi", "2027-01-02 20:15  01 02 + 03", "03/01/2027 03:15  01 02 + 03"},
+      {"vi", "2027-12-31 09:05  01 02 03", "31/12/2027 16:05  01 02 03"},
+      {"en", "2027-01-02 20:15  01 02 + 03", "2027-01-03 03:15  01 02 + 03"},
+      // The rest of a row, and the game's best, with what the ticket matched in the language's
+      // own words.
+      {"vi", "Ticket 01 02 + 03: 3 of 6 + 1 bonus", "Vé 01 02 + 03: trúng 3/6 số + 1 số đặc biệt"},
+      {"vi", "Best result: 3 of 6 + 1 bonus", "Kết quả tốt nhất: trúng 3/6 số + 1 số đặc biệt"},
   };
   for (const Case& c : cases) {
     const InLanguage language(c.language);

@@ -645,15 +645,29 @@ TEST(History, ARunKeepsItsDrawsAndLottoHistoryPrintsThem) {
   EXPECT_EQ(j["draws"][0]["game"], "PlayScreen9dayso1");  // the latest first
   EXPECT_EQ(j["draws"][0]["title"], "Digit Walk 5/35");
   EXPECT_EQ(j["draws"][1]["title"], "Ruby 7/47");
-  // The history screen lists them by title too, the latest first.
-  const auto screen = run_lotto({"run", "--history"}, {}, "press HistoryButton\nframes 1\ndump\n");
+  // The history screen shows them game by game by title, the latest draw's game first, and
+  // the ticket played with what it matched.
+  const auto screen = run_lotto({"run", "--history"}, {},
+                                "press HistoryButton\nframes 1\ndump\npress NextGameButton\n"
+                                "frames 1\ndump\n");
   ASSERT_EQ(screen.code, 0) << screen.err;
-  const auto shown = nlohmann::json::parse(screen.out);
-  const auto& lines = shown["labels"];
-  EXPECT_NE(lines["Line1"].get<std::string>().find("  Digit Walk 5/35  "), std::string::npos)
-      << lines["Line1"];
-  EXPECT_NE(lines["Line2"].get<std::string>().find("  Ruby 7/47  "), std::string::npos)
-      << lines["Line2"];
+  std::istringstream dumps(screen.out);
+  std::string walk_dump;
+  std::string ruby_dump;
+  std::getline(dumps, walk_dump);
+  std::getline(dumps, ruby_dump);
+  const auto walk = nlohmann::json::parse(walk_dump)["labels"];
+  const auto ruby = nlohmann::json::parse(ruby_dump)["labels"];
+  EXPECT_EQ(walk["Game"], "Digit Walk 5/35");
+  EXPECT_EQ(walk["Ticket1"], "");
+  EXPECT_EQ(ruby["Game"], "Ruby 7/47");
+  // Its time, then its numbers as drawn.
+  EXPECT_EQ(ruby["Row1"].get<std::string>().substr(16, 4),
+            "  " + dumped["labels"]["Main1"].get<std::string>())
+      << ruby["Row1"];
+  EXPECT_EQ(ruby["Ticket1"],
+            "Ticket 01 02 03 04 05 06 07 + 01 02: " + dumped["draw"]["matches"].get<std::string>());
+  EXPECT_EQ(ruby["Best"], "Best result: " + dumped["draw"]["matches"].get<std::string>());
   EXPECT_EQ(j["draws"][1]["proof"], dumped["draw"]["proof"]);
   EXPECT_EQ(run_lotto({"verify", j["draws"][1]["proof"].get<std::string>()}).code, 0);
   // Without --history a run keeps nothing.
@@ -666,8 +680,8 @@ TEST(History, ARunKeepsItsDrawsAndLottoHistoryPrintsThem) {
 
 namespace {
 
-// The history screen, reached from home: a bar per number, as high as how often the number came
-// up over the kept draws against the most often, and the latest draws first.
+// The history screen, reached from home: a bar per number of the game, as high as how often the
+// number came up over the kept draws against the most often, and the latest draws first.
 // A time the history did not write itself (a file edited by hand) is shown cut between its
 // characters, never inside one: the screen's dump stays UTF-8 and the run succeeds.
 TEST(HistoryScreen, ATimeOfOtherCharactersIsCutBetweenThem) {
@@ -686,15 +700,15 @@ TEST(HistoryScreen, ATimeOfOtherCharactersIsCutBetweenThem) {
   const auto r = run_lotto({"run", "--history"}, {}, "press HistoryButton\nframes 1\ndump\n");
   ASSERT_EQ(r.code, 0) << r.err;
   const auto labels = nlohmann::json::parse(r.out)["labels"];
-  EXPECT_EQ(labels["Line1"].get<std::string>().rfind("2026  PlayScreen", 0), 0u) << labels;
-  EXPECT_EQ(labels["Line2"].get<std::string>().rfind(
+  EXPECT_EQ(labels["Row1"].get<std::string>().rfind("2026  01 02", 0), 0u) << labels;
+  EXPECT_EQ(labels["Row2"].get<std::string>().rfind(
                 "12\xc2\xb7"
-                "25 \xe5\x8d\x88\xe5\x89\x8d 04:30 \xe6\x97\xa5  PlayScreen",
+                "25 \xe5\x8d\x88\xe5\x89\x8d 04:30 \xe6\x97\xa5  01 02",
                 0),
             0u)
       << labels;
-  EXPECT_EQ(labels["Line3"].get<std::string>().rfind(
-                "\xe5\x8d\x81\xe4\xba\x8c\xe6\x9c\x88 2026 12 25 0  PlayScreen", 0),
+  EXPECT_EQ(labels["Row3"].get<std::string>().rfind(
+                "\xe5\x8d\x81\xe4\xba\x8c\xe6\x9c\x88 2026 12 25 0  01 02", 0),
             0u)
       << labels;
 }
@@ -729,10 +743,10 @@ TEST(HistoryScreen, ShowsHowOftenEachNumberCameUpAndTheLatestDraws) {
   EXPECT_EQ(labels["Bar3"], "4/4");
   EXPECT_EQ(labels["Bar6"], "3/4");
   EXPECT_EQ(labels["Bar7"], "0/4");
-  EXPECT_EQ(labels["Line1"].get<std::string>().rfind("2026-12-23 10:03  PlayScreen  03 02 03", 0),
-            0u)
-      << labels["Line1"];
-  EXPECT_EQ(labels["Line4"], "");
+  EXPECT_EQ(labels["Game"], "PlayScreen");  // a draw kept without its title
+  EXPECT_EQ(labels["Row1"], "2026-12-23 10:03  03 02 03 04 05 06 + 07 --");
+  EXPECT_EQ(labels["Ticket1"], "Ticket 01 02 03 04 05 06 + 07 08: 5 of 6 + 1 bonus");
+  EXPECT_EQ(labels["Row4"], "");
   EXPECT_EQ(nlohmann::json::parse(second)["screen"], "Home");
   // Without a history kept the screen says so.
   const auto none = run_lotto({"run"}, {}, "press HistoryButton\nframes 1\ndump\n");

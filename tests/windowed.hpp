@@ -17,7 +17,12 @@ namespace lotto_test {
 struct Windowed {
   std::unique_ptr<app::App> app = make_app(seeded(7));
   std::unique_ptr<window::Window> window;
-  explicit Windowed(int w = 720, int h = 1280, bool mute = false) {
+  explicit Windowed(int w = 720, int h = 1280, bool mute = false) { open(w, h, mute); }
+  // On an app of this setup (a history kept, say).
+  Windowed(const app::Setup& setup, int w, int h, bool mute) : app(make_app(setup)) {
+    open(w, h, mute);
+  }
+  void open(int w, int h, bool mute) {
     view::WindowOptions options;
     options.width = w;
     options.height = h;

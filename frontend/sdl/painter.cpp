@@ -843,6 +843,9 @@ void Painter::draw(const Item& item, const Item::Note& note, const PressTracker&
 }
 
 void Painter::draw(const Item& item, const Item::Bar& bar, const PressTracker&, Drawn&) {
+  if (item.text.empty()) {
+    return;  // no count: the bar stands for no number of the chart shown
+  }
   if (bar.share > 0.0f) {
     const float h = item.box.h * bar.share;
     rounded({item.box.x, item.box.y + item.box.h - h, item.box.w, h},

@@ -128,7 +128,9 @@ void spread(Layout& layout) {
 // result, and the board of a walk) goes in the left column and the controls (the draw's buttons
 // and what follows them) in the right one, each shrunk only where it would not fit, from the
 // same screen data.
-void fold(Layout& layout) {
+// A screen with a chart folds the same way: the chart and what lies above it on the left, the
+// rest (a list and its controls) on the right.
+void fold(Layout& layout, bool chart) {
   const float w = layout.width;
   const float h = layout.height;
   // The controls begin at the first button that starts a draw (one that reflects its
@@ -137,6 +139,19 @@ void fold(Layout& layout) {
   for (const Item& item : layout.items) {
     if (const auto* button = item.as<Item::Button>(); button != nullptr && button->draws) {
       split = std::min(split, item.box.y);
+    }
+  }
+  if (chart) {
+    float chart_bottom = 0.0f;
+    for (const Item& item : layout.items) {
+      if (item.kind() == Item::Kind::Bar) {
+        chart_bottom = std::max(chart_bottom, item.box.y + item.box.h);
+      }
+    }
+    for (const Item& item : layout.items) {
+      if (item.kind() == Item::Kind::Button && !at_edge(item) && item.box.y >= chart_bottom) {
+        split = std::min(split, item.box.y);
+      }
     }
   }
   if (split == engine::kCanvasHeight) {
@@ -182,8 +197,9 @@ void fold(Layout& layout) {
     if (!any) {
       continue;
     }
-    // The left column begins below the sound control in its corner.
-    const float top = column == 0 ? kTopBand : kMargin;
+    // The left column begins below the sound control in its corner; a chart's right column
+    // begins a fingertip below the corner control on the right, its list's controls at its top.
+    const float top = column == 0 ? kTopBand : chart ? kTopBand + kButtonSpacing : kMargin;
     const float bottom =
         h - banner_room - (buttons ? kButtonSpacing + kShadowDrop : kMargin * 0.5f);
     const float content_w = bounds.w - bounds.x;
@@ -520,7 +536,10 @@ void arrange(const Stage& stage, bool balls, Layout& layout) {
     if (std::any_of(layout.items.begin(), layout.items.end(), is_cell)) {
       slip(layout);
     } else if (balls) {
-      fold(layout);
+      fold(layout, false);
+    } else if (std::any_of(layout.items.begin(), layout.items.end(),
+                           [](const Item& item) { return item.kind() == Item::Kind::Bar; })) {
+      fold(layout, true);
     } else {
       spread_rows(layout);
     }

@@ -134,9 +134,8 @@ namespace {
 // an empty plural; one with two takes its count from its first value.
 bool whole_number(std::string_view v);
 
-// A history line's shape, no message: its time, then its game, numbers and matches (the last
-// left off without a ticket), each shown as itself is.
-constexpr std::string_view kHistoryLine = "{0}-{1}-{2} {3}:{4}  {5}  {6}  {7}";
+// A history row's shape, no message: its time, then its numbers, shown as they are.
+constexpr std::string_view kHistoryLine = "{0}-{1}-{2} {3}:{4}  {5}";
 
 struct Stored {
   PluralMessage message;
@@ -159,10 +158,17 @@ constexpr Stored kStored[] = {
     {N_("{0} main numbers are picked; tap one to take it back"), {}},
     {N_("{0} bonus numbers are picked; tap one to take it back"), {}},
     N_("{0} draw kept (the latest {1} are kept)", "{0} draws kept (the latest {1} are kept)"),
-    // A history line: when (in UTC, shown in local time), the game, its numbers, what the
-    // ticket matched.
+    // A history row: when (in UTC, shown in local time) and the numbers drawn.
     {kHistoryLine, {}},
-    {kHistoryLine.substr(0, kHistoryLine.size() - 5), {}},
+    // TRANSLATORS: {0} the numbers of the player's ticket, {1} what they matched ("3 of 7").
+    {N_("Ticket {0}: {1}"), {}},
+    // TRANSLATORS: {0} what the player's best ticket of a game matched ("3 of 7 + 1 bonus").
+    {N_("Best result: {0}"), {}},
+    {N_("Game {0} of {1}"), {}, true},
+    // TRANSLATORS: the rows of the history's list shown now, of {2} kept draws of the game.
+    {N_("Draws {0} to {1} of {2}"), {}, true},
+    // TRANSLATORS: what the tallest bar of the history's chart stands for: {0} draws.
+    N_("Tallest bar: {0} time", "Tallest bar: {0} times"),
     {N_("{0} of {1} + {2} bonus"), {}, true},
     {N_("{0} of {1}"), {}, true},
 };
@@ -205,6 +211,7 @@ std::string local_time(const std::vector<std::string_view>& v) {
     N_("This session keeps no history"),
     N_("This session keeps no history (lotto play keeps it unless --no-history)"),
     N_("No draw kept yet"),
+    N_("No ticket played in this game yet"),
 };
 
 // The values of `text` in the places of `pattern`, or false when it is not of that pattern. Each
@@ -311,7 +318,8 @@ std::string_view shown_text(std::string_view text) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   });
   if (!letters) {
-    return text;
+    // A history row is all digits, but its time is shown in the player's zone and order.
+    return text.find(':') != std::string_view::npos ? stored_text(text).value_or(text) : text;
   }
   if (const auto found = find_message(text)) {
     return *found;

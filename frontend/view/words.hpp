@@ -35,7 +35,8 @@ std::string check_note(const app::Draw& draw);
 
 // A label's text as the player reads it, in the language in use: the screens' texts and the
 // English sentences the lower layers store are looked up in the catalogue; a text with no letter
-// in it (a number, "??") is the same in every language and shown as it is.
+// in it (a number, "??") is the same in every language and shown as it is, but for a history
+// row's time, which is shown in the player's zone and the language's order.
 std::string_view shown_text(std::string_view text);
 
 // The page's verdict on a proof, in one line: "verified: " and the game by its title (`title`),
