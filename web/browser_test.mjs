@@ -840,7 +840,8 @@ describe("the page on a phone", () => {
     await waitReady(page);
     let labels = await history();
     assert.equal(labels.Note, "1 draw kept (the latest 1000 are kept)");
-    assert.match(labels.Line1, /  Ruby 7\/47  /);
+    assert.equal(labels.Game, "Ruby 7/47");
+    assert.match(labels.Row1, /^\d{4}-\d\d-\d\d \d\d:\d\d  (\d\d ){7}\+ \d\d \d\d$/);
     const kept = JSON.parse(await page.evaluate(() => localStorage.getItem("lotto-history")));
     assert.equal(kept.draws.length, 1);
     assert.equal(kept.draws[0].proof, proof);
@@ -1715,6 +1716,12 @@ describe("the page's text", () => {
       await page.waitForFunction(() => !("Close" in Module.targets()), { timeout: 5000 });
       await tap(page, "HomeButton");
       await waitFor(page, "home", (s) => s.screen === "Home");
+      // The history, its draw kept.
+      await tap(page, "HistoryButton");
+      await waitFor(page, "the history", (s) => s.screen === "History" && s.labels.Row1);
+      await check("the history");
+      await tap(page, "BackButton");
+      await waitFor(page, "home again", (s) => s.screen === "Home");
       await tap(page, "WalkButton");
       await waitFor(page, "the digit-walk menu", (s) => s.screen === "Menu9dayso");
       await check("the digit-walk menu");
@@ -1794,6 +1801,21 @@ describe("the page's text", () => {
       const said = await page.evaluate(() => window.lottoSaid);
       const results = said.filter((t) => /Your ticket: \d+ of 7/.test(t));
       assert.equal(results.length, 1, `${where}: the live region said ${JSON.stringify(said)}`);
+      // The history as text: the game shown, its best result, and each draw with its ticket.
+      await tap(page, "HomeButton");
+      await waitFor(page, "home", (s) => s.screen === "Home");
+      await tap(page, "HistoryButton");
+      await waitFor(page, "the history", (s) => s.screen === "History" && s.labels.Ticket1);
+      await page.waitForFunction(() => /Ticket/.test(document.getElementById("reading").textContent),
+                                 { timeout: 3000 }).catch(() => {});
+      const names = (await heading("Your history")).map((n) => n.name || "");
+      const has = (re, what) => assert.ok(names.some((n) => re.test(n)),
+                                          `${where}: no ${what} in ${JSON.stringify(names)}`);
+      has(/^Ruby 7\/47$/, "game");
+      has(/^Best result: \d of 7 \+ \d bonus$/, "best result");
+      // (The tree reads a run of spaces as one.)
+      has(/^\d{4}-\d\d-\d\d \d\d:\d\d +(\d\d ){7}\+ \d\d \d\d\. Ticket (\d\d ){7}\+ \d\d \d\d: \d of 7 \+ \d bonus$/,
+          "draw with its ticket");
       await page.browserContext().close();
     }
   });

@@ -287,6 +287,35 @@ function followButtons(buttons, view) {
     if (twin.parentNode !== holder) holder.appendChild(twin);
   });
 }
+// The history's words, which the canvas alone gives a screen reader none of: the game shown,
+// its chart's captions, its best result and its rows of draws (each with its ticket), as a list
+// in reading order, after the buttons.
+const reading = document.createElement("ul");
+reading.className = "sr-only";
+reading.id = "reading";
+document.getElementById("twins").after(reading);
+let readingSaid = "";
+function followReading(screen, texts, buttons) {
+  const lines = [];
+  if (screen === "History") {
+    const pressable = new Set(buttons.map((b) => b.name));
+    const byName = new Map(texts.map((t) => [t.name, t.text]));
+    for (const { name, text } of texts) {
+      if (pressable.has(name) || name === "Title" || /^(Axis|Ticket)\d/.test(name)) continue;
+      const row = name.match(/^Row(\d+)$/);
+      const ticket = row ? byName.get("Ticket" + row[1]) : "";
+      lines.push(ticket ? text + ". " + ticket : text);
+    }
+  }
+  const joined = lines.join("\n");
+  if (joined === readingSaid) return;
+  readingSaid = joined;
+  reading.replaceChildren(...lines.map((line) => {
+    const item = document.createElement("li");
+    item.textContent = line;
+    return item;
+  }));
+}
 // At most a few times a second, and once more after the last present, so the twins and the
 // live region keep up without costing the frames anything.
 let followAt = 0;
@@ -304,8 +333,11 @@ function followCanvas() {
   try {
     const view = Module.view();
     if (!view) return;
-    followScreen(Module.screen());
-    followButtons(Module.buttons(), view);
+    const screen = Module.screen();
+    followScreen(screen);
+    const buttons = Module.buttons();
+    followButtons(buttons, view);
+    followReading(screen, Module.texts(), buttons);
     followCheck(view);
     followView(view);
   } catch (e) {
