@@ -415,14 +415,13 @@ host::HistorySummary Fairness::history_summary() {
       g.title = it->shown_game();
       g.low = 0;
       g.high = 0;
-      if (engine_ != nullptr) {
-        const int screen = engine_->find_screen(it->game);
-        if (screen >= 0) {
-          if (const auto game = game_of(engine_->build()[static_cast<std::size_t>(screen)])) {
-            const auto shape = ticket_shape(*game);
-            g.low = shape.main_low;
-            g.high = shape.main_high;
-          }
+      const engine::ScreenData* screen =
+          engine_ != nullptr ? engine_->screen_data(engine_->find_screen(it->game)) : nullptr;
+      if (screen != nullptr) {
+        if (const auto game = game_of(*screen)) {
+          const auto shape = ticket_shape(*game);
+          g.low = shape.main_low;
+          g.high = shape.main_high;
         }
       }
     }
