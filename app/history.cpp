@@ -283,6 +283,12 @@ History::Loaded History::load(bool saving) const {
     }
     return loaded;
   }
+  // A NUL is never JSON, but the parser takes one for the end of its input: the draws before it
+  // would pass for the whole history, and whatever follows be lost at the next save.
+  if (const std::size_t nul = text->find('\0'); nul != std::string::npos) {
+    move_aside("is not JSON (a NUL byte at byte " + std::to_string(nul) + ")");
+    return loaded;
+  }
   // Read under bounds, refused before a tree past them is built: nesting as deep as any JSON
   // file the program reads, and far more values than the latest kHistoryCap draws hold, so
   // that a file of nested or endless lists under the size cap costs little memory.

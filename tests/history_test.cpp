@@ -210,6 +210,9 @@ TEST(History, AFileThatDoesNotParseIsMovedAsideWithAMessage) {
   } cases[] = {
       {"truncated", valid.substr(0, valid.size() / 2), "is not JSON (cut short or damaged)"},
       {"not JSON", "\x89PNG\r\n\x1a\n garbage", "is not JSON"},
+      // The JSON parser takes a NUL for the end of its input: whole draws before one must not
+      // pass for the history, its tail lost at the save.
+      {"a NUL after whole draws", valid + std::string(1, '\0') + valid, "is not JSON (a NUL byte"},
       {"empty", "", "is not JSON"},
       {"another JSON", "[1, 2, 3]", "is not a history of draws"},
       {"only a damaged draw", R"({"draws": [{"game": "PlayScreen"}]})",
