@@ -42,7 +42,8 @@ const smallTurned = { ...small, width: 640, height: 360, isLandscape: true };
 // servers do), /stall/ (lotto.data's body never comes), /damaged/ (lotto.data's bytes spoiled),
 // /no-manifest/ (the manifest and the icons missing), /csp/ (every response under a strict
 // Content-Security-Policy), /csp-no-wasm/ (one that leaves out WebAssembly), /no-script/ (the
-// page's own script missing). The files named for their content (web/finish_site.py) it lets a
+// page's own script missing), /data-fails/ (lotto.data answered with a 500, the server's
+// own error). The files named for their content (web/finish_site.py) it lets a
 // browser keep for good, and the rest it has revalidated, as a real deployment would; it counts
 // the bytes it writes and logs what it was asked for, for the tests of what a visit downloads.
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
@@ -50,7 +51,7 @@ const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", "
                 ".webmanifest": "application/manifest+json", ".png": "image/png",
                 ".svg": "image/svg+xml" };
 const faults = new Set(["no-data", "no-head", "stall", "damaged", "no-manifest", "csp",
-                        "csp-no-wasm", "no-script"]);
+                        "csp-no-wasm", "no-script", "data-fails"]);
 const kStrictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'";
 const policies = { "csp": kStrictPolicy,
                    "csp-no-wasm": "default-src 'self'; script-src 'self'; style-src 'self'" };
@@ -79,6 +80,10 @@ function staticServer(root) {
     const asked = plain(name);
     const notFound = () => response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
     response.on("finish", () => server.log.push(`${request.method} ${url.pathname} ${response.statusCode}`));
+    if (fault === "data-fails" && asked === "lotto.data") {
+      response.writeHead(500, { "Content-Type": "text/plain" }).end("the server failed");
+      return;
+    }
     if (fault === "no-head" && request.method === "HEAD") {
       response.writeHead(405, { Allow: "GET" }).end();
       return;
@@ -797,7 +802,18 @@ describe("the page on a phone", () => {
       await check("a shown interstitial");
       await tap(page, "Close");
       await page.waitForFunction(() => !("Close" in Module.targets()), { timeout: 5000 });
+      // A draw revealed, which the history then lists.
+      await tap(page, "DrawButton");
+      await waitFor(page, "the reveal", (s) => s.draw && s.draw.revealed, 30000);
+      await new Promise((r) => setTimeout(r, 1500));  // the balls settle, the check shows
+      await check("a revealed timed draw");
       await tap(page, "HomeButton");
+      await waitFor(page, "home", (s) => s.screen === "Home");
+      await tap(page, "HistoryButton");
+      await waitFor(page, "the history", (s) => s.screen === "History");
+      const kept = await check("the history");
+      assert.ok("BackButton" in kept, Object.keys(kept));
+      await tap(page, "BackButton");
       await waitFor(page, "home", (s) => s.screen === "Home");
       await tap(page, "WalkButton");
       await waitFor(page, "the digit-walk menu", (s) => s.screen === "Menu9dayso");
@@ -848,19 +864,30 @@ describe("the page on a phone", () => {
     assert.equal(kept.draws[0].title, "Ruby 7/47");
     assert.match(await page.evaluate((p) => Module.verify(p), proof), /^verified: /);
 
-    // A stored value cut short: set aside whole under a key of its own, with a message, and the
-    // game plays on into a new history.
-    const damaged = JSON.stringify(kept).slice(0, 40);
-    await page.evaluate((v) => localStorage.setItem("lotto-history", v), damaged);
-    page.lottoConsole = [];
-    await page.reload({ waitUntil: "load" });
-    await waitReady(page);
-    const said = page.lottoConsole.join("\n");
-    assert.match(said, /could not be used whole: .*is not JSON.*kept as "lotto-history\.damaged-/, said);
-    const aside = await page.evaluate(() => Object.keys(localStorage)
-      .filter((k) => k.startsWith("lotto-history.damaged-"))
-      .map((k) => localStorage.getItem(k)));
-    assert.deepEqual(aside, [damaged]);
+    // A damaged stored value is set aside whole under a key of its own, with a message, and the
+    // game plays on into a new history: one cut short, and one whose draws are whole up to a NUL
+    // and what follows it, which a reader that stopped at the NUL would take for a good history
+    // (and its tail be lost at the next save).
+    const whole = JSON.stringify(kept);
+    for (const damaged of [whole.slice(0, 40), whole + "\u0000" + whole.slice(0, 30)]) {
+      await page.evaluate((v) => {
+        for (const k of Object.keys(localStorage)) {
+          if (k.startsWith("lotto-history.damaged-")) localStorage.removeItem(k);
+        }
+        localStorage.setItem("lotto-history", v);
+      }, damaged);
+      page.lottoConsole = [];
+      await page.reload({ waitUntil: "load" });
+      await waitReady(page);
+      const said = page.lottoConsole.join("\n");
+      assert.match(said, /could not be used whole: .*is not JSON.*kept as "lotto-history\.damaged-/,
+                   said);
+      const aside = await page.evaluate(() => Object.keys(localStorage)
+        .filter((k) => k.startsWith("lotto-history.damaged-"))
+        .map((k) => localStorage.getItem(k)));
+      assert.deepEqual(aside, [damaged]);
+      assert.equal(await page.evaluate(() => localStorage.getItem("lotto-history")), null);
+    }
     labels = await history();
     assert.equal(labels.Note, "No draw kept yet");
     await tap(page, "BackButton");
@@ -870,6 +897,28 @@ describe("the page on a phone", () => {
     assert.equal(fresh.draws.length, 1);
     assert.equal(await page.evaluate(() => Object.keys(localStorage)
       .filter((k) => k.startsWith("lotto-history.damaged-")).length), 1, "set aside once");
+    await page.browserContext().close();
+  });
+
+  // Two damaged values set aside within one second (the clock stopped, so that they are) keep
+  // a key each: the second never replaces the first.
+  it("keeps every damaged history it sets aside, two in one second too", async () => {
+    const page = await openPage(`${origin}/`, {
+      before: (p) => p.evaluateOnNewDocument(() => { Date.now = () => 1798761600000; }),
+    });
+    await waitReady(page);
+    const values = ['{"draws": [', '{"version": 1, "draws": "none"'];
+    for (const value of values) {
+      await page.evaluate((v) => localStorage.setItem("lotto-history", v), value);
+      await page.reload({ waitUntil: "load" });
+      await waitReady(page);
+    }
+    const aside = await page.evaluate(() => Object.keys(localStorage)
+      .filter((k) => k.startsWith("lotto-history.damaged-")).sort()
+      .map((k) => [k, localStorage.getItem(k)]));
+    assert.equal(aside.length, 2, JSON.stringify(aside));
+    assert.deepEqual(aside.map(([, v]) => v), values);
+    assert.equal(aside[1][0], aside[0][0] + "-2");
     await page.browserContext().close();
   });
 
@@ -1410,7 +1459,10 @@ describe("a page that cannot play says why", () => {
   const cases = [
     { what: "opened from a file", url: () => `file://${site}/index.html`, says: /served over HTTP/ },
     { what: "its data file missing", url: () => `${origin}/no-data/`,
-      says: /lotto\.data\) is missing/ },
+      says: /lotto\.data\) is missing from the server \(HTTP 404 Not Found\)/ },
+    // A server's own error is no missing file: it is said as the error it is, with its status.
+    { what: "its data file failing on the server", url: () => `${origin}/data-fails/`,
+      says: /^The server failed to send the game data \(lotto\.data\): it answered HTTP 500 Internal Server Error/ },
     { what: "a browser without WebAssembly", url: () => `${origin}/`,
       before: (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
       says: /no WebAssembly/ },
@@ -1477,6 +1529,40 @@ describe("a page that cannot play says why", () => {
 });
 
 describe("a page that can play does, whatever is missing around it", () => {
+  // An address's seed that is none (past 32 bits, negative, not a number) is said over the game,
+  // in the player's language, with what a seed is; the game plays on with fresh draws, and the
+  // notice closes with its ×. The largest seed is one.
+  it("says what is wrong with a ?seed= it cannot take, and plays on", async () => {
+    const cases = [
+      { query: "seed=4294967296",
+        says: /^The address asks for the seed "4294967296", which is not one: a seed is a whole number from 0 to 4294967295\. / },
+      { query: "seed=-1", says: /the seed "-1", which is not one/ },
+      { query: "seed=abc&lang=vi",
+        says: /^Địa chỉ yêu cầu seed "abc", .*số nguyên từ 0 đến 4294967295/ },
+      { query: "seed=%1B%5B2J", says: /the seed "\\x1b\[2J", which is not one/ },
+      { query: "seed=4294967295", says: null },
+    ];
+    for (const c of cases) {
+      const page = await openPage(`${origin}/?${c.query}`);
+      await waitReady(page);
+      const notice = () => page.evaluate(() => ({
+        shown: getComputedStyle(document.getElementById("notice")).display !== "none",
+        text: document.getElementById("notice-text").textContent,
+      }));
+      const shown = await notice();
+      if (c.says === null) {
+        assert.ok(!shown.shown, `${c.query}: ${shown.text}`);
+      } else {
+        assert.ok(shown.shown, `${c.query}: no notice`);
+        assert.match(shown.text, c.says);
+        await page.click("#notice-close");
+        assert.equal((await notice()).shown, false, `${c.query}: the notice stays`);
+      }
+      assert.equal((await dump(page)).screen, "Home");
+      await page.browserContext().close();
+    }
+  });
+
   it("under a strict Content-Security-Policy, with not one thing refused", needsNative,
      async () => {
     const page = await openPage(`${origin}/csp/?seed=${kSeed}`, {

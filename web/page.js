@@ -58,7 +58,18 @@ const watchdog = setInterval(() => {
   retryButton.hidden = false;
 }, 1000);
 
+// A seed the address asks for (?seed=N, for tests and replays) is taken only when it is one, a
+// whole number that fits in 32 bits as `lotto --seed` takes it; any other is said once the game
+// is up (in the player's language), and the game draws fresh numbers.
 const seed = new URLSearchParams(location.search).get("seed");
+const seedTaken = seed !== null && /^[0-9]{1,10}$/.test(seed) && Number(seed) <= 4294967295;
+// A value from the address, as a notice may show it: quoted, its control characters spelled
+// out, and no longer than a line.
+function quoted(text) {
+  const shown = text.length > 40 ? text.slice(0, 40) + "…" : text;
+  return "\"" + shown.replace(/[\u0000-\u001f\u007f-\u009f]/g,
+                              (c) => "\\x" + c.charCodeAt(0).toString(16).padStart(2, "0")) + "\"";
+}
 // The page's own words in the player's language, from the game's catalogue once it has loaded
 // (English before), with each "{0}" given its value.
 function tr(text, ...values) {
@@ -80,7 +91,7 @@ const located = (name) => preloaded[name] || name;
 var Module = {
   canvas,
   locateFile: (name, folder) => folder + located(name),
-  arguments: seed !== null && /^[0-9]{1,10}$/.test(seed) ? ["--seed", seed] : [],
+  arguments: seedTaken ? ["--seed", seed] : [],
   print: (line) => console.log(line),
   printErr: (line) => console.warn(line),
   // The data file's progress while it downloads.
@@ -101,6 +112,10 @@ var Module = {
     window.lottoFirstFrame = performance.now();
     followCanvas();
     startWorker();
+    if (seed !== null && !seedTaken) {
+      showNotice(tr("The address asks for the seed {0}, which is not one: a seed is a whole number from 0 to 4294967295. This game draws fresh numbers instead.",
+                    quoted(seed)));
+    }
     if (proofToVerify !== null) {
       const verdict = document.getElementById("verdict");
       document.getElementById("verdict-text").textContent = Module.ccall(
@@ -139,6 +154,17 @@ var Module = {
   runScript: (text, seed) => Module.ccall("lotto_run_script", "string", ["string", "number"],
                                           [text, seed === undefined ? -1 : seed]),
 };
+
+// A notice about the address the page was opened with, over the foot of the game, which plays on
+// under it; its × closes it.
+function showNotice(text) {
+  document.getElementById("notice-text").textContent = text;
+  document.getElementById("notice-close").setAttribute("aria-label", tr("Close the notice"));
+  document.getElementById("notice").className = "";
+  document.getElementById("notice-close").addEventListener("click", () => {
+    document.getElementById("notice").className = "hidden";
+  }, { once: true });
+}
 
 // ---- for screen readers, keyboards and switches ----
 
@@ -425,9 +451,18 @@ function diagnoseData() {
   const abort = new AbortController();
   dataCheck = fetch(located("lotto.data"), { signal: abort.signal, cache: "no-store" }).then((r) => {
     abort.abort();
-    if (!r.ok) {
-      fail("The game data (lotto.data) is missing from the server (HTTP " + r.status + ").\n" +
+    // Only a 404 (or a 410) says the file is not there; any other failure is the server's own,
+    // which a new copy of the folder would not mend.
+    const status = "HTTP " + r.status + (r.statusText ? " " + r.statusText : "");
+    if (r.status === 404 || r.status === 410) {
+      fail("The game data (lotto.data) is missing from the server (" + status + ").\n" +
            "Serve the whole folder that the web build made.");
+    } else if (r.status >= 500) {
+      fail("The server failed to send the game data (lotto.data): it answered " + status +
+           ", an error of its own.\nTry again later; if it goes on, the server's log says why.");
+    } else if (!r.ok) {
+      fail("The server refused the game data (lotto.data): it answered " + status + ".\n" +
+           "The server must let this page read every file of the folder that the web build made.");
     }
   }, () => fail("The game data (lotto.data) could not be fetched from the server."));
   return dataCheck;

@@ -15,18 +15,22 @@ namespace web {
 namespace {
 
 // The stored value, or null when there is none or the storage cannot be reached (a private
-// window may refuse it); the caller frees it.
-EM_JS(char*, stored_history, (const char* key), {
+// window may refuse it); the caller frees it. Its length in bytes goes to `size`: a damaged value
+// may hold a NUL, where the text would otherwise end. The value read is kept on the page as it
+// was, for set_aside_history to copy exactly.
+EM_JS(char*, stored_history, (const char* key, int* size), {
   let value = null;
   try {
     value = window.localStorage.getItem(UTF8ToString(key));
   } catch (e) {
     console.warn("lotto: the browser's storage cannot be read: " + e);
   }
+  Module.lottoHistoryRead = value;
   if (value == null) return 0;
-  const size = lengthBytesUTF8(value) + 1;
-  const text = _malloc(size);
-  stringToUTF8(value, text, size);
+  const bytes = lengthBytesUTF8(value);
+  const text = _malloc(bytes + 1);
+  stringToUTF8(value, text, bytes + 1);
+  HEAP32[size >> 2] = bytes;
   return text;
 });
 
@@ -42,6 +46,28 @@ EM_JS(char*, store_history, (const char* key, const char* value), {
   const size = lengthBytesUTF8(why) + 1;
   const text = _malloc(size);
   stringToUTF8(why, text, size);
+  return text;
+});
+
+// Copies the value stored_history last read, as it was read, under the first of `aside`,
+// `aside`-2, `aside`-3 ... that holds nothing, so that two copies set aside within a second
+// never replace one another. Gives the key it used, with `kept` set, or why it could not (a
+// full storage); the caller frees it.
+EM_JS(char*, set_aside_history, (const char* aside, int* kept), {
+  const base = UTF8ToString(aside);
+  let said = "";
+  try {
+    let key = base;
+    for (let n = 2; window.localStorage.getItem(key) != null; ++n) key = base + "-" + n;
+    window.localStorage.setItem(key, Module.lottoHistoryRead);
+    HEAP32[kept >> 2] = 1;
+    said = key;
+  } catch (e) {
+    said = String(e && e.name ? e.name + ": " + e.message : e);
+  }
+  const size = lengthBytesUTF8(said) + 1;
+  const text = _malloc(size);
+  stringToUTF8(said, text, size);
   return text;
 });
 
@@ -72,12 +98,15 @@ bool PageHistory::bring_in(std::string& message) const {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   const app::History store(folder_);
-  const Text value(stored_history(kHistoryKey));
+  int size = 0;
+  const Text value(stored_history(kHistoryKey, &size));
   if (!value) {
     std::filesystem::remove(store.file(), ec);
     return true;
   }
-  if (const auto written = engine::write_file(store.file(), value.get()); !written) {
+  if (const auto written = engine::write_file(
+          store.file(), std::string(value.get(), static_cast<std::size_t>(size)));
+      !written) {
     message =
         "the history in this browser's storage cannot be read in: " + written.problem().text();
     return false;
@@ -92,19 +121,20 @@ bool PageHistory::bring_in(std::string& message) const {
   // The stored value goes aside whole before anything replaces it; removed only once its copy
   // is kept, so a storage too full for the copy loses nothing.
   const std::string aside = std::string(kHistoryKey) + ".damaged-" + app::utc_now();
-  const Text why(store_history(aside.c_str(), value.get()));
-  const bool kept = !why || why.get()[0] == '\0';
+  int kept = 0;
+  const Text used(set_aside_history(aside.c_str(), &kept));
   const std::string said = "the history in this browser's storage (\"" + std::string(kHistoryKey) +
                            "\") could not be used whole: " + loaded.message;
-  if (!kept) {
-    message = said + "; the stored value cannot be set aside (" + why.get() +
+  if (kept == 0) {
+    message = said + "; the stored value cannot be set aside (" +
+              (used ? used.get() : "the page has no memory left to say why") +
               ") and stays as it was; no draw is saved over it";
     return false;
   }
   if (unparsed) {
     remove_history(kHistoryKey);
   }
-  message = said + "; the stored value is kept as \"" + aside + "\"";
+  message = said + "; the stored value is kept as \"" + (used ? used.get() : aside) + "\"";
   return true;
 }
 
