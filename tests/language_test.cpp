@@ -5,9 +5,11 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
-
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,74 +39,91 @@ bool has_letters(const std::string& text) {
   return false;
 }
 
-// The texts the window had to draw below a readable size to keep them in their boxes: the
-// English layout's own test holds English to that size; here they are listed, the room a
-// longer language needs.
-std::vector<std::string> squeezed;
-
-void check(window::Window& window, int width, int height, const std::string& where) {
+// Every text shown now, in the testers' language: catalogued, at least a readable size however
+// long its translation, and inside its box and the window; gives the smallest size met.
+float check(window::Window& window, int width, int height, const std::string& where) {
+  float smallest = 1e9f;
+  std::map<std::string, float> list_size;  // "Row12" and "Row3" are rows of one list
   for (const auto& t : window.texts()) {
     const std::string what = where + ": " + t.name + " \"" + t.text + "\"";
     if (has_letters(t.text) && t.text != "\xC3\x97") {
       EXPECT_TRUE(t.text.front() == '[' && t.text.back() == ']')
           << what << " bypassed the catalogue";
     }
-    if (t.size < kLeastText - 0.01f) {
-      squeezed.push_back(what + " at " + std::to_string(t.size));
-    }
+    smallest = std::min(smallest, t.size);
+    EXPECT_GE(t.size, kLeastText - 0.01f) << what << " is drawn smaller to fit";
     EXPECT_TRUE(t.drawn.x >= -0.5f && t.drawn.x + t.drawn.w <= static_cast<float>(width) + 0.5f &&
                 t.drawn.y >= -0.5f && t.drawn.y + t.drawn.h <= static_cast<float>(height) + 0.5f)
         << what << " runs off the window";
-    EXPECT_TRUE(t.drawn.x >= t.room.x - 0.5f && t.drawn.x + t.drawn.w <= t.room.x + t.room.w + 0.5f)
+    // Across its room, and its middle within it: wrapped lines are centred on their box.
+    EXPECT_TRUE(t.drawn.x >= t.room.x - 0.5f &&
+                t.drawn.x + t.drawn.w <= t.room.x + t.room.w + 0.5f &&
+                t.drawn.center().y >= t.room.y && t.drawn.center().y <= t.room.y + t.room.h)
         << what << " runs out of its box";
+    std::string list = t.name;
+    while (!list.empty() && list.back() >= '0' && list.back() <= '9') {
+      list.pop_back();
+    }
+    if (list != t.name && !list.empty()) {
+      const auto [it, first] = list_size.emplace(list, t.size);
+      EXPECT_TRUE(first || std::abs(it->second - t.size) <= 0.5f)
+          << what << ": its list's rows are " << it->second << " and " << t.size;
+    }
   }
+  return smallest;
 }
 
-TEST(Pseudo, EveryScreenShowsOnlyCataloguedTextThatFits) {
+TEST(Pseudo, EveryScreenShowsOnlyCataloguedTextThatFitsAtPhoneSizes) {
   view::use_language(view::kPseudoLanguage);
-  const auto app = make_app(seeded(11));
-  view::WindowOptions options;
-  options.width = 390;
-  options.height = 844;
-  options.mute = true;
-  std::ostringstream err;
-  auto window = window::Window::open(*app, options, err, "test");
-  ASSERT_TRUE(window) << err.str();
-  const auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      ASSERT_FALSE(window->step());
-    }
-  };
-  engine::Engine& engine = app->engine();
-  for (int index = 0; index < static_cast<int>(engine.build().size()); ++index) {
-    ASSERT_TRUE(engine.open(index));
-    app->ads().fill_pending();
-    frames(1);
-    const std::string name = engine.screen()->name();
-    check(*window, options.width, options.height, name);
-    for (const char* press : {"DrawButton", "FirstButton", "SecondButton"}) {
-      if (engine.press(press) == engine::Engine::Route::Called) {
-        frames(420);
-        check(*window, options.width, options.height, name + " after " + press);
+  struct Restore {
+    ~Restore() { view::use_language("en"); }
+  } const restore;
+  const std::pair<int, int> sizes[] = {{360, 640}, {390, 844}, {412, 915}, {844, 390}};
+  for (const auto& [width, height] : sizes) {
+    const std::string at = " at " + std::to_string(width) + "x" + std::to_string(height);
+    const auto app = make_app(seeded(11));
+    view::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.mute = true;
+    std::ostringstream err;
+    auto window = window::Window::open(*app, options, err, "test");
+    ASSERT_TRUE(window) << err.str();
+    const auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        ASSERT_FALSE(window->step());
+      }
+    };
+    float smallest = 1e9f;
+    const auto look = [&](const std::string& where) {
+      smallest = std::min(smallest, check(*window, width, height, where + at));
+    };
+    engine::Engine& engine = app->engine();
+    for (int index = 0; index < static_cast<int>(engine.build().size()); ++index) {
+      ASSERT_TRUE(engine.open(index));
+      app->ads().fill_pending();
+      frames(1);
+      const std::string name = engine.screen()->name();
+      look(name);
+      for (const char* press : {"DrawButton", "FirstButton", "SecondButton"}) {
+        if (engine.press(press) == engine::Engine::Route::Called) {
+          frames(420);
+          look(name + " after " + press);
+        }
+      }
+      if (engine.press("AdButton") == engine::Engine::Route::Called) {
+        frames(1);
+        look(name + " advert");
       }
     }
-    if (engine.press("AdButton") == engine::Engine::Route::Called) {
-      frames(1);
-      check(*window, options.width, options.height, name + " advert");
-    }
-  }
-  ASSERT_TRUE(engine.open("PlayScreenOZlotto"));
-  ASSERT_EQ(engine.press("TicketButton"), engine::Engine::Route::Called);
-  frames(2);
-  check(*window, options.width, options.height, "Ticket, none picked");
-  engine.press("QuickButton");
-  frames(2);
-  check(*window, options.width, options.height, "Ticket, picked");
-  view::use_language("en");
-  std::cout << squeezed.size() << " texts drawn below " << kLeastText
-            << " window px to fit in the testers' language\n";
-  for (const std::string& s : squeezed) {
-    std::cout << "  " << s << "\n";
+    ASSERT_TRUE(engine.open("PlayScreenOZlotto"));
+    ASSERT_EQ(engine.press("TicketButton"), engine::Engine::Route::Called);
+    frames(2);
+    look("Ticket, none picked");
+    engine.press("QuickButton");
+    frames(2);
+    look("Ticket, picked");
+    std::cout << "testers' language" << at << ": smallest text " << smallest << " window px\n";
   }
 }
 

@@ -449,7 +449,7 @@ TEST(WindowText, ALabelIsRasterisedOnlyWhenItsTextChanges) {
   EXPECT_EQ(made(), first + 1);
 }
 
-TEST(WindowText, ALabelTooWideForItsPlaceIsDrawnSmallerUntilItFits) {
+TEST(WindowText, ALabelTooWideForItsPlaceIsDrawnSmallerDownToTheLeastSizeThenWraps) {
   auto loaded = window::Fonts::load(view::kDefaultFont, view::kDefaultBoldFont);
   ASSERT_TRUE(loaded) << loaded.problem().str();
   auto fonts = std::move(*loaded);
@@ -459,30 +459,51 @@ TEST(WindowText, ALabelTooWideForItsPlaceIsDrawnSmallerUntilItFits) {
   ASSERT_NE(renderer, nullptr) << SDL_GetError();
   window::TextCache cache(renderer.get(), *fonts);
   const SDL_Color white{255, 255, 255, 255};
-  const auto width_of = [&](const std::string& text, int pixels, int max_width) {
-    return cache.get(true, text + std::to_string(max_width), text, pixels, max_width, false, white)
-        .width;
+  const std::string text = "Timed draws and digit walks";
+  const auto get = [&](const std::string& shown, int pixels, int max_width,
+                       int least) -> const window::TextCache::Entry& {
+    return cache.get(true, shown + std::to_string(max_width) + "/" + std::to_string(least), shown,
+                     pixels, max_width, least, false, white);
   };
-  const int natural = width_of("Timed draws and digit walks", 40, 0);
+  const int natural = get(text, 40, 0, 0).width;
   ASSERT_GT(natural, 200);
   struct Case {
     const char* what;
     int max_width;
+    int least;     // the least size it may be drawn at, 0 for none
     int at_least;  // the drawn width lies within [at_least, at_most]
     int at_most;
+    int lines;  // the lines it is drawn on: one, or at least this many
   };
   for (const Case& c : {
-           Case{"room to spare", natural + 50, natural, natural},
-           Case{"just room", natural, natural, natural},
-           Case{"a pixel short", natural - 1, natural * 9 / 10, natural - 1},
-           Case{"half the room", natural / 2, natural * 4 / 10, natural / 2},
+           Case{"room to spare", natural + 50, 0, natural, natural, 1},
+           Case{"just room", natural, 0, natural, natural, 1},
+           Case{"a pixel short", natural - 1, 0, natural * 9 / 10, natural - 1, 1},
+           Case{"half the room", natural / 2, 0, natural * 4 / 10, natural / 2, 1},
+           Case{"a pixel short, the least size far below", natural - 1, 12, natural * 9 / 10,
+                natural - 1, 1},
+           Case{"half the room, the least size above half", natural / 2, 30, natural / 4,
+                natural / 2, 2},
+           Case{"a third of the room at the size asked", natural / 3, 40, natural / 5, natural / 3,
+                3},
        }) {
-    const int drawn = width_of("Timed draws and digit walks", 40, c.max_width);
-    EXPECT_GE(drawn, c.at_least) << c.what;
-    EXPECT_LE(drawn, c.at_most) << c.what;
+    const window::TextCache::Entry& drawn = get(text, 40, c.max_width, c.least);
+    EXPECT_GE(drawn.width, c.at_least) << c.what;
+    EXPECT_LE(drawn.width, c.at_most) << c.what;
+    EXPECT_GE(drawn.drawn_pixels, c.least) << c.what;
+    if (c.lines == 1) {
+      EXPECT_EQ(drawn.lines, 1) << c.what;
+    } else {
+      EXPECT_GE(drawn.lines, c.lines) << c.what;
+      EXPECT_GE(drawn.height, c.lines * drawn.line_skip - 2) << c.what;
+    }
   }
-  // Past a few tries it is drawn at the smallest size tried, not left out.
-  EXPECT_GT(width_of(std::string(300, 'W'), 40, 20), 0);
+  // Past a few tries it is drawn at the smallest size tried, not left out; with a least size a
+  // word wider than the room is broken where it meets the edge.
+  EXPECT_GT(get(std::string(300, 'W'), 40, 20, 0).width, 0);
+  const window::TextCache::Entry& broken = get(std::string(40, 'W'), 20, 100, 20);
+  EXPECT_LE(broken.width, 100);
+  EXPECT_GT(broken.lines, 1);
 }
 
 // The first frame makes its texts on threads, a later one on the drawing thread: every screen,

@@ -397,14 +397,16 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
   const float room =
       max_width > 0.0f ? std::min(max_width, engine::kCanvasWidth) : engine::kCanvasWidth;
   const int fit = std::max(1, pixel(std::floor(room * viewport_.scale)));
+  // A text asked for below the least size (a ball's number, sized by its ball) keeps its size.
+  const int least = std::min(least_pixels_, pixels);
   if (foreseeing_ != nullptr) {
-    if (text_.needs(own, slot, shown, pixels, fit, bold, color)) {
+    if (text_.needs(own, slot, shown, pixels, fit, least, bold, color)) {
       foreseeing_->push_back(
-          TextRequest{own, std::string(slot), std::string(shown), pixels, fit, bold, color});
+          TextRequest{own, std::string(slot), std::string(shown), pixels, fit, least, bold, color});
     }
     return {};
   }
-  const TextCache::Entry& entry = text_.get(own, slot, shown, pixels, fit, bold, color);
+  const TextCache::Entry& entry = text_.get(own, slot, shown, pixels, fit, least, bold, color);
   if (!entry.texture) {
     return {};
   }
@@ -413,10 +415,12 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
   // descenders would otherwise leave digits and capitals sitting high. Whole output pixels, so
   // the texture is copied texel for pixel.
   const Point c = viewport_.to_output(center);
-  SDL_Rect dst{
-      pixel(c.x - static_cast<float>(entry.width) * 0.5f),
-      pixel(c.y - static_cast<float>(entry.ascent) + static_cast<float>(entry.cap_height) * 0.5f),
-      entry.width, entry.height};
+  // Wrapped lines are centred as a block: the middle line's capitals on the centre.
+  const float wrapped = static_cast<float>((entry.lines - 1) * entry.line_skip) * 0.5f;
+  SDL_Rect dst{pixel(c.x - static_cast<float>(entry.width) * 0.5f),
+               pixel(c.y - static_cast<float>(entry.ascent) +
+                     static_cast<float>(entry.cap_height) * 0.5f - wrapped),
+               entry.width, entry.height};
   SDL_RenderCopy(renderer_, entry.texture.get(), nullptr, &dst);
   const Point top_left =
       viewport_.to_canvas({static_cast<float>(dst.x), static_cast<float>(dst.y)});
@@ -573,6 +577,11 @@ void Painter::paint(const Layout& layout, const PressTracker& presses, std::span
                        fitted.scale == viewport_.scale && fitted.offset_x == viewport_.offset_x &&
                        fitted.offset_y == viewport_.offset_y;
   viewport_ = fitted;
+  // The least readable size in whole output pixels, rounded up so that it is never under it.
+  least_pixels_ =
+      layout.least_text > 0.0f
+          ? pixel(std::ceil(std::min(layout.least_text * viewport_.scale, kMaxTextPixels) - 0.01f))
+          : 0;
   drawn_.clear();
 
   // The canvas, and nothing drawn outside it: a token or a text that strays stops at its edge.

@@ -281,6 +281,7 @@ class Painter {
   std::vector<Box> merged_;  // the dirty boxes of a partial frame, merged
   std::string scratch_;      // a text put together for one draw, kept to save allocations
   int least_text_ = 0;       // output pixels of the smallest text the item being drawn drew
+  int least_pixels_ = 0;     // output pixels of the least readable size, 0 for none
   std::optional<Box> pass_;  // the canvas box a partial pass draws again, if any
   bool painted_ = false;     // a frame was drawn before
   // While set, a pass over the items draws nothing and lists here the texts it would make.

@@ -159,7 +159,7 @@ void Fonts::forget_sizes() {
 }
 
 RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int max_width,
-                         bool bold, SDL_Color color) {
+                         int least, bool bold, SDL_Color color) {
   const Fonts::Face* face = fonts.at(pixels, bold);
   RasterisedText made;
   if (face == nullptr || text.empty()) {
@@ -173,26 +173,50 @@ RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int 
     return font != nullptr ? TTF_RenderUTF8_Blended(font, text.c_str(), color) : nullptr;
   };
   made.surface.reset(render(*face));
+  bool wrap = false;
   if (made.surface && max_width > 0 && made.surface->w > max_width) {
     int width = made.surface->w;
     int height = 0;
-    for (int size = pixels, tries = 0; tries < 4; ++tries) {
+    // Not below the least readable size: a text still too wide there wraps.
+    const int floor = std::min(std::max(least, 1), pixels);
+    for (int size = pixels, tries = 0; tries < 4 && size > floor; ++tries) {
       // In 64 bits: a size times a width in pixels can pass an int's range for a huge text.
       size = static_cast<int>(std::max<long long>(
-          1, std::min<long long>(size - 1, static_cast<long long>(size) * max_width / width)));
+          floor, std::min<long long>(size - 1, static_cast<long long>(size) * max_width / width)));
       const Fonts::Face* smaller = fonts.at(size, bold);
       if (smaller == nullptr) {
         break;
       }
       face = smaller;
-      // The fourth smaller size is the last: it is taken without measuring.
-      TTF_Font* font = tries == 3 ? nullptr : fonts.font(*face);
+      // The fourth smaller size is the last: it is taken without measuring, unless a text still
+      // too wide there is to wrap.
+      TTF_Font* font = tries == 3 && least <= 0 ? nullptr : fonts.font(*face);
       if (font == nullptr || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0 ||
           width <= max_width) {
         break;
       }
     }
-    made.surface.reset(render(*face));
+    wrap = least > 0 && width > max_width;
+    if (wrap) {
+      // At word boundaries, as wide as the room; a word wider than that is broken where it
+      // meets the edge.
+      TTF_Font* font = fonts.font(*face);
+      if (font != nullptr) {
+        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);  // as a single line is centred
+      }
+      made.surface.reset(font != nullptr
+                             ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color,
+                                                              static_cast<Uint32>(max_width))
+                             : nullptr);
+      if (font != nullptr) {
+        made.line_skip = TTF_FontLineSkip(font);
+      }
+    } else {
+      made.surface.reset(render(*face));
+    }
+  }
+  if (wrap && made.surface && made.line_skip > 0) {
+    made.lines = std::max(1, (made.surface->h + made.line_skip / 2) / made.line_skip);
   }
   made.measured = true;
   made.drawn_pixels = face->pixels;
@@ -244,7 +268,8 @@ void TextsAhead::run(std::vector<std::size_t> mine) {
   try {
     for (; k < mine.size(); ++k) {
       const TextRequest& r = requests_[mine[k]];
-      RasterisedText made = rasterise(fonts_, r.text, r.pixels, r.max_width, r.bold, r.color);
+      RasterisedText made =
+          rasterise(fonts_, r.text, r.pixels, r.max_width, r.least, r.bold, r.color);
       const std::lock_guard<std::mutex> lock(mutex_);
       made_[mine[k]] = std::move(made);
       state_[mine[k]] = State::Made;
@@ -267,10 +292,10 @@ void TextsAhead::run(std::vector<std::size_t> mine) {
 
 std::optional<RasterisedText> TextsAhead::take(bool own, std::string_view slot,
                                                std::string_view text, int pixels, int max_width,
-                                               bool bold, SDL_Color color) {
+                                               int least, bool bold, SDL_Color color) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (std::size_t i = 0; i < requests_.size(); ++i) {
-    if (!taken_[i] && requests_[i].is(own, slot, text, pixels, max_width, bold, color)) {
+    if (!taken_[i] && requests_[i].is(own, slot, text, pixels, max_width, least, bold, color)) {
       changed_.wait(lock, [&] { return state_[i] != State::Waiting; });
       if (state_[i] == State::Made) {
         taken_[i] = true;
@@ -294,17 +319,18 @@ void TextsAhead::finish() {
 }
 
 bool TextCache::needs(bool own, std::string_view slot, std::string_view text, int pixels,
-                      int max_width, bool bold, SDL_Color color) const {
+                      int max_width, int least, bool bold, SDL_Color color) const {
   const Slots& slots = own ? own_ : labels_;
   const auto it = slots.find(slot);
   if (it == slots.end()) {
     return true;
   }
-  return !it->second.shows(text, pixels, max_width, bold, color);
+  return !it->second.shows(text, pixels, max_width, least, bold, color);
 }
 
 const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::string_view text,
-                                       int pixels, int max_width, bool bold, SDL_Color color) {
+                                       int pixels, int max_width, int least, bool bold,
+                                       SDL_Color color) {
   Slots& slots = own ? own_ : labels_;
   auto it = slots.find(slot);
   if (it == slots.end()) {
@@ -313,22 +339,23 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
   }
   Entry& entry = it->second;
   entry.used = generation_;
-  if (entry.shows(text, pixels, max_width, bold, color)) {
+  if (entry.shows(text, pixels, max_width, least, bold, color)) {
     return entry;
   }
   entry.color = color;
   entry.text.assign(text);
   entry.pixels = pixels;
   entry.max_width = max_width;
+  entry.least = least;
   entry.bold = bold;
   entry.drawn_pixels = 0;
   release(entry);
   std::optional<RasterisedText> made;
   if (ahead_ != nullptr) {
-    made = ahead_->take(own, slot, text, pixels, max_width, bold, color);
+    made = ahead_->take(own, slot, text, pixels, max_width, least, bold, color);
   }
   if (!made) {
-    made = rasterise(fonts_, entry.text, pixels, max_width, bold, color);
+    made = rasterise(fonts_, entry.text, pixels, max_width, least, bold, color);
   }
   if (!made->measured) {
     return entry;
@@ -336,6 +363,8 @@ const TextCache::Entry& TextCache::get(bool own, std::string_view slot, std::str
   entry.drawn_pixels = made->drawn_pixels;
   entry.ascent = made->ascent;
   entry.cap_height = made->cap_height;
+  entry.lines = made->lines;
+  entry.line_skip = made->line_skip;
   const Owned<SDL_Surface> surface = std::move(made->surface);
   if (!surface) {
     return entry;

@@ -84,12 +84,13 @@ struct TextRequest {
   std::string text;
   int pixels = 0;
   int max_width = 0;
+  int least = 0;
   bool bold = false;
   SDL_Color color{0, 0, 0, 0};
-  [[nodiscard]] bool is(bool o, std::string_view s, std::string_view t, int p, int w, bool b,
+  [[nodiscard]] bool is(bool o, std::string_view s, std::string_view t, int p, int w, int l, bool b,
                         SDL_Color c) const {
-    return own == o && slot == s && text == t && pixels == p && max_width == w && bold == b &&
-           same_color(color, c);
+    return own == o && slot == s && text == t && pixels == p && max_width == w && least == l &&
+           bold == b && same_color(color, c);
   }
 };
 
@@ -100,13 +101,16 @@ struct RasterisedText {
   int drawn_pixels = 0;  // the size it was rendered at: `pixels`, or smaller to fit
   int ascent = 0;
   int cap_height = 0;
+  int lines = 1;      // more where it wraps
+  int line_skip = 0;  // pixels from one line's top to the next's
   Owned<SDL_Surface> surface;
 };
 
-// The one way a text is rasterised, on whichever thread: at `pixels`, or smaller where it is
-// wider than `max_width` (0: any width).
+// The one way a text is rasterised, on whichever thread: at `pixels`, or where it is wider than
+// `max_width` (0: any width), smaller, but never below `least` (0: no least size), and wrapped
+// onto more lines where even that is too wide.
 RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int max_width,
-                         bool bold, SDL_Color color);
+                         int least, bool bold, SDL_Color color);
 
 // Texts rasterised ahead, while the caller draws everything else: a frame in which every label is
 // new (the first) spends most of its time in them. The texts of each weight are made in turn on
@@ -123,7 +127,8 @@ class TextsAhead {
   // once every thread has ended, so that the caller may rasterise it with a font a thread was
   // using.
   std::optional<RasterisedText> take(bool own, std::string_view slot, std::string_view text,
-                                     int pixels, int max_width, bool bold, SDL_Color color);
+                                     int pixels, int max_width, int least, bool bold,
+                                     SDL_Color color);
   // Waits for the threads to end; what nobody took is let go.
   void finish();
 
@@ -146,7 +151,7 @@ class TextCache {
   explicit TextCache(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
   // Whether get with these would rasterise: the slot last showed something else.
   [[nodiscard]] bool needs(bool own, std::string_view slot, std::string_view text, int pixels,
-                           int max_width, bool bold, SDL_Color color) const;
+                           int max_width, int least, bool bold, SDL_Color color) const;
   // Texts that get takes from `ahead` where it foresaw them, until set back to none.
   void take_from(TextsAhead* ahead) { ahead_ = ahead; }
 
@@ -154,6 +159,7 @@ class TextCache {
     std::string text;
     int pixels = 0;  // asked for; the text may be drawn smaller to fit max_width
     int max_width = 0;
+    int least = 0;  // but never smaller than this: it wraps instead
     bool bold = false;
     SDL_Color color{0, 0, 0, 0};
     Owned<SDL_Texture> texture;  // none for empty text
@@ -162,19 +168,23 @@ class TextCache {
     int drawn_pixels = 0;  // the size it was rendered at, at most `pixels`
     int ascent = 0;
     int cap_height = 0;
+    int lines = 1;
+    int line_skip = 0;
     std::uint64_t used = 0;
     // Already rasterised as asked: nothing to make again.
-    [[nodiscard]] bool shows(std::string_view t, int p, int w, bool b, SDL_Color c) const {
-      return pixels == p && max_width == w && bold == b && same_color(color, c) && text == t;
+    [[nodiscard]] bool shows(std::string_view t, int p, int w, int l, bool b, SDL_Color c) const {
+      return pixels == p && max_width == w && least == l && bold == b && same_color(color, c) &&
+             text == t;
     }
   };
   // The texture showing `text` at `pixels` in `color` for a slot (a label's object name, or one
   // of the window's own texts when `own` is set), made smaller where needed to be at most
-  // `max_width` pixels wide (0: any width). Rasterises only when the slot last showed another
+  // `max_width` pixels wide (0: any width), though never below `least` pixels, where it wraps
+  // onto more lines instead. Rasterises only when the slot last showed another
   // text, size, width, face or colour. The colour is rasterised in rather than tinted when
   // drawn: a plain blend copies several times faster than a tinted one in software.
   const Entry& get(bool own, std::string_view slot, std::string_view text, int pixels,
-                   int max_width, bool bold, SDL_Color color);
+                   int max_width, int least, bool bold, SDL_Color color);
   // Drops the slots not asked for since the last sweep: the labels of a closed screen.
   void sweep();
   [[nodiscard]] std::uint64_t textures_created() const { return created_; }
