@@ -256,8 +256,9 @@ TEST(CheckLayout, TheCodeCoversNothingThePlayerStillNeeds) {
   const struct {
     int width, height;
     bool code;       // there is room for a code at three pixels a module
-    bool walk_code;  // and beside a finished walk's board, which stays
-  } sizes[] = {{540, 960, true, false}, {960, 540, true, true},  {1080, 1920, true, false},
+    bool walk_code;  // and beside a finished walk's board, which stays (at 960x540 not with
+                     // its line on the two lines it takes there at the least readable size)
+  } sizes[] = {{540, 960, true, false}, {960, 540, true, false}, {1080, 1920, true, false},
                {1280, 800, true, true}, {800, 1280, true, true}, {360, 640, false, false}};
   for (const char* game : {"PlayScreenOZlotto", "PlayScreen9dayso"}) {
     auto a = linked_app(7, std::nullopt);

@@ -35,9 +35,9 @@ check() {
 }
 
 check PlayScreenOZlotto 'press DrawButton\nframes 700\n' '540x960 960x540 1080x1920 1280x800'
-# A finished walk keeps its board, which leaves a 9:16 portrait no room for the code.
-check PlayScreen9dayso 'press DCButton\nframes 1200\npress LoButton\nframes 1200\n' \
-  '960x540 1280x800'
+# A finished walk keeps its board, which leaves a 9:16 portrait no room for the code, nor a
+# 960x540 window for the code with its line readable under it.
+check PlayScreen9dayso 'press DCButton\nframes 1200\npress LoButton\nframes 1200\n' '1280x800'
 # With no page named, the code holds the proof itself, which verifies as it is read.
 (
   unset LOTTO_VERIFY_URL

@@ -173,6 +173,13 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
   const bool balls = screen != nullptr && classify_objects(*screen, ads, stage, layout);
   add_overlays(ads, stage, layout);
   arrange(stage, balls, layout);
+  // The least readable size for this output, which the notes' places heed too.
+  layout.least_text = 0.0f;
+  if (stage.output_width > 0 && stage.output_height > 0) {
+    const float scale = std::min(static_cast<float>(stage.output_width) / layout.width,
+                                 static_cast<float>(stage.output_height) / layout.height);
+    layout.least_text = kMinText * stage.density / scale;
+  }
   if (stage.focus) {
     for (Item& item : layout.items) {
       item.focused = pressable(item) && focus_of(item) == *stage.focus;
@@ -182,13 +189,8 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
     add_notes(stage, layout);
   }
   confetti(stage, layout);
-  // Every text at least the least readable size for this output, however small the screen data
-  // drew it or the fold made it.
-  layout.least_text = 0.0f;
-  if (stage.output_width > 0 && stage.output_height > 0) {
-    const float scale = std::min(static_cast<float>(stage.output_width) / layout.width,
-                                 static_cast<float>(stage.output_height) / layout.height);
-    layout.least_text = kMinText * stage.density / scale;
+  // Every text at least that size, however small the screen data drew it or the fold made it.
+  if (layout.least_text > 0.0f) {
     for (Item& item : layout.items) {
       if (!item.text.empty()) {
         item.text_size = std::max(item.text_size, layout.least_text);

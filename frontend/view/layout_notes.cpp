@@ -320,6 +320,17 @@ bool placed_as_before(const app::Draw& draw, const Stage& stage, Item& item, Lay
   return false;
 }
 
+// The least width the check's line takes at the least readable size: a generous width for each
+// character, as no font is measured here (the painter wraps a line that is wider after all).
+float narrow_width(const Layout& layout, std::string_view text) {
+  std::size_t characters = 0;
+  for (const char c : text) {
+    characters += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1u : 0u;
+  }
+  constexpr float kWidthPerSize = 0.62f;  // of a character at a size, a little over the average
+  return static_cast<float>(characters) * kWidthPerSize * layout.least_text;
+}
+
 // The largest QR code that fits with the check's line under it (at most kCodeShare of the short
 // side, at least kLeastCode and three output pixels a module), in the room the screen leaves,
 // else over the draw's finished controls (`over`). Gives false where none fits; else sets the
@@ -336,21 +347,27 @@ bool code_place(const Room& room, const Stage& stage, float line_w, float line_h
   const float least = std::max(kLeastCode, 3.0f * kCodeModules / px);
   const float most = std::max(least, kCodeShare * std::min(w, h));
   // The line goes under the code, at least as wide as it, and may overhang its sides. A line
-  // only as wide as the code shrinks its text to fit, too small to read on a phone, so that
-  // is tried only once no place, not even over the finished controls, takes the wide one.
+  // only as wide as the code shrinks its text to fit, down to the least readable size, and then
+  // wraps onto a second line; so that is tried only once no place, not even over the finished
+  // controls, takes the wide one, and only where two lines as wide as the code hold it at that
+  // size (with room to spare, as lines break between words). Else there is no code, and the
+  // line goes where it can be read.
+  const float readable = narrow_width(room.layout, item.text);
+  const float two_lines = std::max(line_h, 2.0f * 1.2f * room.layout.least_text);
   for (const bool narrow : {false, true}) {
     for (const bool on_controls : {false, true}) {
       for (float side = most; side >= least - 0.5f; side -= std::max(1.0f, (most - least) / 4.0f)) {
         const float bw = narrow ? side : std::max(side, line_w);
-        if (narrow && bw >= line_w) {
-          continue;  // the wide line was this block, and it did not fit
+        if (narrow && (bw >= line_w || readable > 1.6f * bw)) {
+          continue;  // the wide line was this block, and it did not fit; or it is unreadable
         }
-        if (!room.find(bw, side + line_h, on_controls, block)) {
+        const float bh = narrow && readable > bw ? two_lines : line_h;
+        if (!room.find(bw, side + bh, on_controls, block)) {
           continue;
         }
         const float cx = block.x + block.w * 0.5f;
         std::get<Item::Check>(item.payload).code = {cx - side * 0.5f, block.y, side, side};
-        item.box = {block.x, block.y + side, block.w, line_h};
+        item.box = {block.x, block.y + side, block.w, bh};
         over = on_controls;
         return true;
       }
