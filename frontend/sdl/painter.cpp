@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <variant>
 
@@ -94,6 +95,18 @@ constexpr float kFarOutside = 1048576.0f;
 // well inside, and one texture stays within a few tens of megabytes.
 constexpr float kMaxDiscRadius = 2048.0f;
 constexpr float kMaxTextPixels = 2048.0f;
+// Measured sizes kept for the lists' rows, at most: past this they are measured afresh.
+constexpr std::size_t kMostFits = 512;
+
+// The list a label's name makes it a row of ("Row" of "Row12"), empty for none.
+std::string_view list_of(std::string_view slot) {
+  std::size_t end = slot.size();
+  while (end > 0 && slot[end - 1] >= '0' && slot[end - 1] <= '9') {
+    --end;
+  }
+  return end == slot.size() ? std::string_view() : slot.substr(0, end);
+}
+
 // Disc masks kept at once, in pixels: past this the cache starts again, so a screen of many
 // large discs of different sizes cannot pile up textures.
 constexpr long kMaskBudget = 32L << 20;
@@ -388,7 +401,19 @@ Box Painter::text(bool own, std::string_view slot, std::string_view shown, float
   if (shown.empty()) {
     return {};
   }
-  const int pixels = pixel(std::min(size * viewport_.scale, kMaxTextPixels));
+  if (measuring_ && foreseeing_ != nullptr) {
+    const int asked = pixel(std::min(size * viewport_.scale, kMaxTextPixels));
+    const float wide =
+        max_width > 0.0f ? std::min(max_width, engine::kCanvasWidth) : engine::kCanvasWidth;
+    if (!own && asked >= 1 && !list_of(slot).empty()) {
+      foreseeing_->push_back(TextRequest{own, std::string(slot), std::string(shown), asked,
+                                         std::max(1, pixel(std::floor(wide * viewport_.scale))),
+                                         std::min(least_pixels_, asked), bold, color});
+    }
+    return {};
+  }
+  const int pixels =
+      std::min(pixel(std::min(size * viewport_.scale, kMaxTextPixels)), list_cap(slot));
   if (pixels < 1) {
     return {};
   }
@@ -582,6 +607,7 @@ void Painter::paint(const Layout& layout, const PressTracker& presses, std::span
       layout.least_text > 0.0f
           ? pixel(std::ceil(std::min(layout.least_text * viewport_.scale, kMaxTextPixels) - 0.01f))
           : 0;
+  fit_lists(layout, presses);
   drawn_.clear();
 
   // The canvas, and nothing drawn outside it: a token or a text that strays stops at its edge.
@@ -673,6 +699,61 @@ void Painter::paint_whole(const Layout& layout, const PressTracker& presses, con
     ahead->finish();
   }
   text_.sweep();
+}
+
+int Painter::list_cap(std::string_view slot) const {
+  const std::string_view list = list_of(slot);
+  if (!list.empty()) {
+    for (const auto& [name, pixels] : list_pixels_) {
+      if (name == list) {
+        return pixels;
+      }
+    }
+  }
+  return std::numeric_limits<int>::max();
+}
+
+void Painter::fit_lists(const Layout& layout, const PressTracker& presses) {
+  list_pixels_.clear();
+  measured_.clear();
+  // Labels and buttons: a ball's number or a dial's digit always fits its disc.
+  foreseeing_ = &measured_;
+  measuring_ = true;
+  for (const Item& item : layout.items) {
+    if (item.kind() == Item::Kind::Text || item.kind() == Item::Kind::Button) {
+      Drawn drawn{item.kind(), item.object, item.box, {}};
+      std::visit([&](const auto& payload) { draw(item, payload, presses, drawn); }, item.payload);
+    }
+  }
+  measuring_ = false;
+  foreseeing_ = nullptr;
+  if (fits_.size() > kMostFits) {
+    fits_.clear();
+  }
+  for (const TextRequest& r : measured_) {
+    fit_key_.assign(r.text);
+    fit_key_ += '\0';
+    fit_key_ += std::to_string(r.pixels) + ' ' + std::to_string(r.max_width) + ' ' +
+                std::to_string(r.least) + (r.bold ? " b" : "");
+    auto it = fits_.find(fit_key_);
+    if (it == fits_.end()) {
+      it = fits_
+               .emplace(fit_key_,
+                        fitted_pixels(fonts_, r.text, r.pixels, r.max_width, r.least, r.bold))
+               .first;
+    }
+    if (it->second < 1) {
+      continue;
+    }
+    const std::string_view list = list_of(r.slot);
+    const auto at = std::find_if(list_pixels_.begin(), list_pixels_.end(),
+                                 [&](const auto& l) { return l.first == list; });
+    if (at == list_pixels_.end()) {
+      list_pixels_.emplace_back(std::string(list), it->second);
+    } else {
+      at->second = std::min(at->second, it->second);
+    }
+  }
 }
 
 void Painter::items(const Layout& layout, const PressTracker& presses) {

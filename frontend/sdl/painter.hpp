@@ -227,6 +227,12 @@ class Painter {
   void paint_whole(const Layout& layout, const PressTracker& presses, const SDL_Rect& clip,
                    int width, int height);
   void items(const Layout& layout, const PressTracker& presses);
+  // The rows of one list ("Row1", "Row12": a label's name and a number) at one size: the size
+  // the row that had to be made smallest to fit its room is drawn at, found by a pass over the
+  // labels and buttons that measures and draws nothing.
+  void fit_lists(const Layout& layout, const PressTracker& presses);
+  // The size a list's rows are drawn at, at most; a large one for a text of no list.
+  [[nodiscard]] int list_cap(std::string_view slot) const;
   // Each kind of item as it is drawn, its payload beside it; `drawn` takes where its shape and
   // text ended up.
   void draw(const Item& item, const Item::Text& text, const PressTracker& presses, Drawn& drawn);
@@ -286,6 +292,11 @@ class Painter {
   bool painted_ = false;     // a frame was drawn before
   // While set, a pass over the items draws nothing and lists here the texts it would make.
   std::vector<TextRequest>* foreseeing_ = nullptr;
+  bool measuring_ = false;  // and that pass lists every text, for fit_lists
+  std::vector<TextRequest> measured_;
+  std::vector<std::pair<std::string, int>> list_pixels_;  // per list, the size of its rows
+  std::map<std::string, int, std::less<>> fits_;          // measured sizes, by text and room
+  std::string fit_key_;
 };
 
 }  // namespace window

@@ -158,6 +158,61 @@ void Fonts::forget_sizes() {
   faces_.clear();
 }
 
+namespace {
+
+// The face a text `width` pixels wide at `face`'s size is drawn at in a room `max_width` wide:
+// that one where it fits; else one measured, not rendered, at smaller sizes until it fits, but
+// never below `least`, where it wraps. Glyph widths do not scale exactly with the size, hence a
+// few tries rather than one division.
+struct Fit {
+  const Fonts::Face* face = nullptr;
+  bool wrap = false;
+};
+Fit fit(Fonts& fonts, const std::string& text, const Fonts::Face* face, int width, int max_width,
+        int least, bool bold) {
+  Fit out{face, false};
+  if (max_width <= 0 || width <= max_width) {
+    return out;
+  }
+  const int pixels = face->pixels;
+  int height = 0;
+  // Not below the least readable size: a text still too wide there wraps.
+  const int floor = std::min(std::max(least, 1), pixels);
+  for (int size = pixels, tries = 0; tries < 4 && size > floor; ++tries) {
+    // In 64 bits: a size times a width in pixels can pass an int's range for a huge text.
+    size = static_cast<int>(std::max<long long>(
+        floor, std::min<long long>(size - 1, static_cast<long long>(size) * max_width / width)));
+    const Fonts::Face* smaller = fonts.at(size, bold);
+    if (smaller == nullptr) {
+      break;
+    }
+    out.face = smaller;
+    // The fourth smaller size is the last: it is taken without measuring, unless a text still
+    // too wide there is to wrap.
+    TTF_Font* font = tries == 3 && least <= 0 ? nullptr : fonts.font(*smaller);
+    if (font == nullptr || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0 ||
+        width <= max_width) {
+      break;
+    }
+  }
+  out.wrap = least > 0 && width > max_width;
+  return out;
+}
+
+}  // namespace
+
+int fitted_pixels(Fonts& fonts, const std::string& text, int pixels, int max_width, int least,
+                  bool bold) {
+  const Fonts::Face* face = fonts.at(pixels, bold);
+  TTF_Font* font = face != nullptr ? fonts.font(*face) : nullptr;
+  int width = 0;
+  int height = 0;
+  if (font == nullptr || text.empty() || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) {
+    return 0;
+  }
+  return fit(fonts, text, face, width, max_width, least, bold).face->pixels;
+}
+
 RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int max_width,
                          int least, bool bold, SDL_Color color) {
   const Fonts::Face* face = fonts.at(pixels, bold);
@@ -166,57 +221,29 @@ RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int 
     return made;
   }
   // Rendered at the size asked for, which is what nearly every label gets; one too wide for its
-  // place is measured, not rendered, at smaller sizes until it fits, and rendered at that size.
-  // Glyph widths do not scale exactly with the size, hence a few tries rather than one division.
+  // place is made again as it fits.
   const auto render = [&](const Fonts::Face& at) {
     TTF_Font* font = fonts.font(at);
     return font != nullptr ? TTF_RenderUTF8_Blended(font, text.c_str(), color) : nullptr;
   };
   made.surface.reset(render(*face));
-  bool wrap = false;
   if (made.surface && max_width > 0 && made.surface->w > max_width) {
-    int width = made.surface->w;
-    int height = 0;
-    // Not below the least readable size: a text still too wide there wraps.
-    const int floor = std::min(std::max(least, 1), pixels);
-    for (int size = pixels, tries = 0; tries < 4 && size > floor; ++tries) {
-      // In 64 bits: a size times a width in pixels can pass an int's range for a huge text.
-      size = static_cast<int>(std::max<long long>(
-          floor, std::min<long long>(size - 1, static_cast<long long>(size) * max_width / width)));
-      const Fonts::Face* smaller = fonts.at(size, bold);
-      if (smaller == nullptr) {
-        break;
-      }
-      face = smaller;
-      // The fourth smaller size is the last: it is taken without measuring, unless a text still
-      // too wide there is to wrap.
-      TTF_Font* font = tries == 3 && least <= 0 ? nullptr : fonts.font(*face);
-      if (font == nullptr || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0 ||
-          width <= max_width) {
-        break;
-      }
-    }
-    wrap = least > 0 && width > max_width;
-    if (wrap) {
+    const Fit fitted = fit(fonts, text, face, made.surface->w, max_width, least, bold);
+    face = fitted.face;
+    TTF_Font* font = fitted.wrap ? fonts.font(*face) : nullptr;
+    if (font != nullptr) {
       // At word boundaries, as wide as the room; a word wider than that is broken where it
-      // meets the edge.
-      TTF_Font* font = fonts.font(*face);
-      if (font != nullptr) {
-        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);  // as a single line is centred
-      }
-      made.surface.reset(font != nullptr
-                             ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color,
-                                                              static_cast<Uint32>(max_width))
-                             : nullptr);
-      if (font != nullptr) {
-        made.line_skip = TTF_FontLineSkip(font);
+      // meets the edge. Centred, as a single line is.
+      TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+      made.surface.reset(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color,
+                                                        static_cast<Uint32>(max_width)));
+      made.line_skip = TTF_FontLineSkip(font);
+      if (made.surface && made.line_skip > 0) {
+        made.lines = std::max(1, (made.surface->h + made.line_skip / 2) / made.line_skip);
       }
     } else {
       made.surface.reset(render(*face));
     }
-  }
-  if (wrap && made.surface && made.line_skip > 0) {
-    made.lines = std::max(1, (made.surface->h + made.line_skip / 2) / made.line_skip);
   }
   made.measured = true;
   made.drawn_pixels = face->pixels;

@@ -111,6 +111,9 @@ struct RasterisedText {
 // onto more lines where even that is too wide.
 RasterisedText rasterise(Fonts& fonts, const std::string& text, int pixels, int max_width,
                          int least, bool bold, SDL_Color color);
+// The size rasterise draws that text at, measured and not drawn; 0 where it draws nothing.
+int fitted_pixels(Fonts& fonts, const std::string& text, int pixels, int max_width, int least,
+                  bool bold);
 
 // Texts rasterised ahead, while the caller draws everything else: a frame in which every label is
 // new (the first) spends most of its time in them. The texts of each weight are made in turn on
