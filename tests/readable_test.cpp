@@ -274,6 +274,43 @@ TEST(HistoryScreen, ShowsAGameOnItsOwnAxisAndEveryDrawLatestFirstInLocalTime) {
   EXPECT_EQ(shown(*o.window)["Game"], "Pearl 6/45");
 }
 
+// A player who asks for larger text (a browser's zoom, a phone's text size) gets it: every
+// text at least as large as before (within an output pixel: a text made smaller to fit its
+// room is found from another size), one on each screen by as much as asked, and each still
+// readable and inside its box, on every shipped screen.
+TEST(Readable, LargerTextGrowsAndStillFits) {
+  const SDL_Point sizes[] = {{390, 844}, {844, 390}, {1920, 1080}};
+  for (const auto size : sizes) {
+    lotto_test::Windowed o(size.x, size.y, /*mute=*/true);
+    engine::Engine& engine = o.app->engine();
+    float asked = 1.0f;
+    o.window->on_text_scale([&asked] { return asked; });
+    const std::string at = " at " + std::to_string(size.x) + "x" + std::to_string(size.y);
+    for (int index = 0; index < static_cast<int>(engine.build().size()); ++index) {
+      ASSERT_TRUE(engine.open(index));
+      o.app->ads().fill_pending();
+      asked = 1.0f;
+      o.frames(1);
+      std::map<std::string, float> before;
+      for (const auto& t : o.window->texts()) {
+        before[t.name + "/" + t.text] = t.size;
+      }
+      asked = 2.0f;
+      o.frames(1);
+      const std::string where = engine.screen()->name() + " at twice the text size" + at;
+      check_texts(*o.window, size.x, size.y, where);
+      float most_grown = 0.0f;
+      for (const auto& t : o.window->texts()) {
+        const auto was = before.find(t.name + "/" + t.text);
+        ASSERT_NE(was, before.end()) << where << ": " << t.name;
+        EXPECT_GE(t.size, was->second - 1.0f) << where << ": " << t.name << " shrank";
+        most_grown = std::max(most_grown, t.size / was->second);
+      }
+      EXPECT_GT(most_grown, 1.9f) << where;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

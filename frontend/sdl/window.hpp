@@ -122,6 +122,9 @@ class Window : private view::Frontend {
   // Where the device can buzz (a phone's page): called with a length in milliseconds for each
   // press and each ball that settles.
   void on_haptic(std::function<void(int)> buzz) { haptic_ = std::move(buzz); }
+  // Where the player can ask for larger text (a browser's zoom, a phone's text size): how much
+  // larger than its own size, asked for each layout.
+  void on_text_scale(std::function<float()> scale) { text_scale_ = std::move(scale); }
   // What the loop has done, readable from another thread while run() turns.
   struct LoopCounts {
     std::atomic<std::uint64_t> sleeps{0};         // sleeps begun
@@ -200,6 +203,7 @@ class Window : private view::Frontend {
   bool watching_ = false;  // the event watch is installed
   std::function<void()> on_input_;
   std::function<void(int)> haptic_;
+  std::function<float()> text_scale_;
   LoopCounts counts_;
   bool shown_ = false;          // a frame has been presented
   bool frame_unfitted_ = true;  // the desktop's frame round the window has not been fitted yet

@@ -18,6 +18,9 @@ view::Output Window::output() const {
   if (ww > 0 && output.width > 0) {
     output.density = static_cast<float>(output.width) / static_cast<float>(ww);
   }
+  if (text_scale_) {
+    output.text_scale = text_scale_();
+  }
   return output;
 }
 

@@ -13,6 +13,7 @@ Stage Controller::stage() const {
   stage.output_width = output.width;
   stage.output_height = output.height;
   stage.density = output.density;
+  stage.text_scale = output.text_scale;
   stage.show = &show_;
   stage.fairness = &app_.fairness();
   stage.qr_code = controls_.qr_code;

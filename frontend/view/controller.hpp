@@ -22,12 +22,14 @@
 
 namespace view {
 
-// What a frontend lays out on: its output in pixels (0 for the portrait canvas as it is), and
-// its pixels per unit the player measures in (a CSS pixel, a window point).
+// What a frontend lays out on: its output in pixels (0 for the portrait canvas as it is), its
+// pixels per unit the player measures in (a CSS pixel, a window point), and how much larger
+// than their own size the player asked texts to be.
 struct Output {
   int width = 0;
   int height = 0;
   float density = 1.0f;
+  float text_scale = 1.0f;
 };
 
 // What the controller needs of the frontend it serves. Everything but the output has a silent

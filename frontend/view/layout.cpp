@@ -189,12 +189,12 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
     add_notes(stage, layout);
   }
   confetti(stage, layout);
-  // Every text at least that size, however small the screen data drew it or the fold made it.
-  if (layout.least_text > 0.0f) {
-    for (Item& item : layout.items) {
-      if (!item.text.empty()) {
-        item.text_size = std::max(item.text_size, layout.least_text);
-      }
+  // Every text as much larger as the player asked, and at least that size, however small the
+  // screen data drew it or the fold made it.
+  const float grown = stage.text_scale > 1.0f ? std::min(stage.text_scale, kMostTextScale) : 1.0f;
+  for (Item& item : layout.items) {
+    if (!item.text.empty()) {
+      item.text_size = std::max(item.text_size * grown, layout.least_text);
     }
   }
 }

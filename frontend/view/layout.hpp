@@ -92,6 +92,8 @@ inline constexpr float kMinTarget = 44.0f;
 inline constexpr float kMinTargetGap = 8.0f;
 // The least size of a text the player reads, in the same units: a phone's small print.
 inline constexpr float kMinText = 12.0f;
+// The most a player's larger text (Stage::text_scale) makes a text grow: a browser zooms to 500%.
+inline constexpr float kMostTextScale = 5.0f;
 
 // The canvas a layout fills for an output of this shape: 720 wide and as tall as the output
 // makes it for a portrait output at least as tall as 9:16, 720 tall and as wide as it makes it
@@ -274,6 +276,10 @@ struct Stage {
   // Output pixels per unit the player measures in (a CSS pixel, a window point): a target is
   // at least kMinTarget of those on a side.
   float density = 1.0f;
+  // How much larger than their own size the player asked texts to be (a browser's zoom, a
+  // phone's text size, 1 for none): a text grows as far as its room lets it, and where that
+  // is not far, no further than the least size, which stays a phone's small print.
+  float text_scale = 1.0f;
   const Show* show = nullptr;
   bool sound_control = false;  // show the sound control
   bool muted = false;

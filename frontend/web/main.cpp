@@ -70,6 +70,19 @@ EM_JS(void, page_vibrate, (int ms), {
   }
 });
 EM_JS(int, page_height, (), { return window.innerHeight; });
+// How much larger the player asked the page's text to be, as a page's own text would grow: the
+// browser's zoom (Ctrl+ raises the pixel ratio over what it was as the page opened, and shrinks
+// the viewport in CSS pixels with it) times the text size the phone sets on the root element
+// against the browsers' 16 px. A page opened already zoomed takes that zoom as its own size.
+EM_JS(float, page_text_scale, (), {
+  if (!Module.lottoOpeningRatio) {
+    Module.lottoOpeningRatio = window.devicePixelRatio || 1;
+  }
+  const zoom = (window.devicePixelRatio || 1) / Module.lottoOpeningRatio;
+  const root = parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
+  const scale = zoom * root / 16;
+  return isFinite(scale) && scale > 0 ? scale : 1;
+});
 
 void show_message(const std::string& text) { page_message(text.c_str()); }
 
@@ -404,6 +417,8 @@ int main(int argc, char** argv) {
   session->last_ms = emscripten_get_now();
   session->window->on_input(&wake);
   session->window->on_haptic(&page_vibrate);
+  page_text_scale();  // the pixel ratio the page opened at, before the first layout
+  session->window->on_text_scale(&page_text_scale);
   // 0: at the display's own rate, from requestAnimationFrame; false: main returns at once.
   emscripten_set_main_loop(frame, 0, false);
   return 0;
