@@ -9,6 +9,20 @@ namespace view {
 
 namespace {
 
+// A line's height, as a share of its text's size.
+constexpr float kLineHeight = 1.2f;
+
+// The width a text takes at a size: a generous width for each character, as no font is
+// measured here (the painter wraps a line that is wider after all).
+float estimated_width(std::string_view text, float size) {
+  std::size_t characters = 0;
+  for (const char c : text) {
+    characters += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1u : 0u;
+  }
+  constexpr float kWidthPerSize = 0.62f;  // of a character at a size, a little over the average
+  return static_cast<float>(characters) * kWidthPerSize * size;
+}
+
 // What a revealed draw's check may take the place of: a draw's spent button, which has nothing
 // more to do once every number is shown. A finished walk's board stays: the player reads the
 // walk's path on it after the last digit.
@@ -166,7 +180,8 @@ struct NoteLine {
   std::string_view text;
   std::string_view slot;
   float size;
-  float step;  // down to the next line
+  float step;   // down to the next line
+  float extra;  // its box's height over a row's, for the lines it wraps onto
 };
 
 // The lines a draw shows, in their order, and the room kept over the first.
@@ -174,12 +189,22 @@ struct NoteLines {
   std::array<NoteLine, 4> lines{};
   std::size_t count = 0;
   float first = 0.0f;
+  float wide = 0.0f;   // the lines' width
+  float least = 0.0f;  // the least text size
 
-  // A line with nothing to say is left out.
+  // A line with nothing to say is left out. One too long for its width at the least text size
+  // wraps there: it takes a row more for each line it wraps onto.
   void want(std::string_view text, std::string_view slot, float size, float step = kNoteSpacing) {
-    if (!text.empty()) {
-      lines[count++] = {text, slot, size, step};
+    if (text.empty()) {
+      return;
     }
+    float extra = 0.0f;
+    if (least > 0.0f && wide > 0.0f && slot != "mine") {
+      const float needed = estimated_width(text, least);
+      const float rows = std::min(std::ceil(needed / wide), 4.0f);
+      extra = rows > 1.0f ? (rows - 1.0f) * kLineHeight * least : 0.0f;
+    }
+    lines[count++] = {text, slot, size, step + extra, extra};
   }
 
   // From the first line's top to the last's bottom, each line `row_h` high.
@@ -188,7 +213,7 @@ struct NoteLines {
     for (std::size_t row = 0; row + 1 < count; ++row) {
       t += lines[row].step;
     }
-    return t;
+    return count > 0 ? t + lines[count - 1].extra : t;
   }
 
   std::array<NoteLine, 4>::iterator end() {
@@ -198,8 +223,11 @@ struct NoteLines {
 
 // Before the reveal the commitment keeps a row's distance from the buttons; after it the
 // lines close up (a draw without a ticket has no matches line).
-NoteLines wanted_lines(const app::Draw& draw, const DrawNotes& words, float row_h) {
+NoteLines wanted_lines(const app::Draw& draw, const DrawNotes& words, Box at, float least) {
+  const float row_h = at.h;
   NoteLines lines;
+  lines.wide = at.w;
+  lines.least = least;
   if (!draw.result) {
     lines.want(words.commitment, "commitment", 24.0f);
     lines.first = kNoteSpacing;
@@ -263,6 +291,7 @@ void put_lines(const NoteLines& lines, const DrawNotes& words, Box at, float y, 
       note.text_size = line.size;
       note.box = at;
       note.box.y = y;
+      note.box.h += line.extra;
       layout.items.push_back(note);
     }
     y += line.step;
@@ -277,11 +306,17 @@ void put_lines(const NoteLines& lines, const DrawNotes& words, Box at, float y, 
 // nearest the bottom, else over the draw's finished controls. Gives where the lines went.
 Box notes(const app::Draw& draw, Box at, Layout& layout) {
   const DrawNotes& words = layout.draw_notes;
-  NoteLines lines = wanted_lines(draw, words, at.h);
+  NoteLines lines = wanted_lines(draw, words, at, layout.least_text);
   if (lines.count == 0) {
     return at;
   }
   const Room room{layout};
+  // Rows for the lines that wrap only where the strip holds them above the banner: the width
+  // they are given is a guess, and a line on one row that the painter must wrap after all
+  // covers less than lines pushed under the banner.
+  if (at.y + lines.first + lines.height(at.h) > room.banner_top - Room::kGap) {
+    lines = wanted_lines(draw, words, at, 0.0f);
+  }
   const float tall = spare_mine(draw, room, at, layout.width, lines.height(at.h), lines);
   if (at.y + lines.first + tall > room.banner_top - Room::kGap) {
     lines.first = 0.0f;
@@ -320,15 +355,9 @@ bool placed_as_before(const app::Draw& draw, const Stage& stage, Item& item, Lay
   return false;
 }
 
-// The least width the check's line takes at the least readable size: a generous width for each
-// character, as no font is measured here (the painter wraps a line that is wider after all).
+// The least width the check's line takes at the least readable size.
 float narrow_width(const Layout& layout, std::string_view text) {
-  std::size_t characters = 0;
-  for (const char c : text) {
-    characters += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1u : 0u;
-  }
-  constexpr float kWidthPerSize = 0.62f;  // of a character at a size, a little over the average
-  return static_cast<float>(characters) * kWidthPerSize * layout.least_text;
+  return estimated_width(text, layout.least_text);
 }
 
 // The largest QR code that fits with the check's line under it (at most kCodeShare of the short
@@ -353,7 +382,7 @@ bool code_place(const Room& room, const Stage& stage, float line_w, float line_h
   // size (with room to spare, as lines break between words). Else there is no code, and the
   // line goes where it can be read.
   const float readable = narrow_width(room.layout, item.text);
-  const float two_lines = std::max(line_h, 2.0f * 1.2f * room.layout.least_text);
+  const float two_lines = std::max(line_h, 2.0f * kLineHeight * room.layout.least_text);
   for (const bool narrow : {false, true}) {
     for (const bool on_controls : {false, true}) {
       for (float side = most; side >= least - 0.5f; side -= std::max(1.0f, (most - least) / 4.0f)) {
@@ -421,7 +450,8 @@ void check(const app::Draw& draw, const Stage& stage, const Box& notes_at, Layou
     item.box = notes_at;
     for (const Item& i : layout.items) {
       if (i.kind() == Item::Kind::Note) {
-        item.box.y = std::max(item.box.y, i.box.y + kNoteSpacing);
+        // The room a note row keeps below it, under a note that wraps as under one that does not.
+        item.box.y = std::max(item.box.y, i.box.y + i.box.h + (kNoteSpacing - notes_at.h));
       }
     }
   }
