@@ -1736,11 +1736,6 @@ async function checkTexts(page, viewport, where) {
   let least = Infinity;
   for (const { name, text, size, box: [x, y, w, h], room: [rx, ry, rw, rh] } of texts) {
     const what = `${where}: ${name} "${text}"`;
-    // Excluded, and known: the check's line under a QR code is as wide as the code on a turned
-    // phone and shrinks below 12 CSS px there (the code and the page's real link carry it).
-    if (name === "" && text.startsWith("Check this draw") && viewport.width > viewport.height) {
-      continue;
-    }
     least = Math.min(least, size);
     assert.ok(size >= 12 - 0.01, `${what} is ${size} CSS px`);
     assert.ok(x >= -0.5 && y >= -0.5 && x + w <= viewport.width + 0.5 &&
@@ -1819,6 +1814,50 @@ describe("the page's text", () => {
       await page.browserContext().close();
     }
     console.log(report.join("\n"));
+  });
+
+  // Ctrl+ (the pixel ratio up, the viewport in CSS pixels down by as much) and a phone's text
+  // size (the root element's font size) make the game's text larger, as a page's would grow,
+  // and every text still fits.
+  it("grows with the browser's zoom and the phone's text size", async () => {
+    const desktop = { width: 1280, height: 720, deviceScaleFactor: 1 };
+    const page = await openPage(`${origin}/?seed=${kSeed}`, { viewport: desktop });
+    await waitReady(page);
+    await tap(page, "TimedButton");
+    await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+    await tap(page, "Game2Button");
+    await waitFor(page, "a timed draw", (s) => s.screen === "PlayScreenOZlotto");
+    // Each text's size in device pixels, by what it shows.
+    const sizes = async (ratio) => {
+      await new Promise((r) => setTimeout(r, 300));
+      return new Map((await page.evaluate(() => Module.texts()))
+        .map(({ name, text, size }) => [`${name} "${text}"`, size * ratio]));
+    };
+    // The texts shown both times (an advert's caption may come in between).
+    const grew = (before, after, scale, where) => {
+      let most = 0;
+      for (const [what, size] of after) {
+        if (!before.has(what)) continue;
+        assert.ok(size >= before.get(what) - 1.01, `${where}: ${what} shrank from ` +
+                  `${before.get(what)} to ${size} device px`);
+        most = Math.max(most, size / before.get(what));
+      }
+      assert.ok(most >= scale * 0.9, `${where}: no text grew by more than ${most}`);
+    };
+    const plain = await sizes(1);
+    const zoomed = { width: 640, height: 360, deviceScaleFactor: 2 };
+    await page.setViewport(zoomed);
+    await page.mouse.move(5, 200);  // the loop may sleep: a pointer wakes it
+    const at200 = await sizes(2);
+    await checkTexts(page, zoomed, "a timed draw at 200%");
+    grew(plain, at200, 2, "at 200%");
+    await page.setViewport(desktop);
+    await page.evaluate(() => { document.documentElement.style.fontSize = "24px"; });
+    await page.mouse.move(5, 400);
+    const larger = await sizes(1);
+    await checkTexts(page, desktop, "a timed draw with 24 px text");
+    grew(plain, larger, 1.5, "with 24 px text");
+    await page.browserContext().close();
   });
 
   // A screen reader's player on the same path: each screen's title is the page's heading, the
