@@ -16,6 +16,12 @@ endif()
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
+# Our own code is compiled to bitcode and optimised once more as a whole at the link, which drops
+# what no caller reaches across the libraries and inlines across them: the page's lotto.wasm is
+# about 8 KB smaller as served (brotli). The libraries from build/web-deps stay ordinary objects.
+add_compile_options(-flto)
+add_link_options(-flto)
+
 foreach(lib nlohmann_json::nlohmann_json CLI11::CLI11)
   add_library(${lib} INTERFACE IMPORTED)
   set_target_properties(${lib} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${LOTTO_WEB_PREFIX}/include")
