@@ -555,7 +555,9 @@ describe("the page on a phone", () => {
       const cache = await caches.open((await caches.keys())[0]);
       return (await cache.keys()).map((r) => new URL(r.url).pathname);
     });
-    assert.deepEqual(cached.map(plain).sort(),
+    // An icon the browser asks for once the worker runs (the favicon comes when the browser
+    // gets round to it) is cached as it passes; the first screen's files are there in any case.
+    assert.deepEqual(cached.map(plain).filter((p) => !p.startsWith("/icons/")).sort(),
                      ["/", "/lotto.data", "/lotto.js", "/lotto.wasm", "/page.css", "/page.js"]);
 
     // A second visit comes from the worker: the server hears only the worker's own check for
