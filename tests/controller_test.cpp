@@ -275,52 +275,67 @@ TEST(ControllerSleep, NothingMovesOnceTheScreenIsQuiet) {
   }
 }
 
+// A draw of the play screen with a ticket, pressed once the screen has opened. The seeds and the
+// ticket are a fixture: with this ticket, seed 2761's draw matches 4 of 6 and a bonus (5 of 8,
+// half or more), seed 6's 3 of 6 and no bonus (3 of 8, just short of half), seed 8's nothing.
+struct TicketDraw {
+  // With `fill`, the screen's adverts fill as soon as it opens: its interstitial can be shown.
+  explicit TicketDraw(std::uint32_t seed, bool fill = false) {
+    app = make_app(seeded(seed));
+    const auto& screens = app->engine().build();
+    const fair::Ticket ticket{{5, 9, 12, 15, 29, 34}, {9, 22}};
+    EXPECT_TRUE(app->fairness().set_ticket(
+        screens[static_cast<std::size_t>(app->engine().find_screen("PlayScreen"))], ticket));
+    controller = std::make_unique<view::Controller>(*app, frontend);
+    EXPECT_TRUE(app->engine().open("PlayScreen"));
+    if (fill) {
+      app->ads().fill_pending();
+    }
+    for (int i = 0; i < 30; ++i) {
+      controller->turn(1);
+    }
+    app->engine().press("DrawButton");
+  }
+  // Where the last layout has the first item of a kind, or -1.
+  [[nodiscard]] std::ptrdiff_t index_of(view::Item::Kind kind) const {
+    const auto& items = controller->layout().items;
+    const auto it = std::find_if(items.begin(), items.end(),
+                                 [&](const view::Item& i) { return i.kind() == kind; });
+    return it == items.end() ? -1 : it - items.begin();
+  }
+  Headless frontend;
+  std::unique_ptr<app::App> app;
+  std::unique_ptr<view::Controller> controller;
+};
+
 // The best results end in a confetti of balls, a poor one in none; the confetti is brief, and
-// once it has fallen the screen goes quiet and a window may sleep. The seeds and the ticket are
-// a fixture: with this ticket, seed 2761's draw matches 4 of 6 and a bonus (5 of 8, half or
-// more), seed 6's 3 of 6 and no bonus (3 of 8, just short of half), seed 8's nothing.
+// once it has fallen the screen goes quiet and a window may sleep.
 TEST(ControllerCelebration, AGoodResultEndsInABriefConfettiAndAPoorOneInNone) {
   struct Case {
     std::uint32_t seed;
     view::Prize prize;
   };
-  const fair::Ticket ticket{{5, 9, 12, 15, 29, 34}, {9, 22}};
   for (const Case c :
        {Case{2761, view::Prize::Half}, Case{6, view::Prize::Some}, Case{8, view::Prize::None}}) {
     SCOPED_TRACE(testing::Message() << "seed " << c.seed);
-    Headless frontend;
-    auto app = make_app(seeded(c.seed));
-    ASSERT_TRUE(app);
-    const auto& screens = app->engine().build();
-    ASSERT_TRUE(app->fairness().set_ticket(
-        screens[static_cast<std::size_t>(app->engine().find_screen("PlayScreen"))], ticket));
-    view::Controller controller(*app, frontend);
-    ASSERT_TRUE(app->engine().open("PlayScreen"));
-    for (int i = 0; i < 30; ++i) {
-      controller.turn(1);
-    }
-    app->engine().press("DrawButton");
+    TicketDraw d(c.seed);
     int confetti_turns = 0;
     int first = -1;
     int last = -1;
     int quiet_at = -1;
     for (int turn = 0; turn < 1200 && quiet_at < 0; ++turn) {
-      controller.turn(1);
-      const auto& items = controller.layout().items;
-      const auto confetti = std::find_if(items.begin(), items.end(), [](const view::Item& i) {
-        return i.kind() == view::Item::Kind::Confetti;
-      });
-      if (confetti != items.end()) {
+      d.controller->turn(1);
+      if (d.index_of(view::Item::Kind::Confetti) >= 0) {
         ++confetti_turns;
         first = first < 0 ? turn : first;
         last = turn;
-        EXPECT_FALSE(controller.quiet(false)) << "a confetti falling, turn " << turn;
+        EXPECT_FALSE(d.controller->quiet(false)) << "a confetti falling, turn " << turn;
       }
-      if (controller.quiet(false)) {
+      if (d.controller->quiet(false)) {
         quiet_at = turn;
       }
     }
-    const auto& draw = app->fairness().current();
+    const auto& draw = d.app->fairness().current();
     ASSERT_TRUE(draw && draw->matches) << "the draw was revealed";
     ASSERT_EQ(view::prize_of(*draw), c.prize)
         << "the fixture's draw matched " << draw->matches->main << " + " << draw->matches->bonus;
@@ -335,6 +350,20 @@ TEST(ControllerCelebration, AGoodResultEndsInABriefConfettiAndAPoorOneInNone) {
     EXPECT_LE(confetti_turns, static_cast<int>(view::Show::kConfettiSeconds * 60.0) + 1);
     EXPECT_LE(quiet_at, last + 2) << "quiet once the confetti has fallen";
   }
+}
+
+// An interstitial shown while the confetti falls covers it, as it covers the rest of the draw.
+TEST(ControllerCelebration, AShownInterstitialCoversTheConfetti) {
+  TicketDraw d(2761, true);
+  for (int turn = 0; turn < 1200 && d.index_of(view::Item::Kind::Confetti) < 0; ++turn) {
+    d.controller->turn(1);
+  }
+  ASSERT_GE(d.index_of(view::Item::Kind::Confetti), 0) << "no confetti";
+  d.app->engine().press("AdButton");
+  d.controller->turn(1);
+  ASSERT_GE(d.index_of(view::Item::Kind::Interstitial), 0) << "no interstitial shown";
+  ASSERT_GE(d.index_of(view::Item::Kind::Confetti), 0) << "the confetti ended too soon";
+  EXPECT_LT(d.index_of(view::Item::Kind::Confetti), d.index_of(view::Item::Kind::Interstitial));
 }
 
 TEST(ControllerNames, TheWindowsOwnControlsHaveNamesOfTheirOwn) {
