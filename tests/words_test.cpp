@@ -141,4 +141,22 @@ TEST(ViewWords, AdvertsControlsAndThePagesMessagesReadAsThePlayerSeesThem) {
   EXPECT_EQ(view::could_not_start_message(), "The game could not start:\n");
 }
 
+// A caption that is a symbol alone is read out in words; a caption with words, or a symbol among
+// them, stays as it is.
+TEST(ViewWords, ASymbolCaptionIsSpokenInWords) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"\xE2\x80\xB9", "Previous page"},
+      {"<", "Previous page"},
+      {"\xE2\x80\xBA", "Next page"},
+      {">", "Next page"},
+      {"\xC3\x97", "Close"},
+      {"DRAW", "DRAW"},
+      {"\xE2\x80\xB9 Back", "\xE2\x80\xB9 Back"},
+      {"", ""},
+  };
+  for (const auto& [caption, spoken] : cases) {
+    EXPECT_EQ(view::spoken_caption(caption), spoken) << caption;
+  }
+}
+
 }  // namespace

@@ -724,14 +724,14 @@ describe("the page on a phone", () => {
     await waitFor(page, "the Lo walk",
                   (s) => JSON.stringify(s.labels) === JSON.stringify(expected), 30000);
     await shot(page, "digit-walk-portrait.png");
-    // A screen reader heard each digit the walks wrote, and the numbers once all were in. The
-    // region speaks a moment after the frame that wrote the last digit, so wait for its words.
-    await page.waitForFunction(() => window.lottoSaid.some((t) => /Numbers \d/.test(t)),
+    // A screen reader heard each digit the walks wrote, and each walk's bonus pair as it came.
+    // The region speaks a moment after the frame that wrote the last digit, so wait for its words.
+    await page.waitForFunction(() => window.lottoSaid.filter((t) => /^Bonus \d/.test(t)).length >= 2,
                                { timeout: 5000 }).catch(() => {});
     const said = await page.evaluate(() => window.lottoSaid);
     const digits = said.filter((t) => /^Digit \d/.test(t));
     assert.ok(digits.length >= dc.length, `the live region said ${JSON.stringify(said)}`);
-    assert.ok(said.some((t) => /Numbers \d/.test(t)), `no numbers in ${JSON.stringify(said)}`);
+    assert.ok(said.some((t) => /^Bonus \d/.test(t)), `no bonus numbers in ${JSON.stringify(said)}`);
     await page.browserContext().close();
   });
 
@@ -1652,7 +1652,7 @@ const audioState = (page) => page.evaluate(
 
 // The page makes its sound as the window does, in the same synthesis (the window's Synth built
 // into the page), from the first tap on and never before it; the speaker takes it away and
-// back, and says which it would do.
+// back, and says how it is.
 describe("the page's sound", () => {
   const tallPhone = { ...phone, width: 412, height: 915, deviceScaleFactor: 2.625 };
   for (const viewport of [small, phone, tallPhone, turned]) {
@@ -1661,13 +1661,13 @@ describe("the page's sound", () => {
       const page = await openPage(`${origin}/?seed=${kSeed}`, { viewport, before: listenToAudio });
       await waitReady(page);
       const speaker = async () => (await page.evaluate(() => Module.targets())).Sound[4];
-      // What the speaker offers once the frames after a tap on it have been drawn.
+      // What the speaker says of the sound once the frames after a tap on it have been drawn.
       const speakerSays = (caption) => page.waitForFunction(
         (c) => Module.targets().Sound[4] === c, { timeout: 2000 }, caption).catch(() => {});
       await new Promise((r) => setTimeout(r, 800));  // past the screen's opening, at rest
       assert.equal(await audioState(page), "none", "an audio context before any tap");
       assert.equal(await page.evaluate(() => window.lottoHeard.processors), 0);
-      assert.equal(await speaker(), "Sound off", "the speaker does not offer to turn sound off");
+      assert.equal(await speaker(), "Sound on", "the speaker does not say the sound is on");
 
       // The first tap's own press sound makes the context, which runs at once.
       const first = await pageNow(page);
@@ -1702,10 +1702,10 @@ describe("the page's sound", () => {
       }
       assert.ok(peak(settling) >= 0.4, `the settle after the roll peaks at ${peak(settling)}`);
 
-      // Muted, the game says nothing, through a whole draw; the speaker offers sound back.
+      // Muted, the game says nothing, through a whole draw; the speaker says it is off.
       await tap(page, "Sound");
-      await speakerSays("Sound on");
-      assert.equal(await speaker(), "Sound on");
+      await speakerSays("Sound off");
+      assert.equal(await speaker(), "Sound off");
       await new Promise((r) => setTimeout(r, 300));  // a buffer already on its way
       const muted = await pageNow(page);
       await tap(page, "ReplayButton");
@@ -1717,8 +1717,8 @@ describe("the page's sound", () => {
       // And back on, the speaker's own press sounds.
       const unmuted = await pageNow(page);
       await tap(page, "Sound");
-      await speakerSays("Sound off");
-      assert.equal(await speaker(), "Sound off");
+      await speakerSays("Sound on");
+      assert.equal(await speaker(), "Sound on");
       await page.waitForFunction((t) => window.lottoHeard.loud.some((b) => b.at >= t),
                                  { timeout: 5000 }, unmuted).catch(() => {});
       assert.ok((await heardSince(page, unmuted)).length > 0, "no sound once unmuted");
@@ -1863,8 +1863,10 @@ describe("the page's text", () => {
   });
 
   // A screen reader's player on the same path: each screen's title is the page's heading, the
-  // live region starts each screen silent, the slip's numbers say whether they are picked, and
-  // no button is named by a symbol alone.
+  // live region starts each screen silent, the slip's numbers say whether they are picked, no
+  // button anywhere in the tree is named by a symbol alone, the speaker's twin says what its
+  // caption says, the ticket's status and its result are text in the tree, and a digit walk's
+  // digits are each said once, in the order they were written.
   it("gives a screen reader each screen's title, picked numbers and buttons in words",
      async () => {
     const tall = { ...phone, width: 412, height: 915, deviceScaleFactor: 2.625 };
@@ -1882,9 +1884,16 @@ describe("the page's text", () => {
         assert.deepEqual(headings, [title], `${where}: the headings`);
         const labels = await page.evaluate(() => [...document.querySelectorAll(".twin")]
           .map((t) => t.getAttribute("aria-label")));
-        for (const label of labels) {
+        const named = flat.filter((n) => n.role === "button").map((n) => n.name);
+        for (const label of [...labels, ...named]) {
           assert.match(label, /[A-Za-z0-9]/, `${where}: a button named ${JSON.stringify(label)}`);
         }
+        // The speaker's caption and its twin both say how the sound is.
+        const sound = await page.evaluate(() => {
+          const t = document.querySelector('.twin[data-name="Sound"]');
+          return [t && t.getAttribute("aria-label"), (Module.targets().Sound || [])[4]];
+        });
+        assert.equal(sound[0], sound[1], `${where}: the speaker's twin and caption`);
         return flat;
       };
       await heading("Lotto Draw");
@@ -1904,7 +1913,11 @@ describe("the page's text", () => {
       assert.equal(banner, "Close the banner", where);
       await tap(page, "TicketButton");
       await waitFor(page, "the ticket screen", (s) => s.screen === "Ticket");
-      await heading("Your ticket for Ruby 7/47");
+      const ticket = await heading("Your ticket for Ruby 7/47");
+      const text = (tree) => tree.filter((n) => n.role === "StaticText" || n.role === "paragraph")
+        .map((n) => n.name);
+      assert.ok(text(ticket).some((t) => /^Left to pick: 7 main/.test(t)),
+                `${where}: no ticket status in ${JSON.stringify(text(ticket))}`);
       await tap(page, "Cell3");
       const pressed = async (name) => page.evaluate((n) => {
         const t = document.querySelector(`.twin[data-name="${n}"]`);
@@ -1928,6 +1941,10 @@ describe("the page's text", () => {
       const said = await page.evaluate(() => window.lottoSaid);
       const results = said.filter((t) => /Your ticket: \d+ of 7/.test(t));
       assert.equal(results.length, 1, `${where}: the live region said ${JSON.stringify(said)}`);
+      const revealed = await heading("Ruby 7/47");
+      assert.ok(text(revealed).some((t) => /^Your ticket: \d+ of 7/.test(t)),
+                `${where}: no result in ${JSON.stringify(text(revealed))}`);
+
       // The history as text: the game shown, its best result, and each draw with its ticket.
       await tap(page, "HomeButton");
       await waitFor(page, "home", (s) => s.screen === "Home");
@@ -1943,6 +1960,33 @@ describe("the page's text", () => {
       // (The tree reads a run of spaces as one.)
       has(/^\d{4}-\d\d-\d\d \d\d:\d\d +(\d\d ){7}\+ \d\d \d\d\. Ticket (\d\d ){7}\+ \d\d \d\d: \d of 7 \+ \d bonus$/,
           "draw with its ticket");
+      await shot(page, `history-${where}.png`);
+      await tap(page, "BackButton");
+
+      // A digit walk, both its walks: every digit it writes is said, once, in order.
+      await waitFor(page, "home", (s) => s.screen === "Home");
+      await tap(page, "WalkButton");
+      await waitFor(page, "the digit-walk menu", (s) => s.screen === "Menu9dayso");
+      await tap(page, "Game1Button");
+      await waitFor(page, "a digit walk", (s) => s.screen === "PlayScreen9dayso");
+      await heading("Digit Walk 6/45");
+      const walkFrom = await page.evaluate(() => window.lottoSaid.length);
+      const written = (s) => Object.keys(s.labels).filter((k) => /^Digit\d+$/.test(k))
+        .sort((a, b) => Number(a.slice(5)) - Number(b.slice(5))).map((k) => s.labels[k]);
+      await tap(page, "DCButton");
+      await waitFor(page, "the first walk", (s) => written(s).slice(0, 12).every((d) => d !== "?"),
+                    30000);
+      await tap(page, "LoButton");
+      const walked = await waitFor(page, "the second walk",
+                                   (s) => written(s).every((d) => d !== "?"), 30000);
+      const digits = written(walked);
+      await page.waitForFunction((from, n) => window.lottoSaid.slice(from)
+        .filter((t) => /^Digit \d\.$/.test(t)).length >= n, { timeout: 10000 }, walkFrom,
+                                 digits.length).catch(() => {});
+      await new Promise((r) => setTimeout(r, 600));  // anything said twice would come now
+      const heard = (await page.evaluate((from) => window.lottoSaid.slice(from), walkFrom))
+        .filter((t) => /^Digit \d\.$/.test(t)).map((t) => t.slice(6, 7));
+      assert.deepEqual(heard, digits, `${where}: the walk's digits as said`);
       await page.browserContext().close();
     }
   });

@@ -169,27 +169,60 @@ function showNotice(text) {
 // ---- for screen readers, keyboards and switches ----
 
 const announcer = document.getElementById("announce");
-let pending = null;  // the next words, still to be said
-function announce(text) {
-  // A repeated text is still news: clear, then say it on the next turn.
+// What is still to be said, in order. Each is its own change of the live region, a moment after
+// the one before, so that a walk's digits written in one frame are each heard, none said over
+// by the next; a repeated text is news too: the region is cleared before each.
+const toSay = [];
+let saying = null;
+function sayNext() {
+  const text = toSay.shift();
+  if (text === undefined) {
+    saying = null;
+    return;
+  }
   announcer.textContent = "";
-  clearTimeout(pending);
-  pending = setTimeout(() => { announcer.textContent = text; }, 50);
+  saying = setTimeout(() => {
+    announcer.textContent = text;
+    saying = setTimeout(sayNext, 250);
+  }, 50);
+}
+function announce(text) {
+  toSay.push(text);
+  if (saying === null) sayNext();
 }
 // A new screen: its title is the page's heading, and nothing said about the last one lingers.
 const heading = document.querySelector("h1");
 function followTitle(title) {
-  clearTimeout(pending);
+  clearTimeout(saying);
+  saying = null;
+  toSay.length = 0;
+  rolled = false;
   announcer.textContent = "";
   heading.textContent = title || "Lotto Draw";
 }
 const twins = new Map();
 let said = null;  // what the live region last reported, to tell what changed
+let rolled = false;  // a roll has run since the numbers were last said
+let resultSaid = "";
 function numbersSentence(balls) {
   const main = balls.filter((b) => b.kind === "main").map((b) => b.text);
   const bonus = balls.filter((b) => b.kind === "bonus").map((b) => b.text);
   return bonus.length ? tr("Numbers {0}. Bonus {1}.", main.join(", "), bonus.join(", "))
                       : tr("Numbers {0}.", main.join(", "));
+}
+// The digits a walk has written since the last look, in the order it writes them (ball by ball,
+// each from its first character): every place that held a placeholder and now holds a digit.
+// The page looks a few times a second, so a look may find more than one.
+function newDigits(before, now) {
+  const out = [];
+  now.forEach((b, i) => {
+    if (b.kind !== "main") return;
+    const was = before[i].text;
+    for (let k = 0; k < b.text.length; ++k) {
+      if (/[0-9]/.test(b.text[k]) && !/[0-9]/.test(was[k] || "")) out.push(b.text[k]);
+    }
+  });
+  return out;
 }
 function followView(view) {
   const before = said;
@@ -198,21 +231,27 @@ function followView(view) {
   if (!before) return;
   if (view.advert !== before.advert) announce(view.advert ? tr("Advert shown.") : tr("Advert closed."));
   if (view.rolling && !before.rolling) announce(tr("Drawing…"));
+  if (view.rolling) rolled = true;
   if (view.balls.length !== before.balls.length) return;  // another screen
   const complete = view.balls.length > 0 && view.balls.every((b) => b.number >= 0);
-  const changed = view.balls.filter((b, i) => b.text !== before.balls[i].text);
   const news = [];
-  // A walk writes one digit at a time, while it runs (its last as it stops); a roll changes
-  // every ball at once, and its balls then settle one by one, which are no digits.
-  if (changed.length === 1 && (view.rolling || before.rolling)) {
-    const digits = changed[0].text.replace(/[^0-9]/g, "");
-    if (digits) news.push(tr("Digit {0}.", digits.slice(-1)));
-  }
-  // The numbers, once they stand: a roll has stopped, or a walk wrote the last digit.
-  if (complete && !view.rolling && (changed.length > 0 || before.rolling)) {
+  if (view.walk) {
+    // A walk: each digit as it is written, once; then its bonus pair, which comes whole at its
+    // close. Its main numbers were heard digit by digit, and are not said again.
+    for (const d of newDigits(before.balls, view.balls)) announce(tr("Digit {0}.", d));
+    const bonus = view.balls.filter((b, i) => b.kind === "bonus" && b.number >= 0 &&
+                                              before.balls[i].number < 0);
+    if (bonus.length) news.push(tr("Bonus {0}.", bonus.map((b) => b.text).join(", ")));
+  } else if (complete && rolled && !view.rolling && !view.revealing) {
+    // A roll's numbers, once every ball has settled on its own.
+    rolled = false;
     news.push(numbersSentence(view.balls));
   }
-  if (view.result && view.result !== before.result) news.push(view.result + ".");
+  // What the ticket matched, once, after the numbers it is measured against.
+  if (view.result !== resultSaid && !rolled) {
+    if (view.result) news.push(view.result + ".");
+    resultSaid = view.result;
+  }
   if (news.length) announce(news.join(" "));
 }
 const checkLink = document.getElementById("check-link");
@@ -313,16 +352,17 @@ function followButtons(buttons, view) {
     if (twin.parentNode !== holder) holder.appendChild(twin);
   });
 }
-// The history's words, which the canvas alone gives a screen reader none of: the game shown,
-// its chart's captions, its best result and its rows of draws (each with its ticket), as a list
-// in reading order, after the buttons.
+// The screen's words that the canvas alone gives a screen reader none of, as a list in reading
+// order, after the buttons: on the history the game shown, its chart's captions, its best result
+// and its rows of draws (each with its ticket); elsewhere the ticket's status ("Left to pick: ...")
+// and what a ticket matched, as the canvas shows them.
 const reading = document.createElement("ul");
 reading.className = "sr-only";
 reading.id = "reading";
 document.getElementById("twins").after(reading);
 let readingSaid = "";
-function followReading(screen, texts, buttons) {
-  const lines = [];
+function followReading(screen, texts, buttons, view) {
+  const lines = [view.status, view.result].filter((t) => t);
   if (screen === "History") {
     const pressable = new Set(buttons.map((b) => b.name));
     const byName = new Map(texts.map((t) => [t.name, t.text]));
@@ -363,7 +403,7 @@ function followCanvas() {
     followScreen(screen);
     const buttons = Module.buttons();
     followButtons(buttons, view);
-    followReading(screen, Module.texts(), buttons);
+    followReading(screen, Module.texts(), buttons, view);
     followCheck(view);
     followView(view);
   } catch (e) {

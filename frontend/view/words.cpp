@@ -333,6 +333,19 @@ std::string_view close_advert_caption() { return tr("Close the advert"); }
 
 std::string_view close_banner_caption() { return tr("Close the banner"); }
 
+std::string_view spoken_caption(std::string_view caption) {
+  if (caption == "\xE2\x80\xB9" || caption == "<" || caption == "\xC2\xAB") {  // ‹ < «
+    return tr("Previous page");
+  }
+  if (caption == "\xE2\x80\xBA" || caption == ">" || caption == "\xC2\xBB") {  // › > »
+    return tr("Next page");
+  }
+  if (caption == "\xC3\x97") {  // ×
+    return tr("Close");
+  }
+  return caption;
+}
+
 std::string_view sound_offer(bool muted) { return muted ? tr("Sound on") : tr("Sound off"); }
 
 std::string_view sound_state(bool muted) { return muted ? tr("Sound off") : tr("Sound on"); }

@@ -47,10 +47,14 @@ std::string verdict_line(const app::Verdict& verdict, std::string_view title);
 std::string_view advert_text(bool test);
 
 // The page's words for its controls, which a screen reader reads, and for its own messages. The
-// speaker's control offers what a press does (sound_offer: "Sound on" while muted); the twin the
-// page lays over it for a screen reader says how the sound is (sound_state: "Sound off" while
-// muted).
+// speaker's caption and the twin the page lays over it for a screen reader both say how the sound
+// is (sound_state: "Sound off" while muted), so the two never disagree; sound_offer says what a
+// press would do instead ("Sound on" while muted), for a control worded as an offer.
 std::string_view close_advert_caption();
+// A button's caption as a screen reader is to read it: a symbol alone ("‹", "›", "×"), which it
+// would read as a letter or not at all, in the words of what the button does; any other caption
+// as it is.
+std::string_view spoken_caption(std::string_view caption);
 std::string_view close_banner_caption();
 std::string_view sound_offer(bool muted);
 std::string_view sound_state(bool muted);

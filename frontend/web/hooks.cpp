@@ -20,7 +20,7 @@ std::string buttons_json(const window::Window& window) {
                         : mute ? view::sound_state(item.as<view::Item::Mute>()->muted)
                         : item.role() == engine::ButtonRole::BannerClose
                             ? view::close_banner_caption()
-                            : item.text);
+                            : view::spoken_caption(item.text));
     if (caption.empty()) {
       caption = name;
     }
@@ -84,10 +84,29 @@ std::string view_json(const window::Window& window) {
       }
     }
   }
-  nlohmann::json out = {{"rolling", layout.rolling},   {"advert", layout.interstitial},
-                        {"title", std::move(title)},   {"balls", std::move(balls)},
-                        {"mine", std::move(mine)},     {"primary", std::move(primary)},
-                        {"picked", std::move(picked)}, {"result", std::move(result)}};
+  // The ticket's status line ("Left to pick: ..."), which a screen reader reads as the screen's
+  // text; whether the screen is a walk (it has a token), whose digits are news one by one; and
+  // whether a reveal still holds balls back, before which the numbers are not yet said.
+  std::string status;
+  bool walk = false;
+  for (const view::Item& item : layout.items) {
+    if (item.object != nullptr && item.kind() == view::Item::Kind::Text &&
+        item.object->name() == "Status") {
+      status = item.text;
+    }
+    walk = walk || item.kind() == view::Item::Kind::Token;
+  }
+  nlohmann::json out = {{"rolling", layout.rolling},
+                        {"advert", layout.interstitial},
+                        {"revealing", window.show().revealing()},
+                        {"walk", walk},
+                        {"status", std::move(status)},
+                        {"title", std::move(title)},
+                        {"balls", std::move(balls)},
+                        {"mine", std::move(mine)},
+                        {"primary", std::move(primary)},
+                        {"picked", std::move(picked)},
+                        {"result", std::move(result)}};
   // A revealed draw's link, where its line is drawn (CSS pixels from the canvas's top left), for
   // the page's own link over it; and whether the keyboard's focus is on the last pressable thing,
   // so that the next Tab goes on to the link.

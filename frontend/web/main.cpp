@@ -201,10 +201,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_targets() {
     if (item.kind() == view::Item::Kind::Close) {
       caption = view::close_advert_caption();
     } else if (item.kind() == view::Item::Kind::Mute) {
-      caption = view::sound_offer(item.as<view::Item::Mute>()->muted);
+      // As its twin says it: how the sound is.
+      caption = view::sound_state(item.as<view::Item::Mute>()->muted);
     } else {
-      caption =
-          item.role() == engine::ButtonRole::BannerClose ? view::close_banner_caption() : item.text;
+      caption = item.role() == engine::ButtonRole::BannerClose ? view::close_banner_caption()
+                                                               : view::spoken_caption(item.text);
     }
     out[std::string(view::target_name(item))] = {box.x, box.y, box.w, box.h, caption};
   }
