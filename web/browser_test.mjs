@@ -1932,6 +1932,7 @@ describe("the page's text", () => {
       assert.equal(await pressed("QuickButton"), null, `${where}: Quick pick is no toggle`);
       // The ticket played: what it matched is said once, after the numbers.
       await tap(page, "QuickButton");
+      await shot(page, `slip-${where}.png`);
       await tap(page, "PlayButton");
       await waitFor(page, "the ticket's draw", (s) => s.screen === "PlayScreenOZlotto");
       await tap(page, "DrawButton");
@@ -1944,6 +1945,7 @@ describe("the page's text", () => {
       const revealed = await heading("Ruby 7/47");
       assert.ok(text(revealed).some((t) => /^Your ticket: \d+ of 7/.test(t)),
                 `${where}: no result in ${JSON.stringify(text(revealed))}`);
+      await shot(page, `ticket-revealed-${where}.png`);
 
       // The history as text: the game shown, its best result, and each draw with its ticket.
       await tap(page, "HomeButton");
