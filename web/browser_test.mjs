@@ -1888,7 +1888,10 @@ describe("the page's text", () => {
         for (const label of [...labels, ...named]) {
           assert.match(label, /[A-Za-z0-9]/, `${where}: a button named ${JSON.stringify(label)}`);
         }
-        // The speaker's caption and its twin both say how the sound is.
+        // The speaker's caption and its twin both say how the sound is (the twins follow the
+        // canvas a moment after it is drawn).
+        await page.waitForFunction(() => document.querySelector('.twin[data-name="Sound"]'),
+                                   { timeout: 3000 }).catch(() => {});
         const sound = await page.evaluate(() => {
           const t = document.querySelector('.twin[data-name="Sound"]');
           return [t && t.getAttribute("aria-label"), (Module.targets().Sound || [])[4]];
