@@ -99,7 +99,8 @@ void ads_config_option(CLI::App& c, std::string& ads_config) {
 }
 
 void window_options(CLI::App& c, view::WindowOptions& w) {
-  w.languages = wanted_languages();
+  w.languages = wanted_languages(&w.language_kept, &w.language_file_problem);
+  w.language_file = language_choice_file();
   c.add_option_function<std::string>(
        "--font",
        [&w](const std::string& v) {

@@ -5,13 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
 #include "app/app.hpp"
 #include "app/history.hpp"
 #include "engine/echo.hpp"
+#include "engine/files.hpp"
 #include "fair/proof.hpp"
 
 namespace cli {
@@ -143,13 +143,27 @@ std::string language_choice_file() {
   return h.empty() ? std::string() : h + "/.config/lotto/language";
 }
 
-std::vector<std::string> wanted_languages() {
+std::vector<std::string> wanted_languages(std::string* kept, std::string* problem) {
   std::vector<std::string> wanted;
   if (const std::string file = language_choice_file(); !file.empty()) {
-    std::ifstream in(file);
-    std::string chosen;
-    if (in && std::getline(in, chosen) && !chosen.empty()) {
-      wanted.push_back(chosen);
+    // One short line: anything larger is not a choice this game wrote.
+    constexpr std::size_t kChoiceCap = 256;
+    const auto text = engine::read_file(file, kChoiceCap);
+    if (text) {
+      std::string_view chosen(*text);
+      chosen = chosen.substr(0, chosen.find('\n'));
+      while (!chosen.empty() && (chosen.back() == '\r' || chosen.back() == ' ')) {
+        chosen.remove_suffix(1);
+      }
+      if (!chosen.empty()) {
+        wanted.emplace_back(chosen);
+        if (kept != nullptr) {
+          *kept = std::string(chosen);
+        }
+      }
+    } else if (text.problem().code != engine::Code::FileMissing && problem != nullptr) {
+      *problem = "the language choice " + engine::path_in_quotes(file) + " " +
+                 text.problem().text() + "; the system's language is spoken";
     }
   }
   std::string_view locale;

@@ -41,8 +41,11 @@ engine::Result<std::optional<std::string>> link_base_from_environment();
 
 // The languages the player wants, most wanted first: the one chosen in the game (kept in
 // XDG_CONFIG_HOME/lotto/language), then as gettext reads the system's: LANGUAGE's list (unless
-// the locale is C or POSIX), then the first set of LC_ALL, LC_MESSAGES and LANG.
-std::vector<std::string> wanted_languages();
+// the locale is C or POSIX), then the first set of LC_ALL, LC_MESSAGES and LANG. The kept choice
+// is the file's first line, given in `kept` too; a file that is there and cannot be read as one
+// (a folder, too large, unreadable) is left out and said in `problem`.
+std::vector<std::string> wanted_languages(std::string* kept = nullptr,
+                                          std::string* problem = nullptr);
 // The file the game's own choice of language is kept in, or empty when no folder names one.
 std::string language_choice_file();
 

@@ -591,11 +591,13 @@ class ScreenParser {
         button.role = ButtonRole::Decline;
       } else if (role == "banner_close") {
         button.role = ButtonRole::BannerClose;
+      } else if (role == "language") {
+        button.role = ButtonRole::Language;
       } else {
         problem(key_path(path, "role"),
                 expected(Code::NotAllowed,
-                         "\"primary\", \"home\", \"replay\", \"quit\", \"decline\" or "
-                         "\"banner_close\" (what the button is to the player)",
+                         "\"primary\", \"home\", \"replay\", \"quit\", \"decline\", "
+                         "\"banner_close\" or \"language\" (what the button is to the player)",
                          describe(role)));
       }
     }

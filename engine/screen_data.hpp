@@ -48,8 +48,9 @@ struct LabelData {
 };
 
 // What a button is to the player: which key presses it besides a click, and where and when it
-// shows. Presentation only.
-enum class ButtonRole { None, Primary, Home, Replay, Quit, Decline, BannerClose };
+// shows. Presentation only: a language button's press changes the words the player reads, which
+// the frontend makes, and nothing the engine holds.
+enum class ButtonRole { None, Primary, Home, Replay, Quit, Decline, BannerClose, Language };
 
 struct ButtonData {
   std::string object;  // the object whose component the button calls

@@ -78,7 +78,7 @@ inline constexpr Key kButton[] = {
     {"spent", R"("@state")"},
     {"picked", R"("@state")"},
     {"role",
-     R"({"enum": ["primary", "home", "replay", "quit", "decline", "banner_close"], "description": "what the button is to the player: primary, the next step, pressed by Space or Enter; home, by Escape or Backspace; replay, by R, and the next step once every primary button is spent; quit, shown only where an app can end itself; decline, shown only beside an advert ready to show; banner_close, drawn on the banner while it shows"})"},
+     R"({"enum": ["primary", "home", "replay", "quit", "decline", "banner_close", "language"], "description": "what the button is to the player: primary, the next step, pressed by Space or Enter; home, by Escape or Backspace; replay, by R, and the next step once every primary button is spent; quit, shown only where an app can end itself; decline, shown only beside an advert ready to show; banner_close, drawn on the banner while it shows; language, the player's language: a press speaks the next language the app ships, and keeps the choice, and the button shows its label's text as that next language has it"})"},
 };
 
 inline constexpr Key kComponent[] = {

@@ -37,6 +37,7 @@ constexpr std::array kQuitRoutes{
     Route{"clickRePlay4", K::Screen, "PlayScreenOZlotto2", ""},
     Route{"clickQuit", K::Quit, "", ""},
     Route{"clickHome", K::Home, "", ""},
+    Route{"clickLanguage", K::Language, "", ""},
 };
 
 constexpr std::array kButtRoutes{
@@ -65,6 +66,8 @@ void follow(host::Component&, host::Context& context) {
       break;
     case K::Quit:
       context.quit(kExitCode);
+      break;
+    case K::Language:
       break;
   }
   if (!R.log.empty()) {

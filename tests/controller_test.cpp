@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "frontend/view/catalogue.hpp"
 #include "frontend/view/controller.hpp"
 #include "source_data.hpp"
 #include "test_app.hpp"
@@ -22,8 +23,10 @@ struct Headless final : view::Frontend {
   [[nodiscard]] bool muted() const override { return muted_; }
   void toggle_mute() override { muted_ = !muted_; }
   void on_press() override { ++presses; }
+  void keep_language(std::string_view language) override { kept.emplace_back(language); }
   bool muted_ = false;
   int presses = 0;
+  std::vector<std::string> kept;
 };
 
 struct Session {
@@ -73,8 +76,8 @@ TEST(ControllerFocus, TheRingWalksTheScreenInRowsWrapsAndAPressTakesWhatItRestsO
   Session s;
   s.settle();
   const std::vector<std::string> forward{
-      "", "TimedButton", "WalkButton", "HistoryButton", "QuitButton", ""};
-  EXPECT_EQ(s.ring(view::KeyAction::Next, 6), forward) << "the sound control first, then wraps";
+      "", "LanguageButton", "TimedButton", "WalkButton", "HistoryButton", "QuitButton", ""};
+  EXPECT_EQ(s.ring(view::KeyAction::Next, 7), forward) << "the sound control first, then wraps";
   Session back;
   back.settle();
   const std::vector<std::string> backward{"QuitButton", "HistoryButton"};
@@ -83,7 +86,7 @@ TEST(ControllerFocus, TheRingWalksTheScreenInRowsWrapsAndAPressTakesWhatItRestsO
   back.controller->pointer(view::Controller::Phase::Down, {1.0f, 1.0f}, view::PressTracker::kMouse);
   EXPECT_FALSE(back.controller->focus());
   // The ring on WalkButton: the press opens what it opens, and the new screen has no ring.
-  s.ring(view::KeyAction::Next, 2);
+  s.ring(view::KeyAction::Next, 3);
   s.controller->key(view::KeyAction::Press);
   s.controller->turn(1);
   EXPECT_EQ(s.screen(), "Menu9dayso");
@@ -168,7 +171,7 @@ TEST(ControllerGuard, TheFirstScreenTakesAPressOnItsFirstFrame) {
     s.controller->turn(1);
     ASSERT_EQ(s.screen(), "Home");
     if (key) {
-      s.ring(view::KeyAction::Next, 2);  // the sound control, then TimedButton
+      s.ring(view::KeyAction::Next, 3);  // the sound control, the language, then TimedButton
       s.controller->key(view::KeyAction::Press);
     } else {
       tap(*s.controller, "TimedButton");
@@ -375,9 +378,46 @@ TEST(ControllerNames, TheWindowsOwnControlsHaveNamesOfTheirOwn) {
       names.emplace_back(view::target_name(item));
     }
   }
-  const std::vector<std::string> expected{"TimedButton", "WalkButton", "QuitButton",
-                                          "HistoryButton", "Sound"};
+  const std::vector<std::string> expected{"TimedButton",    "WalkButton",    "QuitButton",
+                                          "LanguageButton", "HistoryButton", "Sound"};
   EXPECT_EQ(names, expected);
+}
+
+// The language button speaks the next shipped language at once, round to the first, and asks the
+// frontend to keep each choice; the engine never hears of it, so what a session stores is the
+// same whichever language it was played in.
+TEST(ControllerLanguage, APressSpeaksTheNextLanguageAtOnceKeepsItAndLeavesTheEngineAlone) {
+  view::use_language("en");
+  Session s;
+  s.settle();
+  const std::string before = s.app->engine().screen()->name();
+  const std::uint64_t frames = s.app->engine().frame_count();
+  s.app->engine().take_log();
+  const auto caption = [&] {
+    const view::Item* item = item_of(s.controller->layout(), "LanguageButton");
+    return item != nullptr ? std::string(item->text) : std::string("(no button)");
+  };
+  EXPECT_EQ(caption(), "Tiếng Việt") << "offered in its own words";
+  tap(*s.controller, "LanguageButton");
+  EXPECT_EQ(view::current_language(), "vi");
+  EXPECT_EQ(caption(), "English") << "laid out again at once, before any frame";
+  EXPECT_EQ(item_of(s.controller->layout(), "TimedButton")->text, "Quay hẹn giờ");
+  s.ring(view::KeyAction::Next, 2);  // the sound control, then the language
+  s.controller->key(view::KeyAction::Press);
+  EXPECT_EQ(view::current_language(), "en") << "round to the first";
+  EXPECT_EQ((std::vector<std::string>{"vi", "en"}), s.frontend.kept);
+  EXPECT_EQ(s.frontend.presses, 2) << "each press is heard as any press";
+  EXPECT_EQ(s.app->engine().screen()->name(), before);
+  EXPECT_EQ(s.app->engine().frame_count(), frames);
+  EXPECT_TRUE(s.app->engine().take_log().empty());
+
+  // From the testers' language, which stands in English's place and shows its caption bracketed.
+  view::use_language(view::kPseudoLanguage);
+  s.controller->relayout();
+  EXPECT_EQ(caption().front(), '[');
+  tap(*s.controller, "LanguageButton");
+  EXPECT_EQ(view::current_language(), "vi");
+  view::use_language("en");
 }
 
 }  // namespace

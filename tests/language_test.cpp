@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -15,9 +17,13 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "cli/environment.hpp"
+#include "environment.hpp"
+#include "frontend/sdl/commands.hpp"
 #include "frontend/sdl/window.hpp"
 #include "frontend/view/catalogue.hpp"
 #include "frontend/view/options.hpp"
+#include "scratch_path.hpp"
 #include "test_app.hpp"
 
 namespace {
@@ -175,6 +181,88 @@ TEST(Glyphs, TheWindowsFontsHoldEveryLetterOfEveryCatalogue) {
     TTF_CloseFont(font);
   }
   TTF_Quit();
+}
+
+// The language chosen on Home is kept in one line for the next session, the folders made where
+// they are missing; what cannot be kept is said, naming the file, and never stops the game.
+TEST(LanguageChoice, IsKeptInItsFileOrSaidWhyNot) {
+  const std::filesystem::path root = scratch_path("lotto_language_choice");
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "home");
+  std::filesystem::create_directories(root / "taken" / "lotto" /
+                                      "language");  // a folder in its place
+  { std::ofstream(root / "file") << "x"; }
+  struct Case {
+    std::filesystem::path file;
+    bool kept;
+    const char* said;  // in what is said when it is not
+  };
+  const Case cases[] = {
+      {root / "home" / ".config" / "lotto" / "language", true, ""},
+      {root / "taken" / "lotto" / "language", false, "is a directory"},
+      {root / "file" / "lotto" / "language", false, "does not exist"},
+      {root / "none" / "at" / "all" / "language", false, "does not exist"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream err;
+    window::keep_language(c.file.string(), "vi", err);
+    if (c.kept) {
+      EXPECT_EQ(err.str(), "") << c.file;
+      std::ifstream in(c.file);
+      std::string line;
+      EXPECT_TRUE(std::getline(in, line) && line == "vi") << c.file;
+    } else {
+      const std::string said = err.str();
+      EXPECT_NE(said.find(c.file.string()), std::string::npos) << said;
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+  }
+  std::ostringstream err;
+  window::keep_language("", "vi", err);
+  EXPECT_NE(err.str().find("XDG_CONFIG_HOME"), std::string::npos) << err.str();
+  std::filesystem::remove_all(root);
+}
+
+// The kept choice comes before the system's languages; a file that cannot be one (a folder, a
+// file far too long) is left out and said.
+TEST(LanguageChoice, TheKeptOneComesFirstAndABadFileIsSaid) {
+  const std::filesystem::path root = scratch_path("lotto_language_kept");
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "lotto");
+  const ScopedEnv config("XDG_CONFIG_HOME", root.string());
+  const ScopedEnv all("LC_ALL", std::nullopt);
+  const ScopedEnv messages("LC_MESSAGES", std::nullopt);
+  const ScopedEnv lang("LANG", "en_AU.UTF-8");
+  const ScopedEnv list("LANGUAGE", std::nullopt);
+  const std::filesystem::path file = root / "lotto" / "language";
+  struct Case {
+    std::string content;  // none: a folder in the file's place
+    std::vector<std::string> wanted;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"vi\n", {"vi", "en_AU.UTF-8"}, ""},
+      {"vi\r\nen\n", {"vi", "en_AU.UTF-8"}, ""},
+      {"", {"en_AU.UTF-8"}, ""},
+      {std::string(1000, 'v'), {"en_AU.UTF-8"}, "is larger than"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(file, std::ios::trunc) << c.content;
+    std::string kept;
+    std::string problem;
+    EXPECT_EQ(cli::wanted_languages(&kept, &problem), c.wanted) << c.content.substr(0, 20);
+    EXPECT_EQ(problem.find(c.said) != std::string::npos, true) << problem;
+    EXPECT_EQ(problem.empty(), *c.said == '\0') << problem;
+    EXPECT_EQ(kept.empty(), c.wanted.size() == 1);
+  }
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  std::string problem;
+  EXPECT_EQ(cli::wanted_languages(nullptr, &problem), std::vector<std::string>{"en_AU.UTF-8"});
+  EXPECT_NE(problem.find("is a directory"), std::string::npos) << problem;
+  EXPECT_NE(problem.find(file.string()), std::string::npos) << problem;
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ namespace {
 struct Op {
   const char* type;
   const char* operation;
-  const char* opens;  // a screen name, "#0" for home, "quit" for the end of the app
+  // a screen name, "#0" for home, "quit" for the end of the app, "" for nothing asked of the
+  // host (the language, which the frontend changes)
+  const char* opens;
   const char* log;
 };
 
@@ -47,6 +49,7 @@ const Op kOperations[] = {
     {"Quit", "clickRePlay4", "PlayScreenOZlotto2", ""},
     {"Quit", "clickQuit", "quit", ""},
     {"Quit", "clickHome", "#0", ""},
+    {"Quit", "clickLanguage", "", ""},
     {"MNGBUTT", "clickReplay", "PlayScreen9dayso", ""},
     {"MNGBUTT", "clickReplay1", "PlayScreen9dayso1", ""},
     {"MNGBUTT", "clickReplay2", "PlayScreen9dayso2", ""},
@@ -79,6 +82,9 @@ TEST(Navigation, EveryOperationMakesExactlyItsOneRequest) {
     if (std::string(op.opens) == "quit") {
       EXPECT_EQ(ctx.quits, std::vector<int>{0}) << where;
       EXPECT_TRUE(ctx.loads.empty()) << where;
+    } else if (*op.opens == '\0') {
+      EXPECT_TRUE(ctx.loads.empty()) << where;
+      EXPECT_TRUE(ctx.quits.empty()) << where;
     } else {
       EXPECT_EQ(ctx.loads, std::vector<std::string>{op.opens}) << where;
       EXPECT_TRUE(ctx.quits.empty()) << where;
@@ -168,7 +174,9 @@ TEST(Navigation, EveryButtonOfEveryScreenLandsWhereItSays) {
   ASSERT_FALSE(build.screens.empty());
   std::map<std::string, std::string> opens;
   for (const auto& op : kOperations) {
-    opens[std::string(op.type) + "." + op.operation] = op.opens;
+    if (*op.opens != '\0') {  // a button that opens nothing keeps its screen
+      opens[std::string(op.type) + "." + op.operation] = op.opens;
+    }
   }
   // The ticket screen's ways in and out: opened on its own, with no game before it, its Back
   // button leads home.

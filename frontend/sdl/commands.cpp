@@ -130,6 +130,22 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     return refused != cli::kOk ? refused : cli::kRuntimeError;
   }
   err << window_err.str();  // what the window said as it opened (a size cut to the display)
+  if (!options.window.language_file_problem.empty()) {
+    err << "lotto play: " << options.window.language_file_problem << '\n';
+  } else if (const std::string& kept = options.window.language_kept;
+             !kept.empty() && !view::match_language(kept)) {
+    std::string spoken;
+    for (const std::string& language : view::languages()) {
+      spoken += (spoken.empty() ? "" : ", ") + language;
+    }
+    err << "lotto play: the language choice "
+        << engine::path_in_quotes(options.window.language_file) << " holds "
+        << engine::in_quotes(kept) << ", which is not a language this game speaks (" << spoken
+        << "); the system's language is spoken\n";
+  }
+  window->on_language([&err, file = options.window.language_file](std::string_view language) {
+    keep_language(file, language, err);
+  });
   std::string error;
   window->set_recorder(recorder.get());
   const int code = window->run(options.frames, options.fps);
@@ -149,6 +165,27 @@ int play(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     *options.left_for_exit = true;
   }
   return result;
+}
+
+void keep_language(const std::string& file, std::string_view language, std::ostream& err) {
+  if (file.empty()) {
+    err << "lotto play: the language chosen is not kept for the next session: neither "
+           "XDG_CONFIG_HOME nor a home folder names where\n";
+    return;
+  }
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  std::error_code ec;
+  for (const auto& f : {folder.parent_path(), folder}) {
+    if (!std::filesystem::is_directory(f, ec) &&
+        std::filesystem::is_directory(f.parent_path(), ec)) {
+      std::filesystem::create_directory(f, ec);
+    }
+  }
+  const auto written = engine::write_file(file, std::string(language) + "\n");
+  if (!written) {
+    err << "lotto play: the language chosen cannot be kept in " << engine::path_in_quotes(file)
+        << ": " << written.problem().text() << "; the session plays on in it\n";
+  }
 }
 
 int shot(const ShotOptions& options, std::ostream& out, std::ostream& err) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app.hpp"
@@ -125,6 +126,9 @@ class Window : private view::Frontend {
   // Where the player can ask for larger text (a browser's zoom, a phone's text size): how much
   // larger than its own size, asked for each layout.
   void on_text_scale(std::function<float()> scale) { text_scale_ = std::move(scale); }
+  // Where the player's choice of language is kept (a file natively, the browser's storage on a
+  // page): called with the language chosen on the language button, now in use.
+  void on_language(std::function<void(std::string_view)> keep) { keep_language_ = std::move(keep); }
   // What the loop has done, readable from another thread while run() turns.
   struct LoopCounts {
     std::atomic<std::uint64_t> sleeps{0};         // sleeps begun
@@ -152,6 +156,7 @@ class Window : private view::Frontend {
   void on_press() override;
   // The sounds (and buzzes) of what the show saw.
   void on_show(const ShowEvents& events) override;
+  void keep_language(std::string_view language) override;
   void draw();
   // Writes on the debug log, once, that no audio device opened and the window plays silent.
   void tell_silence();
@@ -204,6 +209,7 @@ class Window : private view::Frontend {
   std::function<void()> on_input_;
   std::function<void(int)> haptic_;
   std::function<float()> text_scale_;
+  std::function<void(std::string_view)> keep_language_;
   LoopCounts counts_;
   bool shown_ = false;          // a frame has been presented
   bool frame_unfitted_ = true;  // the desktop's frame round the window has not been fitted yet

@@ -54,6 +54,12 @@ void Window::on_press() {
   buzz(kPressBuzzMs);
 }
 
+void Window::keep_language(std::string_view language) {
+  if (keep_language_) {
+    keep_language_(language);
+  }
+}
+
 void Window::buzz(int ms) {
   if (haptic_) {
     haptic_(ms);

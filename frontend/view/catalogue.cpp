@@ -415,29 +415,48 @@ std::vector<std::string> languages() {
   return out;
 }
 
+std::optional<std::string> match_language(std::string_view wanted) {
+  // "vi_VN.UTF-8@euro" and "vi-VN" name the language "vi" in the country "VN".
+  std::string tag(wanted.substr(0, wanted.find_first_of(".@")));
+  std::replace(tag.begin(), tag.end(), '-', '_');
+  std::transform(tag.begin(), tag.end(), tag.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  if (tag == kPseudoLanguage || tag == "x_pseudo") {
+    return std::string(kPseudoLanguage);
+  }
+  if (tag == "en" || tag.rfind("en_", 0) == 0) {
+    return "en";
+  }
+  if (shipped(tag) != nullptr) {
+    return tag;
+  }
+  const std::string language = tag.substr(0, tag.find('_'));
+  if (!language.empty() && shipped(language) != nullptr) {
+    return language;
+  }
+  return std::nullopt;
+}
+
 std::string choose_language(const std::vector<std::string>& wanted) {
   for (const std::string& w : wanted) {
-    // "vi_VN.UTF-8@euro" and "vi-VN" name the language "vi" in the country "VN".
-    std::string tag = w.substr(0, w.find_first_of(".@"));
-    std::replace(tag.begin(), tag.end(), '-', '_');
-    std::transform(tag.begin(), tag.end(), tag.begin(), [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    if (tag == kPseudoLanguage || tag == "x_pseudo") {
-      return std::string(kPseudoLanguage);
-    }
-    if (tag == "en" || tag.rfind("en_", 0) == 0) {
-      return "en";
-    }
-    if (shipped(tag) != nullptr) {
-      return tag;
-    }
-    const std::string language = tag.substr(0, tag.find('_'));
-    if (shipped(language) != nullptr) {
-      return language;
+    if (auto language = match_language(w)) {
+      return std::move(*language);
     }
   }
   return "en";
+}
+
+std::string next_language() {
+  std::vector<std::string> spoken = languages();
+  spoken.pop_back();  // the testers'
+  const std::string_view now =
+      current_language() == kPseudoLanguage ? std::string_view("en") : current_language();
+  const auto at = std::find(spoken.begin(), spoken.end(), now);
+  if (at == spoken.end() || at + 1 == spoken.end()) {
+    return spoken.front();
+  }
+  return *(at + 1);
 }
 
 std::string_view use_language(std::string_view language) {
@@ -491,6 +510,25 @@ std::optional<std::string_view> find_message(std::string_view singular, std::str
 }
 
 std::string_view tr(std::string_view msgid) { return find_message(msgid).value_or(msgid); }
+
+std::string_view tr_in(std::string_view language, std::string_view msgid) {
+  if (language == current_language()) {
+    return tr(msgid);
+  }
+  // Each read once, when first asked (a button's caption as a screen is laid out), and kept: a
+  // catalogue is a table into bytes that stay where they are for the program's life.
+  static std::map<std::string, std::optional<Catalogue>, std::less<>> read;
+  auto it = read.find(language);
+  if (it == read.end()) {
+    std::optional<Catalogue> catalogue;
+    if (const ShippedCatalogue* c = shipped(language); c != nullptr) {
+      Catalogue::Problem problem;
+      catalogue = Catalogue::read(c->mo, problem);
+    }
+    it = read.emplace(std::string(language), std::move(catalogue)).first;
+  }
+  return it->second ? it->second->find(msgid).value_or(msgid) : msgid;
+}
 
 std::string_view trn(std::string_view singular, std::string_view plural, unsigned long n) {
   return find_message(singular, plural, n).value_or(n == 1 ? singular : plural);

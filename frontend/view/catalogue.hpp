@@ -80,6 +80,13 @@ std::vector<std::string> languages();
 // tag ("vi_VN.UTF-8", "vi-VN", "vi", "en-AU"), most wanted first: the first whose language (or
 // the whole tag) is shipped, else English.
 std::string choose_language(const std::vector<std::string>& wanted);
+// The shipped language (or the testers') that one wanted names, or none when none is.
+std::optional<std::string> match_language(std::string_view wanted);
+
+// The language a press of the language button speaks next: the one after the language in use
+// among the shipped ones (English first), round to English after the last. The testers'
+// language stands in English's place, being made from it, and is never offered.
+std::string next_language();
 
 // The language in use for every lookup below: English until told otherwise. An unknown one
 // falls back to English; returns the one now in use.
@@ -95,6 +102,9 @@ std::optional<std::string_view> find_message(std::string_view singular, std::str
 // Looks a text up in the language in use: its translation, or the text itself. What it returns
 // lives as long as the program (or until the language changes).
 std::string_view tr(std::string_view msgid);
+// Looks a text up in a shipped language other than the one in use, which stays in use: its
+// translation there, or the text itself.
+std::string_view tr_in(std::string_view language, std::string_view msgid);
 // A message with plural forms for the count `n`; "{0}" in it is usually the count.
 std::string_view trn(std::string_view singular, std::string_view plural, unsigned long n);
 // Marks a text for the catalogue where it is written, to be looked up where it is shown; with two

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "frontend/view/catalogue.hpp"
+
 namespace view {
 
 Controller::Controller(app::App& app, Frontend& frontend, Controls controls)
@@ -93,6 +95,13 @@ void Controller::activate(const Item& item) {
     close_interstitial();
   } else if (item.kind() == Item::Kind::Mute) {
     frontend_.toggle_mute();
+  } else if (item.role() == engine::ButtonRole::Language) {
+    // The words change, and nothing the engine holds: no press reaches it or a record, so a
+    // session replays the same in whatever language it was played.
+    const std::string next = next_language();
+    use_language(next);
+    frontend_.keep_language(current_language());
+    relayout();
   } else if (item.object != nullptr) {
     const std::string name = item.object->name();
     if (recorder_ != nullptr) {

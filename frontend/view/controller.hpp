@@ -47,6 +47,9 @@ class Frontend {
   virtual void on_press() {}
   // What a frame or a press brought to the show: its sounds.
   virtual void on_show(const ShowEvents& events) { static_cast<void>(events); }
+  // The player chose the language now in use on its button: kept for the next session where the
+  // frontend keeps such things (a file of the player's, the browser's storage).
+  virtual void keep_language(std::string_view language) { static_cast<void>(language); }
 };
 
 // What a frontend offers besides the engine's screen.

@@ -180,6 +180,9 @@ bool button_item(const Classify& c, const engine::SceneObject& object, const eng
   button.picked = picked(c.screen, *od.button);
   button.primary = role == engine::ButtonRole::Primary && &object == c.next &&
                    button.state == Item::State::Fresh;
+  if (role == engine::ButtonRole::Language && object.label) {
+    item.text = language_caption(object.label->text());
+  }
   if (role == engine::ButtonRole::Replay && c.done) {
     button.primary = true;
     if (od.label && !od.label->done.empty()) {

@@ -37,6 +37,12 @@ struct WindowOptions {
   // command line reads them from the environment): the window speaks the first it has a
   // catalogue for, else English.
   std::vector<std::string> languages;
+  // The file the language chosen on the language button is kept in (one line, "vi"), or empty
+  // for a session that keeps none; the language kept there (first in `languages` too), and what
+  // was wrong with the file, if anything, to say once as the session starts.
+  std::string language_file;
+  std::string language_kept;
+  std::string language_file_problem;
 };
 
 // `lotto play`: the app in a window, from the home screen.
@@ -64,6 +70,9 @@ struct ShotOptions {
                        false,
                        false,
                        true,
+                       {},
+                       {},
+                       {},
                        {}};  // the canvas, drawn in software
   std::string screen;        // a name or a build index
   std::string out;           // the PNG file

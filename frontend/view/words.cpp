@@ -313,6 +313,13 @@ std::optional<std::string_view> stored_text(std::string_view text) {
 
 }  // namespace
 
+std::string_view language_caption(std::string_view label) {
+  if (current_language() == kPseudoLanguage) {
+    return tr(label);
+  }
+  return tr_in(next_language(), label);
+}
+
 std::string_view shown_text(std::string_view text) {
   const bool letters = std::any_of(text.begin(), text.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

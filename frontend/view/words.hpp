@@ -39,6 +39,11 @@ std::string check_note(const app::Draw& draw);
 // row's time, which is shown in the player's zone and the language's order.
 std::string_view shown_text(std::string_view text);
 
+// A language button's caption, made from its label's text: that text as the language a press
+// speaks next has it ("Tiếng Việt" over English, "English" over Vietnamese), so a player who
+// cannot read the words in use still finds their own; in the testers' language, as that shows it.
+std::string_view language_caption(std::string_view label);
+
 // The page's verdict on a proof, in one line: "verified: " and the game by its title (`title`),
 // its numbers and what they show, or "refused: " and which part was changed and how.
 std::string verdict_line(const app::Verdict& verdict, std::string_view title);

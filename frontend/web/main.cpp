@@ -333,6 +333,24 @@ EM_JS(char*, page_languages, (), {
 EM_JS(void, page_set_language, (const char* tag), {
   if (typeof document == "object") document.documentElement.lang = UTF8ToString(tag);
 });
+// The choice made on the language button: kept in the browser's storage for the next visit (a
+// browser that keeps nothing, as a private window may, says so on the console and plays on in
+// the language chosen), and the page's own words follow at once.
+EM_JS(void, page_keep_language, (const char* tag), {
+  var language = UTF8ToString(tag);
+  try {
+    window.localStorage.setItem("lotto-language", language);
+  } catch (e) {
+    console.warn("the language chosen could not be kept for the next visit: " + e);
+  }
+  if (typeof document == "object") document.documentElement.lang = language;
+  if (Module.lottoLanguage) Module.lottoLanguage(language);
+});
+namespace {
+void keep_page_language(std::string_view language) {
+  page_keep_language(std::string(language).c_str());
+}
+}  // namespace
 
 // The page's `Module.tr(text)`: its own words (announcements, notices) in the player's language.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_tr(const char* text) {
@@ -420,6 +438,7 @@ int main(int argc, char** argv) {
   session->window->on_haptic(&page_vibrate);
   page_text_scale();  // the pixel ratio the page opened at, before the first layout
   session->window->on_text_scale(&page_text_scale);
+  session->window->on_language(&keep_page_language);
   // 0: at the display's own rate, from requestAnimationFrame; false: main returns at once.
   emscripten_set_main_loop(frame, 0, false);
   return 0;
