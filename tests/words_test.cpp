@@ -8,6 +8,7 @@
 
 #include "app/fairness.hpp"
 #include "fair/proof.hpp"
+#include "frontend/view/catalogue.hpp"
 #include "frontend/view/words.hpp"
 
 namespace {
@@ -157,6 +158,75 @@ TEST(ViewWords, ASymbolCaptionIsSpokenInWords) {
   for (const auto& [caption, spoken] : cases) {
     EXPECT_EQ(view::spoken_caption(caption), spoken) << caption;
   }
+}
+
+// The verdict a player reads is in the language in use, every kind of it, with its facts (the
+// numbers, the input, the version) as they are; the English one stays as `lotto verify` prints it
+// whatever the language, for scripts and for the check that page and program agree.
+TEST(VerdictWords, EachVerdictIsThePlayersInTheirLanguageAndEnglishForScripts) {
+  using Why = app::Verdict::Why;
+  struct Case {
+    Why why;
+    app::Verdict::Shows shows;
+    const char* vi_start;
+  };
+  const Case cases[] = {
+      {Why::None, app::Verdict::Shows::Committed, "Đã xác minh: "},
+      {Why::None, app::Verdict::Shows::Seeded, "Đã xác minh: "},
+      {Why::None, app::Verdict::Shows::Older, "Đã xác minh: "},
+      {Why::OtherVersion, {}, "Không hợp lệ: phiên bản: "},
+      {Why::NoSuchGame, {}, "Không hợp lệ: trò chơi: "},
+      {Why::GameChanged, {}, "Không hợp lệ: trò chơi: "},
+      {Why::RulesChanged, {}, "Không hợp lệ: luật quay: "},
+      {Why::BadInput, {}, "Không hợp lệ: dữ liệu nhập: "},
+      {Why::SecretNotSeeded, {}, "Không hợp lệ: mã bí mật: "},
+      {Why::DidNotFinish, {}, "Không hợp lệ: trò chơi: "},
+      {Why::CommitmentChanged, {}, "Không hợp lệ: mã cam kết: "},
+      {Why::SecretChanged, {}, "Không hợp lệ: mã bí mật: "},
+      {Why::NumbersDiffer, {}, "Không hợp lệ: dữ liệu nhập "},
+  };
+  for (const Case& c : cases) {
+    app::Verdict v;
+    v.kind = c.why == Why::None ? app::Verdict::Verified : app::Verdict::Refused;
+    v.why = c.why;
+    v.shows = c.shows;
+    v.game = "PlayScreenOZlotto";
+    v.made_by = "0.1.9";
+    v.rules = "4c250528493e5455";
+    v.build_rules = "0123456789abcdef";
+    v.input = "1-2-3-4-5-6-7_1-2@1834";
+    v.input_problem = "too short";
+    v.seed = 7;
+    v.opening = 3;
+    v.drawn = "1-2-3-4-5-6-8_1-2";
+    v.shown = "1-2-3-4-5-6-7_1-2";
+    v.result.main.push_back(33);
+    v.result.bonus.push_back(9);
+    const std::string where =
+        std::to_string(static_cast<int>(c.why)) + "/" + std::to_string(static_cast<int>(c.shows));
+    view::use_language("vi");
+    const std::string english = view::verdict_line(v, "Ruby 7/47");
+    const std::string vi = view::verdict_line(v, "Ruby 7/47", true);
+    view::use_language(view::kPseudoLanguage);
+    const std::string pseudo = view::verdict_line(v, "Ruby 7/47", true);
+    view::use_language("en");
+    EXPECT_EQ(view::verdict_line(v, "Ruby 7/47", true), english) << where;
+    EXPECT_EQ(english.rfind(c.why == Why::None ? "verified: " : "refused: ", 0), 0u) << english;
+    EXPECT_EQ(vi.rfind(c.vi_start, 0), 0u) << vi;
+    EXPECT_EQ(pseudo.front(), '[') << pseudo;
+    // The facts in English's line are in the others too.
+    for (const std::string fact : {"33", "0.1.9", "4c250528493e5455", "1-2-3-4-5-6-8_1-2",
+                                   "too short", "PlayScreenOZlotto"}) {
+      if (english.find(fact) != std::string::npos) {
+        EXPECT_NE(vi.find(fact), std::string::npos) << fact << " in " << vi;
+        EXPECT_NE(pseudo.find(fact), std::string::npos) << fact << " in " << pseudo;
+      }
+    }
+  }
+  view::use_language("vi");
+  EXPECT_EQ(view::not_a_proof("no ~", true), "Không hợp lệ: không phải bằng chứng: no ~");
+  EXPECT_EQ(view::not_a_proof("no ~"), "refused: not a proof: no ~");
+  view::use_language("en");
 }
 
 }  // namespace

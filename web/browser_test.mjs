@@ -778,7 +778,8 @@ describe("the page on a phone", () => {
         return targets;
       };
       const home = await check("home");
-      assert.deepEqual(Object.keys(home).sort(), ["HistoryButton", "Sound", "TimedButton", "WalkButton"]);
+      assert.deepEqual(Object.keys(home).sort(),
+                       ["HistoryButton", "LanguageButton", "Sound", "TimedButton", "WalkButton"]);
       await tap(page, "TimedButton");
       await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
       await check("the timed-draw menu");
@@ -931,15 +932,14 @@ describe("the page on a phone", () => {
                                 { viewport: { width: 1280, height: 720 } });
     await waitReady(page);
     await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
-    await page.keyboard.press("Tab");
-    await page.keyboard.press("Tab");
-    await page.keyboard.press("Enter");
+    // The sound control, the language, then the first game button.
+    for (const key of ["Tab", "Tab", "Tab", "Enter"]) await page.keyboard.press(key);
     await waitFor(page, "the timed-draw menu by Tab and Enter", (s) => s.screen === "Menu");
     await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
     await page.keyboard.press("Escape");
     await waitFor(page, "home by Escape", (s) => s.screen === "Home");
     await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
-    for (const key of ["Tab", "Tab", "Tab", "Enter"]) await page.keyboard.press(key);
+    for (const key of ["Tab", "Tab", "Tab", "Tab", "Enter"]) await page.keyboard.press(key);
     await waitFor(page, "the digit-walk menu", (s) => s.screen === "Menu9dayso");
     await new Promise((r) => setTimeout(r, kSettleAfterLoad + 150));
     for (const key of ["Tab", "Tab", "Enter"]) await page.keyboard.press(key);
@@ -1473,6 +1473,14 @@ describe("a page that cannot play says why", () => {
       says: /WebAssembly is too old/ },
     { what: "a policy that refuses WebAssembly", url: () => `${origin}/csp-no-wasm/`,
       says: /Content-Security-Policy stops the game.*\n.*'wasm-unsafe-eval'/ },
+    // Before the game, and its catalogues, have loaded: in the player's language all the same.
+    { what: "a browser without WebAssembly, in Vietnamese", url: () => `${origin}/?lang=vi`,
+      before: (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
+      says: /^Trình duyệt này không chạy được trò chơi: nó không có WebAssembly\.\nMọi trình duyệt/ },
+    { what: "a browser without WebAssembly, in the testers' language",
+      url: () => `${origin}/?lang=x-pseudo`,
+      before: (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
+      says: /^\[Ţĥíš ƀŕöŵšéŕ çáññöţ ŕüñ ţĥé ĝáɱé: íţ ĥáš ñö ŴéƀÅššéɱƀĺý\.~+\]\n\[[^\]]+\]$/ },
   ];
   for (const c of cases) {
     it(c.what, async () => {
@@ -1994,5 +2002,128 @@ describe("the page's text", () => {
       assert.deepEqual(heard, digits, `${where}: the walk's digits as said`);
       await page.browserContext().close();
     }
+  });
+});
+
+describe("the page in the player's language", () => {
+  // The page's own words round the canvas, and the language button's.
+  const words = (page) => page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    title: document.title,
+    heading: document.querySelector("h1").textContent,
+    footer: document.querySelector("#footer a").textContent,
+    update: document.getElementById("update").textContent,
+    kept: localStorage.getItem("lotto-language"),
+    button: Module.buttons().find((b) => b.name === "LanguageButton"),
+  }));
+
+  it("speaks the language picked on Home at once and keeps it for the next visit", async () => {
+    const page = await openPage(`${origin}/?seed=${kSeed}`);
+    await waitReady(page);
+    const english = await words(page);
+    assert.deepEqual({ ...english, button: english.button.caption }, {
+      lang: "en", title: "Lotto Draw", heading: "Lotto Draw", kept: null, button: "Tiếng Việt",
+      footer: "Licences of the game, its libraries and fonts",
+      update: "New version ready — tap to update",
+    });
+    assert.equal(english.button.lang, "vi", "the twin reads its name as Vietnamese is spoken");
+    const before = await dump(page);
+    await tap(page, "LanguageButton");
+    await page.waitForFunction(() => document.querySelector("h1").textContent === "Xổ Số Quay Thưởng",
+                               { timeout: 3000 }).catch(() => {});
+    const vietnamese = await words(page);
+    assert.deepEqual({ ...vietnamese, button: vietnamese.button.caption }, {
+      lang: "vi", title: "Xổ Số Quay Thưởng", heading: "Xổ Số Quay Thưởng", kept: "vi",
+      button: "English", footer: "Giấy phép của trò chơi, các thư viện và phông chữ",
+      update: "Đã có phiên bản mới — chạm để cập nhật",
+    });
+    const shown = (await page.evaluate(() => Module.texts())).map((t) => t.text);
+    assert.ok(shown.includes("Quay hẹn giờ"), `the canvas shows ${JSON.stringify(shown)}`);
+    // The game's state is the same in every language: its dump names, it never captions.
+    const after = await dump(page);
+    for (const key of ["screen", "labels", "buttons", "components"]) {
+      assert.deepEqual(after[key], before[key], key);
+    }
+    // The next visit speaks it from the start, before the game has loaded too.
+    await page.reload({ waitUntil: "load" });
+    assert.equal(await page.evaluate(() => document.querySelector("#footer a").textContent),
+                 "Giấy phép của trò chơi, các thư viện và phông chữ");
+    await waitReady(page);
+    assert.equal((await words(page)).button.caption, "English");
+    // And back: English is kept, as the address's own choice would be overruled by nothing.
+    await tap(page, "LanguageButton");
+    await page.waitForFunction(() => document.documentElement.lang === "en", { timeout: 3000 });
+    assert.equal((await words(page)).kept, "en");
+    await page.browserContext().close();
+  });
+
+  // The testers' language accents every message, lengthens it and brackets it: on every screen
+  // the test reaches, whatever has letters outside brackets on the canvas, on a twin, in the
+  // page's own words or in the live region came from somewhere other than the catalogue.
+  it("shows no text that bypassed the catalogue on any screen, in the testers' language",
+     async () => {
+    const page = await openPage(`${origin}/?seed=${kSeed}&lang=x-pseudo`);
+    await waitReady(page);
+    const bare = (text) => (text || "").replace(/\[[^\]]*\]/g, "")
+      .replace(/\b[0-9a-f]{4} [0-9a-f]{4}\b/g, "").match(/\p{L}+/u);
+    const check = async (where) => {
+      await new Promise((r) => setTimeout(r, 400));  // the twins and the live region follow
+      const shown = await page.evaluate(() => [
+        ...Module.texts().map((t) => [`the canvas's ${t.name}`, t.text]),
+        ...[...document.querySelectorAll(".twin")]
+          .map((t) => [`the twin ${t.dataset.name}`, t.getAttribute("aria-label")]),
+        ["the heading", document.querySelector("h1").textContent],
+        ["the title", document.title],
+        ["the canvas's name", document.getElementById("canvas").getAttribute("aria-label")],
+        ["the footer", document.getElementById("footer").textContent],
+        ["the update", document.getElementById("update").textContent],
+        ["the retry", document.getElementById("retry").textContent],
+        ["the check's close", document.getElementById("verdict-close").getAttribute("aria-label")],
+        ...window.lottoSaid.map((t) => ["the live region", t]),
+      ]);
+      for (const [what, text] of shown) {
+        const left = bare(text);
+        assert.ok(!left, `${where}: ${what} "${text}" bypassed the catalogue ("${left}")`);
+      }
+    };
+    await check("home");
+    await tap(page, "TimedButton");
+    await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+    await check("the timed-draw menu");
+    await tap(page, "Game2Button");
+    await waitFor(page, "a timed draw", (s) => s.screen === "PlayScreenOZlotto");
+    await check("a timed draw");
+    await tap(page, "TicketButton");
+    await waitFor(page, "the ticket screen", (s) => s.screen === "Ticket");
+    await tap(page, "QuickButton");
+    await check("the ticket, picked");
+    await tap(page, "PlayButton");
+    await waitFor(page, "the ticket's draw", (s) => s.screen === "PlayScreenOZlotto");
+    await tap(page, "DrawButton");
+    await waitFor(page, "the reveal", (s) => s.draw && s.draw.revealed, 30000);
+    await new Promise((r) => setTimeout(r, 2500));  // the balls settle, the check shows
+    await check("a revealed draw");
+    await page.waitForFunction(() => "AdButton" in Module.targets(), { timeout: 5000 });
+    await tap(page, "AdButton");
+    await page.waitForFunction(() => "Close" in Module.targets(), { timeout: 5000 });
+    await check("a shown interstitial");
+    await tap(page, "Close");
+    await page.waitForFunction(() => !("Close" in Module.targets()), { timeout: 5000 });
+    await tap(page, "HomeButton");
+    await waitFor(page, "home", (s) => s.screen === "Home");
+    await tap(page, "WalkButton");
+    await waitFor(page, "the digit-walk menu", (s) => s.screen === "Menu9dayso");
+    await check("the digit-walk menu");
+    await tap(page, "Game1Button");
+    await waitFor(page, "a digit walk", (s) => s.screen === "PlayScreen9dayso");
+    await tap(page, "DCButton");
+    await waitFor(page, "the walk under way", (s) => s.labels.Digit0 !== "?", 30000);
+    await check("a digit walk");
+    await page.keyboard.press("Escape");
+    await waitFor(page, "home by Escape", (s) => s.screen === "Home");
+    await tap(page, "HistoryButton");
+    await waitFor(page, "the history", (s) => s.screen === "History");
+    await check("the history");
+    await page.browserContext().close();
   });
 });

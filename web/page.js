@@ -11,6 +11,84 @@ canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 window.lottoBuild = document.querySelector('meta[name="lotto-build"]').content;
 let failed = false;
 let started = false;
+
+// ---- the player's language ----
+
+// The page's own words in each language the game speaks, put in the page at build time from the
+// same catalogues as the game's, so a notice reads in the player's language before the game has
+// loaded, or when it never does.
+const pageTexts = (() => {
+  try {
+    return JSON.parse(document.getElementById("page-texts").textContent);
+  } catch (e) {
+    return { en: {} };
+  }
+})();
+// The language a wanted one names ("vi-VN", "vi_VN.UTF-8", "en-AU"), as the game matches it, or
+// null for one the game does not speak.
+function matchLanguage(wanted) {
+  const tag = String(wanted).split(/[.@]/)[0].replace(/-/g, "_").toLowerCase();
+  if (tag === "x_pseudo") return "x-pseudo";
+  if (tag === "en" || tag.startsWith("en_")) return "en";
+  if (Object.hasOwn(pageTexts, tag)) return tag;
+  const language = tag.split("_")[0];
+  return language && Object.hasOwn(pageTexts, language) ? language : null;
+}
+// The address's ?lang=, the choice kept in the browser's storage, then the browser's own list;
+// English where none is spoken. The game takes this choice as it starts (window.lottoLanguage).
+function chooseLanguage() {
+  const wanted = [];
+  try {
+    wanted.push(new URLSearchParams(location.search).get("lang"));
+  } catch (e) { /* no address to read */ }
+  try {
+    wanted.push(window.localStorage.getItem("lotto-language"));
+  } catch (e) { /* a browser that keeps nothing */ }
+  wanted.push(...(navigator.languages || [navigator.language]));
+  for (const w of wanted) {
+    const language = w ? matchLanguage(w) : null;
+    if (language) return language;
+  }
+  return "en";
+}
+let language = window.lottoLanguage = chooseLanguage();
+// Marks a text for the catalogue where it is written, to be looked up where it is shown.
+function N_(text) { return text; }
+// The page's own words in the player's language, with each "{0}" given its value: from the
+// game's catalogue once it has loaded, the page's own copy of its words before.
+function tr(text, ...values) {
+  let shown = (pageTexts[language] || {})[text] || text;
+  if (started && Module.tr) {
+    try {
+      shown = Module.tr(text);
+    } catch (e) { /* the page's own copy stands */ }
+  }
+  return shown.replace(/\{(\d+)\}/g, (place, i) => (i < values.length ? String(values[i]) : place));
+}
+// What the page itself says outside the game's canvas: put in the language in use, and again
+// whenever the player picks another one on the game's language button.
+const pageWords = [
+  ["title", null, N_("Lotto Draw")],
+  ["h1", null, N_("Lotto Draw")],
+  ["#canvas", "aria-label", N_("Lotto Draw game screen: its buttons follow")],
+  ["#check-link", null, N_("Check this draw")],
+  ["#retry", null, N_("Try again")],
+  ["#verdict-close", "aria-label", N_("Close the check")],
+  ["#update", null, N_("New version ready — tap to update")],
+  ["#footer a", null, N_("Licences of the game, its libraries and fonts")],
+];
+function showWords() {
+  document.documentElement.lang = language;
+  for (const [where, attribute, text] of pageWords) {
+    for (const element of document.querySelectorAll(where)) {
+      if (attribute) element.setAttribute(attribute, tr(text));
+      else if (where !== "h1" || !started) element.textContent = tr(text);
+    }
+  }
+  const status = document.getElementById("status-text");
+  if (!started && !failed && status.textContent === "Loading…") status.textContent = tr("Loading…");
+}
+showWords();
 // A message in place of the game, never a blank canvas. With a retry, the page starts again;
 // a page served by its worker first drops the cached build, which may be what is damaged, so
 // the retry comes from the network.
@@ -27,10 +105,12 @@ function fail(text, { retry = true } = {}) {
 // is said as such, in place of a load that would otherwise only stop.
 document.addEventListener("securitypolicyviolation", (e) => {
   if (started) return;
-  fail("The server's Content-Security-Policy stops the game: it refuses " +
-       (e.effectiveDirective || e.violatedDirective) +
-       (e.blockedURI ? " for " + e.blockedURI : "") + ".\nThe page needs " +
-       "script-src 'self' 'wasm-unsafe-eval' and style-src 'self'.", { retry: false });
+  const directive = e.effectiveDirective || e.violatedDirective;
+  fail((e.blockedURI
+    ? tr("The server's Content-Security-Policy stops the game: it refuses {0} for {1}.", directive, e.blockedURI)
+    : tr("The server's Content-Security-Policy stops the game: it refuses {0}.", directive)) + "\n" +
+    tr("The page needs {0} and {1}.", "script-src 'self' 'wasm-unsafe-eval'", "style-src 'self'"),
+  { retry: false });
 });
 retryButton.addEventListener("click", async () => {
   retryButton.disabled = true;
@@ -52,8 +132,9 @@ const stallAfter = window.lottoStallMs || 15000;
 const watchdog = setInterval(() => {
   if (started || failed) return clearInterval(watchdog);
   if (performance.now() - lastProgress < stallAfter) return;
-  statusText.textContent = "The game has stopped loading: nothing arrived for " +
-    Math.round(stallAfter / 1000) + " seconds.\nCheck the connection, then try again.";
+  statusText.textContent = tr("The game has stopped loading: nothing arrived for {0} seconds.",
+                              Math.round(stallAfter / 1000)) + "\n" +
+    tr("Check the connection, then try again.");
   statusBox.className = "stalled";
   retryButton.hidden = false;
 }, 1000);
@@ -69,12 +150,6 @@ function quoted(text) {
   const shown = text.length > 40 ? text.slice(0, 40) + "…" : text;
   return "\"" + shown.replace(/[\u0000-\u001f\u007f-\u009f]/g,
                               (c) => "\\x" + c.charCodeAt(0).toString(16).padStart(2, "0")) + "\"";
-}
-// The page's own words in the player's language, from the game's catalogue once it has loaded
-// (English before), with each "{0}" given its value.
-function tr(text, ...values) {
-  const shown = started && Module.tr ? Module.tr(text) : text;
-  return shown.replace(/\{(\d+)\}/g, (place, i) => (i < values.length ? String(values[i]) : place));
 }
 // A proof to check, as the reveal's `lotto verify` line gives it, as its address spells it:
 // the app decodes its percent-encoding as `lotto verify` does, so a link reads the same
@@ -99,7 +174,7 @@ var Module = {
     lastProgress = performance.now();
     if (failed || !text || statusBox.className === "stalled") return;
     const m = text.match(/\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/);
-    statusText.textContent = m ? "Loading… " + Math.round(100 * m[1] / m[2]) + "%" : "Loading…";
+    statusText.textContent = m ? tr("Loading… {0}%", Math.round(100 * m[1] / m[2])) : tr("Loading…");
   },
   monitorRunDependencies: () => { lastProgress = performance.now(); },
   // The app calls these: once its first frame is on the canvas, after each frame it presents,
@@ -139,7 +214,12 @@ var Module = {
   },
   lottoPresented: () => followCanvas(),
   lottoMessage: (text) => fail(text),
-  onAbort: (what) => fail("The game stopped: " + what),
+  onAbort: (what) => fail(tr("The game stopped: {0}", what)),
+  // The player picked another language on the game's language button: the page's words follow.
+  lottoLanguage: (picked) => {
+    language = window.lottoLanguage = picked;
+    showWords();
+  },
   // For tests and for the curious: the app's state as `lotto run` dumps it, where each button
   // sits on the page, and (in the test page only) a script run on an app of its own.
   dump: () => Module.ccall("lotto_dump", "string", [], []),
@@ -198,7 +278,7 @@ function followTitle(title) {
   toSay.length = 0;
   rolled = false;
   announcer.textContent = "";
-  heading.textContent = title || "Lotto Draw";
+  heading.textContent = title || tr("Lotto Draw");
 }
 const twins = new Map();
 let said = null;  // what the live region last reported, to tell what changed
@@ -336,6 +416,8 @@ function followButtons(buttons, view) {
     }
     twin.lottoBox = b.box;
     twin.setAttribute("aria-label", b.caption);
+    if (b.lang) twin.lang = b.lang;
+    else twin.removeAttribute("lang");
     if (b.pressed === undefined) twin.removeAttribute("aria-pressed");
     else twin.setAttribute("aria-pressed", b.pressed ? "true" : "false");
     twin.dataset.name = b.name;
@@ -495,44 +577,47 @@ function diagnoseData() {
     // which a new copy of the folder would not mend.
     const status = "HTTP " + r.status + (r.statusText ? " " + r.statusText : "");
     if (r.status === 404 || r.status === 410) {
-      fail("The game data (lotto.data) is missing from the server (" + status + ").\n" +
-           "Serve the whole folder that the web build made.");
+      fail(tr("The game data (lotto.data) is missing from the server ({0}).", status) + "\n" +
+           tr("Serve the whole folder that the web build made."));
     } else if (r.status >= 500) {
-      fail("The server failed to send the game data (lotto.data): it answered " + status +
-           ", an error of its own.\nTry again later; if it goes on, the server's log says why.");
+      fail(tr("The server failed to send the game data (lotto.data): it answered {0}, an error " +
+              "of its own.", status) + "\n" +
+           tr("Try again later; if it goes on, the server's log says why."));
     } else if (!r.ok) {
-      fail("The server refused the game data (lotto.data): it answered " + status + ".\n" +
-           "The server must let this page read every file of the folder that the web build made.");
+      fail(tr("The server refused the game data (lotto.data): it answered {0}.", status) + "\n" +
+           tr("The server must let this page read every file of the folder that the web build " +
+              "made."));
     }
-  }, () => fail("The game data (lotto.data) could not be fetched from the server."));
+  }, () => fail(tr("The game data (lotto.data) could not be fetched from the server.")));
   return dataCheck;
 }
 function loadFailed(what) {
   if (started) return;
-  diagnoseData().finally(() => fail("The game could not load: " + what));
+  diagnoseData().finally(() => fail(tr("The game could not load: {0}", what)));
 }
 window.addEventListener("error", (e) => loadFailed(e.message));
 window.addEventListener("unhandledrejection", (e) => loadFailed(String(e.reason)));
 if (location.protocol === "file:") {
-  fail("This page must be served over HTTP: a browser does not let a page opened from a file " +
-       "load its game data.\nServe this folder, for instance with\n" +
-       "web/node_modules/.bin/http-server build/web/site -a 127.0.0.1 -p 8000 --brotli --gzip -c0\n" +
-       "and open http://127.0.0.1:8000/",
+  fail(tr("This page must be served over HTTP: a browser does not let a page opened from a file " +
+          "load its game data.") + "\n" +
+       tr("Serve this folder, for instance with\n{0}\nand open {1}",
+          "web/node_modules/.bin/http-server build/web/site -a 127.0.0.1 -p 8000 --brotli --gzip -c0",
+          "http://127.0.0.1:8000/"),
        { retry: false });
 } else if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
-  fail("This browser cannot run the game: it has no WebAssembly.\n" +
-       "Any current browser on a phone or a computer can.", { retry: false });
+  fail(tr("This browser cannot run the game: it has no WebAssembly.") + "\n" +
+       tr("Any current browser on a phone or a computer can."), { retry: false });
 } else if (!WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0,
                                                  13, 3, 1, 0, 0]))) {
   // The game is built with WebAssembly's own exceptions: a module of one exception tag tells
   // whether this browser has them, rather than a failed compile in words for developers.
-  fail("This browser cannot run the game: its WebAssembly is too old (it has no exceptions).\n" +
-       "Any current browser on a phone or a computer can.", { retry: false });
+  fail(tr("This browser cannot run the game: its WebAssembly is too old (it has no exceptions).") +
+       "\n" + tr("Any current browser on a phone or a computer can."), { retry: false });
 } else {
   const tag = document.getElementById("app-script").content.querySelector("script");
   const script = document.createElement("script");
   script.src = tag.getAttribute("src");
   script.onload = () => { lastProgress = performance.now(); };
-  script.onerror = () => fail("The game (" + tag.getAttribute("src") + ") did not load.");
+  script.onerror = () => fail(tr("The game ({0}) did not load.", tag.getAttribute("src")));
   document.body.appendChild(script);
 }

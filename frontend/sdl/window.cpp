@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "frontend/view/catalogue.hpp"
+
 #ifdef LOTTO_WINDOW_ICON
 #include "frontend/sdl/window_icon.hpp"
 #endif
@@ -225,7 +227,8 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   // Hidden until the app is ready: a window that closes again at once, on a broken screen, is
   // never seen.
   Owned<SDL_Window> window(
-      SDL_CreateWindow("Lotto Draw", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+      SDL_CreateWindow(std::string(view::tr("Lotto Draw")).c_str(), SDL_WINDOWPOS_CENTERED,
+                       SDL_WINDOWPOS_CENTERED, width, height,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
                            (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
   if (!window) {

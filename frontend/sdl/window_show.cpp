@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/sdl/view_names.hpp"
+#include "frontend/view/catalogue.hpp"
 
 namespace window {
 
@@ -55,6 +56,8 @@ void Window::on_press() {
 }
 
 void Window::keep_language(std::string_view language) {
+  // The window's title is the app's name in the player's words too (a page's is the document's).
+  SDL_SetWindowTitle(window_.get(), std::string(view::tr("Lotto Draw")).c_str());
   if (keep_language_) {
     keep_language_(language);
   }

@@ -80,50 +80,74 @@ std::string check_note(const app::Draw& draw) {
   return fill(tr("Check this draw: {0}"), {fair::shown_link(draw.link, kShown)});
 }
 
-std::string verdict_line(const app::Verdict& v, std::string_view title) {
+std::string verdict_line(const app::Verdict& v, std::string_view title, bool translated) {
   using Why = app::Verdict::Why;
+  // English as `lotto verify` prints it, or the player's words: each pattern a message.
+  const auto say = [translated](std::string_view msgid) { return translated ? tr(msgid) : msgid; };
+  const auto n = [](auto number) { return std::to_string(number); };
   switch (v.why) {
     case Why::None:
       break;
     case Why::OtherVersion:
-      return "refused: version: the draw was made by lotto " + v.made_by + " and this is lotto " +
-             std::string(app::version()) + ", whose draws may differ; verify it with that version";
+      return fill(say(N_("refused: version: the draw was made by lotto {0} and this is lotto {1}, "
+                         "whose draws may differ; verify it with that version")),
+                  {v.made_by, app::version()});
     case Why::NoSuchGame:
-      return "refused: game: this build has no game \"" + v.game + "\"" +
-             (v.other.empty() ? "" : "; the commitment is for " + v.other);
+      return v.other.empty()
+                 ? fill(say(N_("refused: game: this build has no game \"{0}\"")), {v.game})
+                 : fill(say(N_("refused: game: this build has no game \"{0}\"; the commitment is "
+                               "for {1}")),
+                        {v.game, v.other});
     case Why::GameChanged:
-      return "refused: game: changed; the commitment is for " + v.other + ", not " + v.game;
+      return fill(say(N_("refused: game: changed; the commitment is for {0}, not {1}")),
+                  {v.other, v.game});
     case Why::RulesChanged:
-      return "refused: rules: changed; the draw was made under rules " + v.rules +
-             ", and this build's " + v.game + " draws under rules " + v.build_rules;
+      return fill(say(N_("refused: rules: changed; the draw was made under rules {0}, and this "
+                         "build's {1} draws under rules {2}")),
+                  {v.rules, v.game, v.build_rules});
     case Why::BadInput:
-      return "refused: input: " + v.input_problem;
+      return fill(say(N_("refused: input: {0}")), {v.input_problem});
     case Why::SecretNotSeeded:
-      return "refused: secret: changed; it is not the secret seed " + std::to_string(v.seed) +
-             " gives its opening " + std::to_string(v.opening) + ", which the proof says it is";
+      return fill(say(N_("refused: secret: changed; it is not the secret seed {0} gives its "
+                         "opening {1}, which the proof says it is")),
+                  {n(v.seed), n(v.opening)});
     case Why::DidNotFinish:
-      return "refused: game: the draw of \"" + v.game + "\" did not finish";
+      return fill(say(N_("refused: game: the draw of \"{0}\" did not finish")), {v.game});
     case Why::CommitmentChanged:
-      return "refused: commitment: changed; it is not the one this secret was committed with";
+      return std::string(say(
+          N_("refused: commitment: changed; it is not the one this secret was committed with")));
     case Why::SecretChanged:
-      return "refused: secret: changed; it does not match the commitment shown before the "
-             "ticket was given";
+      return std::string(
+          say(N_("refused: secret: changed; it does not match the commitment shown "
+                 "before the ticket was given")));
     case Why::NumbersDiffer:
-      return "refused: input: changed, or the numbers; this secret with input \"" + v.input +
-             "\" draws " + v.drawn + ", not " + v.shown;
+      return fill(say(N_("refused: input: changed, or the numbers; this secret with input "
+                         "\"{0}\" draws {1}, not {2}")),
+                  {v.input, v.drawn, v.shown});
   }
   // A player knows the game by its title, not by the name of its screen's file.
-  std::string line = "verified: " + std::string(title) + ": " +
-                     fair::show_numbers(v.result.main.span(), v.result.bonus.span());
+  const std::string numbers = fair::show_numbers(v.result.main.span(), v.result.bonus.span());
+  const std::string_view game = translated ? shown_text(title) : title;
   switch (v.shows) {
     case app::Verdict::Shows::Older:
-      return line + "; an older proof, which names neither the rules nor how its secret was made";
+      return fill(say(N_("verified: {0}: {1}; an older proof, which names neither the rules nor "
+                         "how its secret was made")),
+                  {game, numbers});
     case app::Verdict::Shows::Seeded:
-      return line + "; seeded: anyone who knows the seed knows the secret";
+      return fill(say(N_("verified: {0}: {1}; seeded: anyone who knows the seed knows the secret")),
+                  {game, numbers});
     case app::Verdict::Shows::Committed:
       break;
   }
-  return line + "; these numbers follow from the secret committed before your input";
+  return fill(
+      say(N_(
+          "verified: {0}: {1}; these numbers follow from the secret committed before your input")),
+      {game, numbers});
+}
+
+std::string not_a_proof(std::string_view why, bool translated) {
+  const std::string_view pattern = N_("refused: not a proof: {0}");
+  return fill(translated ? tr(pattern) : pattern, {why});
 }
 
 namespace {

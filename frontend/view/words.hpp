@@ -45,8 +45,14 @@ std::string_view shown_text(std::string_view text);
 std::string_view language_caption(std::string_view label);
 
 // The page's verdict on a proof, in one line: "verified: " and the game by its title (`title`),
-// its numbers and what they show, or "refused: " and which part was changed and how.
-std::string verdict_line(const app::Verdict& verdict, std::string_view title);
+// its numbers and what they show, or "refused: " and which part was changed and how. In English,
+// as `lotto verify` prints it (a script's check reads the same in every language), or
+// `translated` into the language in use, for the player; the facts (numbers, digests, the
+// input's own problem) stay as they are.
+std::string verdict_line(const app::Verdict& verdict, std::string_view title,
+                         bool translated = false);
+// The verdict on a text that is not a proof, which `why` says.
+std::string not_a_proof(std::string_view why, bool translated = false);
 
 // An advert's own text: a test advert says so.
 std::string_view advert_text(bool test);

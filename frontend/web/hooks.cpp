@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frontend/view/catalogue.hpp"
 #include "frontend/view/words.hpp"
 
 namespace web {
@@ -31,6 +32,12 @@ std::string buttons_json(const window::Window& window) {
     // A number of the ticket's slip is pressed while it is on the ticket.
     if (const auto* button = item.as<view::Item::Button>(); button != nullptr && button->toggle) {
       out.back()["pressed"] = button->picked;
+    }
+    // The language button names the next language in that language's own words: a screen
+    // reader reads them as that language is spoken.
+    if (item.role() == engine::ButtonRole::Language &&
+        view::current_language() != view::kPseudoLanguage) {
+      out.back()["lang"] = view::next_language();
     }
   }
   return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -280,18 +280,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_canvas() {
 
 // The page's `Module.verify(proof)`, and its `?verify=` link: the draw recomputed from its proof
 // with this page's screens, as `lotto verify` does, in the same one line.
-// With `titled`, as the page's own verdict shows it to a player: the game by its title, which
-// the player knows, rather than by its screen's name, which `lotto verify` and tests compare.
+// With `titled`, as the page's own verdict shows it to a player: in the player's language, the
+// game by its title, which the player knows, rather than in English by its screen's name, which
+// `lotto verify` and tests compare.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_verify(const char* text, int titled) {
   static std::string reply;
   if (session == nullptr) {
-    reply = "refused: the game has not loaded";
+    reply = titled != 0 ? std::string(view::tr("refused: the game has not loaded"))
+                        : "refused: the game has not loaded";
     return reply.c_str();
   }
   std::string why;
   const auto proof = fair::parse_proof(text, why);
   if (!proof) {
-    reply = "refused: not a proof: " + why;
+    reply = view::not_a_proof(why, titled != 0);
     return reply.c_str();
   }
   const std::vector<engine::ScreenData>& screens = session->app->engine().build();
@@ -300,16 +302,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lotto_verify(const char* text, int t
     return s.name == proof->game;
   });
   reply = view::verdict_line(
-      v, titled != 0 && game != screens.end() ? app::game_title(*game) : proof->game);
+      v, titled != 0 && game != screens.end() ? app::game_title(*game) : proof->game, titled != 0);
   return reply.c_str();
 }
 
-// The languages the player wants, most wanted first, comma-separated: the page's address
-// (?lang=vi), the choice kept in the browser's storage, then the browser's own list.
+// The languages the player wants, most wanted first, comma-separated: the one the page's script
+// chose for its own words, so that the page and the game speak one language; then, as that
+// chose it, the page's address (?lang=vi), the choice kept in the browser's storage, and the
+// browser's own list.
 // Each part reads what this browser has: no navigator or storage (node, a locked-down frame)
 // leaves it out. Written without => and !==, which the formatter would split.
 EM_JS(char*, page_languages, (), {
   var wanted = [];
+  try {
+    if (window.lottoLanguage) wanted.push(window.lottoLanguage);
+  } catch (e) {
+  }
   try {
     var asked = new URLSearchParams(location.search).get("lang");
     if (asked) wanted.push(asked);
