@@ -7,7 +7,8 @@ lotto=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "play exit test: $*" >&2; exit 1; }
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$scratch/data
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$scratch/data \
+  XDG_CONFIG_HOME=$scratch/config
 
 for frames in 1 5; do
   record=$scratch/session-$frames.txt
@@ -31,4 +32,17 @@ set -e
 [[ $code -eq 3 ]] || fail "a build with no screens exited $code, not 3: $(cat "$scratch/err")"
 grep -q 'expected at least the home screen' "$scratch/err" ||
   fail "a build with no screens said: $(cat "$scratch/err")"
+# A language kept from Home that cannot be read, or that the game does not speak, is said in one
+# line, and the session plays on in the system's language.
+mkdir -p "$scratch/config/lotto"
+kept=$scratch/config/lotto/language
+for case in 'zz|holds "zz", which is not a language this game speaks' 'folder|is a directory'; do
+  content=${case%%|*} said=${case#*|}
+  rm -rf "$kept"
+  if [[ $content == folder ]]; then mkdir "$kept"; else echo "$content" > "$kept"; fi
+  "$lotto" play --frames 1 --size 360x640 --renderer software > /dev/null 2> "$scratch/err" ||
+    fail "a kept language \"$content\": exit $?: $(cat "$scratch/err")"
+  [[ $(wc -l < "$scratch/err") -eq 1 ]] && grep -qF "$said" "$scratch/err" ||
+    fail "a kept language \"$content\" was said as: $(cat "$scratch/err")"
+done
 echo "play exit test: ok"
