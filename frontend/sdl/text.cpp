@@ -1,12 +1,13 @@
 #include "frontend/sdl/text.hpp"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #include "engine/echo.hpp"
@@ -14,42 +15,114 @@
 
 namespace window {
 
-Fonts::Mapped::~Mapped() {
-  if (data != nullptr) {
-    munmap(data, size);
+Fonts::Opened::~Opened() {
+  if (fd >= 0) {
+    close(fd);
   }
 }
 
 namespace {
 
-// The file mapped, not read: a face reads its tables from the pages it touches, where reading
-// the whole of a font (most of a megabyte) first took longer than opening every size the
-// screens use.
-// The mapping goes into `mapped`, which unmaps it when it goes.
-engine::Result<void> map_file(const std::string& path, Fonts::Mapped& mapped) {
-  // Through the file edge: a directory, FIFO or device is named as such, never waited on or
-  // mapped, and a font past the cap is refused.
-  const auto opened = engine::open_regular(path, engine::kFontFileCap);
-  if (!opened) {
-    return opened.problem();
+// Through the file edge: a directory, FIFO or device is named as such, never waited on, and a
+// font past the cap is refused. The file is kept open, neither read whole nor mapped: a face
+// reads its tables as it needs them, and a mapping's pages would all stay resident (the kernel
+// maps the pages around each one touched), most of a megabyte per font for the few tables and
+// glyphs a screen uses.
+engine::Result<void> open_file(const std::string& path, Fonts::Opened& opened) {
+  auto file = engine::open_regular(path, engine::kFontFileCap);
+  if (!file) {
+    return file.problem();
   }
-  const engine::OpenedFile& file = *opened;
-  void* data = MAP_FAILED;
-  if (file.size > 0) {
-    data = mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE, file.fd, 0);
+  opened.fd = file->fd;
+  opened.size = file->size;
+  if (opened.size == 0) {
+    return engine::Problem::said(path, "", "is empty");
   }
-  const int mapping_error = errno;
-  close(file.fd);
-  if (data == MAP_FAILED) {
-    if (file.size == 0) {
-      return engine::Problem::said(path, "", "is empty");
-    }
-    return engine::Problem{
-        engine::Code::FileUnreadable, path, "", {{"errno", std::to_string(mapping_error)}}};
-  }
-  mapped.data = data;
-  mapped.size = file.size;
   return {};
+}
+
+// A stream over an open font file with a position of its own, read with pread: each weight's
+// face reads through its own stream, and the descriptor's shared offset is never moved.
+struct Stream {
+  int fd;
+  Sint64 size;
+  Sint64 at = 0;
+};
+
+Stream& stream_of(SDL_RWops* rw) { return *static_cast<Stream*>(rw->hidden.unknown.data1); }
+
+Sint64 stream_size(SDL_RWops* rw) { return stream_of(rw).size; }
+
+Sint64 stream_seek(SDL_RWops* rw, Sint64 offset, int whence) {
+  Stream& s = stream_of(rw);
+  Sint64 base = 0;
+  if (whence == RW_SEEK_CUR) {
+    base = s.at;
+  } else if (whence == RW_SEEK_END) {
+    base = s.size;
+  } else if (whence != RW_SEEK_SET) {
+    return SDL_SetError("unknown seek origin");
+  }
+  if (offset < -base || offset > s.size - base) {
+    return SDL_SetError("seek outside the font file");
+  }
+  s.at = base + offset;
+  return s.at;
+}
+
+size_t stream_read(SDL_RWops* rw, void* into, size_t size, size_t count) {
+  Stream& s = stream_of(rw);
+  if (size == 0 || count == 0) {
+    return 0;
+  }
+  const auto left = static_cast<std::size_t>(s.size - s.at);
+  const std::size_t wanted = std::min(left / size, count) * size;
+  std::size_t done = 0;
+  while (done < wanted) {
+    const ssize_t got = pread(s.fd, static_cast<char*>(into) + done, wanted - done,
+                              static_cast<off_t>(s.at + static_cast<Sint64>(done)));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      SDL_SetError("cannot read the font file");
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  s.at += static_cast<Sint64>(done);
+  return done / size;
+}
+
+size_t stream_write(SDL_RWops*, const void*, size_t, size_t) {
+  SDL_SetError("a font file is read only");
+  return 0;
+}
+
+int stream_close(SDL_RWops* rw) {
+  delete &stream_of(rw);
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+SDL_RWops* open_stream(const Fonts::Opened& file) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (rw == nullptr) {
+    return nullptr;
+  }
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->size = stream_size;
+  rw->seek = stream_seek;
+  rw->read = stream_read;
+  rw->write = stream_write;
+  rw->close = stream_close;
+  rw->hidden.unknown.data1 = new (std::nothrow) Stream{file.fd, static_cast<Sint64>(file.size)};
+  if (rw->hidden.unknown.data1 == nullptr) {
+    SDL_FreeRW(rw);
+    SDL_OutOfMemory();
+    return nullptr;
+  }
+  return rw;
 }
 
 }  // namespace
@@ -63,11 +136,11 @@ engine::Result<std::unique_ptr<Fonts>> Fonts::load(const std::string& regular,
   const std::string* paths[2] = {&regular, &bold};
   for (int i = 0; i < 2; ++i) {
     if (i == 1 && bold == regular) {
-      break;  // one file for both faces (--font) is mapped once
+      break;  // one file for both faces (--font) is opened once
     }
-    if (const auto mapped = map_file(*paths[i], fonts->files_[i]); !mapped) {
+    if (const auto opened = open_file(*paths[i], fonts->files_[i]); !opened) {
       return failed(*paths[i], "cannot read the font file " + engine::path_in_quotes(*paths[i]) +
-                                   ", which " + mapped.problem().text());
+                                   ", which " + opened.problem().text());
     }
   }
   if (TTF_Init() != 0) {
@@ -97,8 +170,7 @@ engine::Result<std::unique_ptr<Fonts>> Fonts::load(const std::string& regular,
 }
 
 TTF_Font* Fonts::open(int pixels, bool bold) const {
-  const Mapped& file = files_[bold && files_[1].data != nullptr ? 1 : 0];
-  SDL_RWops* rw = SDL_RWFromConstMem(file.data, static_cast<int>(file.size));
+  SDL_RWops* rw = open_stream(files_[bold && files_[1].fd >= 0 ? 1 : 0]);
   return rw == nullptr ? nullptr : TTF_OpenFontRW(rw, 1, pixels);
 }
 

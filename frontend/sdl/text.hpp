@@ -47,13 +47,13 @@ class Fonts {
   // Forgets every size: after the output scale changes, the old sizes are not asked for again.
   void forget_sizes();
 
-  // A font file mapped read-only for as long as its faces read from it.
-  struct Mapped {
-    Mapped() = default;
-    Mapped(const Mapped&) = delete;
-    Mapped& operator=(const Mapped&) = delete;
-    ~Mapped();
-    void* data = nullptr;
+  // A font file held open for as long as its faces read from it.
+  struct Opened {
+    Opened() = default;
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+    ~Opened();
+    int fd = -1;
     std::size_t size = 0;
   };
 
@@ -62,7 +62,7 @@ class Fonts {
   TTF_Font* open(int pixels, bool bold) const;
   bool set_size(bool bold, int pixels);
 
-  Mapped files_[2];       // regular, bold (none when one file serves both)
+  Opened files_[2];       // regular, bold (none when one file serves both)
   bool started_ = false;  // TTF_Init succeeded
   // One font for each weight, set to each size as it is drawn: a face opened for every size would
   // read the font's tables and make its shaping data again each time, most of what drawing the

@@ -2,6 +2,10 @@
 
 #include "frontend/sdl/renderer.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -253,6 +257,12 @@ std::unique_ptr<Window> Window::open(const std::function<app::App*()>& ready,
   if (app == nullptr) {
     return nullptr;
   }
+#ifdef __GLIBC__
+  // The screens were parsed and checked, and the fonts read, on threads of their own, each with a
+  // malloc arena whose freed pages stay resident until given back: what those trees took is given
+  // back before the window is drawn, so the window does not carry it for as long as it runs.
+  malloc_trim(0);
+#endif
   SDL_ShowWindow(window.get());
   std::unique_ptr<Window> w(new Window(*app, std::move(video), std::move(fonts), options));
   w->start(std::move(window), std::move(*made), options);
