@@ -2059,8 +2059,9 @@ describe("the page in the player's language", () => {
 
   // The testers' language accents every message, lengthens it and brackets it: on every screen
   // the test reaches, whatever has letters outside brackets on the canvas, on a twin, in the
-  // page's own words or in the live region came from somewhere other than the catalogue.
-  it("shows no text that bypassed the catalogue on any screen, in the testers' language",
+  // page's own words or in the live region came from somewhere other than the catalogue, and a
+  // text that overflows would not fit a longer translation.
+  it("shows no text that bypassed the catalogue or overflows on any screen, in the testers' language",
      async () => {
     const page = await openPage(`${origin}/?seed=${kSeed}&lang=x-pseudo`);
     await waitReady(page);
@@ -2085,6 +2086,8 @@ describe("the page in the player's language", () => {
         const left = bare(text);
         assert.ok(!left, `${where}: ${what} "${text}" bypassed the catalogue ("${left}")`);
       }
+      // Every message 40% longer still reads at 12 CSS px at least, inside its room and the page.
+      await checkTexts(page, phone, where);
     };
     await check("home");
     await tap(page, "TimedButton");
