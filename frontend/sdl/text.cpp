@@ -42,11 +42,17 @@ engine::Result<void> open_file(const std::string& path, Fonts::Opened& opened) {
 }
 
 // A stream over an open font file with a position of its own, read with pread: each weight's
-// face reads through its own stream, and the descriptor's shared offset is never moved.
+// face reads through its own stream, and the descriptor's shared offset is never moved. The
+// face's reads are mostly a few bytes of a glyph or a table's header, so they are served from a
+// small buffer of the file's bytes rather than one system call each.
 struct Stream {
+  static constexpr std::size_t kBuffer = 8192;
   int fd;
   Sint64 size;
   Sint64 at = 0;
+  Sint64 buffered_at = 0;    // where in the file `buffer` starts
+  std::size_t buffered = 0;  // how many of its bytes hold the file's
+  char buffer[kBuffer] = {};
 };
 
 Stream& stream_of(SDL_RWops* rw) { return *static_cast<Stream*>(rw->hidden.unknown.data1); }
@@ -70,6 +76,23 @@ Sint64 stream_seek(SDL_RWops* rw, Sint64 offset, int whence) {
   return s.at;
 }
 
+// Reads `length` bytes at `offset` of the file, all of them or fewer only at a read error.
+std::size_t read_at(int fd, char* into, std::size_t length, Sint64 offset) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t got = pread(fd, into + done, length - done,
+                              static_cast<off_t>(offset + static_cast<Sint64>(done)));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
 size_t stream_read(SDL_RWops* rw, void* into, size_t size, size_t count) {
   Stream& s = stream_of(rw);
   if (size == 0 || count == 0) {
@@ -77,18 +100,25 @@ size_t stream_read(SDL_RWops* rw, void* into, size_t size, size_t count) {
   }
   const auto left = static_cast<std::size_t>(s.size - s.at);
   const std::size_t wanted = std::min(left / size, count) * size;
+  char* out = static_cast<char*>(into);
   std::size_t done = 0;
-  while (done < wanted) {
-    const ssize_t got = pread(s.fd, static_cast<char*>(into) + done, wanted - done,
-                              static_cast<off_t>(s.at + static_cast<Sint64>(done)));
-    if (got < 0 && errno == EINTR) {
-      continue;
+  if (wanted >= Stream::kBuffer) {
+    done = read_at(s.fd, out, wanted, s.at);
+  } else {
+    const bool inside =
+        s.at >= s.buffered_at &&
+        s.at + static_cast<Sint64>(wanted) <= s.buffered_at + static_cast<Sint64>(s.buffered);
+    if (!inside) {
+      s.buffered_at = s.at;
+      s.buffered = read_at(
+          s.fd, s.buffer, std::min(Stream::kBuffer, static_cast<std::size_t>(s.size - s.at)), s.at);
     }
-    if (got <= 0) {
-      SDL_SetError("cannot read the font file");
-      break;
-    }
-    done += static_cast<std::size_t>(got);
+    const auto from = static_cast<std::size_t>(s.at - s.buffered_at);
+    done = std::min(wanted, s.buffered - std::min(from, s.buffered));
+    std::memcpy(out, s.buffer + from, done);
+  }
+  if (done < wanted) {
+    SDL_SetError("cannot read the font file");
   }
   s.at += static_cast<Sint64>(done);
   return done / size;
