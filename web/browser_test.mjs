@@ -1619,11 +1619,18 @@ describe("a page that can play does, whatever is missing around it", () => {
 
 // Every buffer the page's audio graph asks SDL for, as the browser's audio processing fills it:
 // a counter on each ScriptProcessorNode the page makes, wrapped round the handler SDL gives it,
-// that keeps the time and peak of each buffer holding something other than silence.
+// that keeps the time and peak of each buffer holding something other than silence; and how many
+// buffers a node asked for once it had been let go (disconnected).
 async function listenToAudio(page) {
   await page.evaluateOnNewDocument(() => {
-    const heard = { processors: 0, buffers: 0, loud: [] };
+    const heard = { processors: 0, buffers: 0, loud: [], late: 0 };
     window.lottoHeard = heard;
+    const letGo = new WeakSet();
+    const disconnect = AudioNode.prototype.disconnect;
+    AudioNode.prototype.disconnect = function (...args) {
+      letGo.add(this);
+      return disconnect.apply(this, args);
+    };
     const make = BaseAudioContext.prototype.createScriptProcessor;
     const handler = Object.getOwnPropertyDescriptor(AudioNode.prototype, "onaudioprocess") ||
                     Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, "onaudioprocess");
@@ -1635,6 +1642,7 @@ async function listenToAudio(page) {
         get() { return handler.get.call(node); },
         set(fill) {
           handler.set.call(node, fill && ((e) => {
+            if (letGo.has(node)) heard.late += 1;
             fill(e);
             heard.buffers += 1;
             let peak = 0;
@@ -1733,6 +1741,39 @@ describe("the page's sound", () => {
       await page.browserContext().close();
     });
   }
+
+  // The browser may still ask a let-go audio node for a buffer or two: were the page's audio
+  // closed at rest and opened again by the next tap, such a late call would reach a device that
+  // is gone, and the app's memory with it (a fault in a later frame, tap or dump). So the page
+  // suspends its one audio at rest and resumes it; and fast taps on a slowed CPU over a few
+  // rests, with the page dumped between them, fault nothing.
+  it("rests its audio by suspending it, and takes bursts of taps between rests", async () => {
+    const page = await openPage(`${origin}/?seed=${kSeed}`, { before: listenToAudio });
+    await waitReady(page);
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 6 });
+    const faults = () => page.lottoConsole.filter((l) => /RuntimeError|RangeError|stopped/.test(l));
+    for (let round = 0; round < 3; ++round) {
+      const targets = await page.evaluate(() => Module.targets());
+      // Any button but the speaker, whose taps would mute the sounds the others make.
+      const box = targets.TimedButton || Object.entries(targets).find(([n]) => n !== "Sound")[1];
+      const start = Date.now();
+      while (Date.now() - start < 700) {
+        page.touchscreen.tap(box[0] + box[2] / 2, box[1] + box[3] / 2).catch(() => {});
+        await page.evaluate(() => { for (let i = 0; i < 5; ++i) JSON.parse(Module.dump()); });
+        await new Promise((r) => setTimeout(r, 3));
+      }
+      await page.waitForFunction(() => Module.SDL2?.audioContext?.state !== "running",
+                                 { timeout: 8000 }).catch(() => {});
+      assert.deepEqual(faults(), [], `round ${round}`);
+      assert.equal(await page.evaluate(() => window.lottoHeard.late), 0,
+                   `round ${round}: buffers asked of a let-go audio node`);
+      assert.equal(await audioState(page), "suspended", `round ${round}: the audio at rest`);
+    }
+    const heard = await page.evaluate(() => window.lottoHeard);
+    assert.equal(heard.processors, 1, "the page's audio nodes");
+    await page.browserContext().close();
+  });
 });
 
 // Every text the page draws, as Module.texts() gives it: at least 12 CSS px, inside its room

@@ -86,8 +86,24 @@ EM_JS(float, page_text_scale, (), {
 
 void show_message(const std::string& text) { page_message(text.c_str()); }
 
-// While the loop is paused: once the last sound has played out, the audio closes (the page's
-// audio processing stops with it), and opens again with the next sound.
+// The page's audio is suspended while the loop is paused, and runs again with the next input,
+// rather than closed and opened again as the window's is: SDL's browser audio hands its device
+// to the handler of the node that feeds the browser, and the browser may still run that handler
+// for a buffer or two already asked for after the node is let go. Once a new device is open,
+// such a late call would feed the freed one and scribble over the app's memory. A device opened
+// once lives as long as the page, so no call can reach a freed one. Started by a tap, a
+// suspended context is allowed to resume without one.
+EM_JS(void, page_audio_rest, (), {
+  var audio = Module.SDL2 && Module.SDL2.audioContext;
+  if (audio && audio.state == "running") audio.suspend().catch(function(){});
+});
+EM_JS(void, page_audio_wake, (), {
+  var audio = Module.SDL2 && Module.SDL2.audioContext;
+  if (audio && audio.state == "suspended") audio.resume().catch(function(){});
+});
+
+// While the loop is paused: once the last sound has played out, the audio rests (the page's
+// audio processing stops with it) until the next input.
 void rest_sound(void*) {
   Session& s = *session;
   if (!s.paused) {
@@ -99,7 +115,7 @@ void rest_sound(void*) {
                           static_cast<int>(std::ceil(sound.seconds_left() * 1000.0)) + 1);
     return;
   }
-  sound.rest();
+  page_audio_rest();
 }
 
 void frame() {
@@ -136,6 +152,7 @@ void wake() {
   Session& s = *session;
   if (s.paused) {
     s.paused = false;
+    page_audio_wake();
     emscripten_resume_main_loop();
   }
 }
