@@ -543,14 +543,18 @@ describe("the page on a phone", () => {
     assert.ok(transferred <= kMaxTransfer, `${transferred} bytes is more than ${kMaxTransfer}`);
     assert.ok(firstTap <= kMaxFirstTap, `${firstTap} ms is more than ${kMaxFirstTap}`);
     // The worker took the first screen's files from the HTTP cache: none came twice, and the
-    // large icons were left to an install.
+    // large icons were left to an install. Beside the first screen's files, the browser asks by
+    // itself for the small icons the page names as its favicon (which of them, and whether before
+    // the worker is ready, is the browser's choice: its tab takes the SVG, and it may want the
+    // 32 px one too); those are left out of the list, each still asked at most once.
     const paths = asked.map((a) => a.split(" ")[1]);
     assert.deepEqual(paths.filter((p, i) => paths.indexOf(p) !== i), [], asked.join(", "));
-    for (const want of ["/", "lotto.js", "lotto.wasm", "lotto.data", "page.js", "page.css"]) {
-      assert.ok(asked.some((a) => a.endsWith(" 200") && plain(a.split(" ")[1]).endsWith(want)),
-                `${want} was not loaded: ${asked.join(", ")}`);
-    }
-    assert.ok(!paths.some((p) => /icon-(192|512|maskable)/.test(p)), asked.join(", "));
+    const favicons = await page.evaluate(() => [...document.querySelectorAll("link[rel=icon]")]
+      .map((l) => new URL(l.href).pathname));
+    assert.deepEqual(paths.filter((p) => !favicons.includes(p)).map(plain).sort(),
+                     ["/", "/lotto.data", "/lotto.js", "/lotto.wasm", "/page.css", "/page.js",
+                      "/sw.js"], asked.join(", "));
+    assert.ok(asked.every((a) => a.endsWith(" 200")), asked.join(", "));
     const cached = await page.evaluate(async () => {
       const cache = await caches.open((await caches.keys())[0]);
       return (await cache.keys()).map((r) => new URL(r.url).pathname);
