@@ -1623,11 +1623,13 @@ describe("a page that can play does, whatever is missing around it", () => {
 
 // Every buffer the page's audio graph asks SDL for, as the browser's audio processing fills it:
 // a counter on each ScriptProcessorNode the page makes, wrapped round the handler SDL gives it,
-// that keeps the time and peak of each buffer holding something other than silence; and how many
-// buffers a node asked for once it had been let go (disconnected).
+// that keeps the time, peak and its context's state of each buffer holding something other
+// than silence; how many buffers a node asked for once it had been let go (disconnected); and
+// the time of each rest of the audio (the page suspends it once the sound has played out on a
+// screen at rest).
 async function listenToAudio(page) {
   await page.evaluateOnNewDocument(() => {
-    const heard = { processors: 0, buffers: 0, loud: [], late: 0 };
+    const heard = { processors: 0, buffers: 0, loud: [], late: 0, rested: [] };
     window.lottoHeard = heard;
     const letGo = new WeakSet();
     const disconnect = AudioNode.prototype.disconnect;
@@ -1635,6 +1637,13 @@ async function listenToAudio(page) {
       letGo.add(this);
       return disconnect.apply(this, args);
     };
+    for (const how of ["suspend", "close"]) {
+      const rest = AudioContext.prototype[how];
+      AudioContext.prototype[how] = function (...args) {
+        heard.rested.push(performance.now());
+        return rest.apply(this, args);
+      };
+    }
     const make = BaseAudioContext.prototype.createScriptProcessor;
     const handler = Object.getOwnPropertyDescriptor(AudioNode.prototype, "onaudioprocess") ||
                     Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, "onaudioprocess");
@@ -1654,7 +1663,9 @@ async function listenToAudio(page) {
             for (let c = 0; c < b.numberOfChannels; ++c) {
               for (const v of b.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
             }
-            if (peak > 1e-4) heard.loud.push({ at: performance.now(), peak });
+            if (peak > 1e-4) {
+              heard.loud.push({ at: performance.now(), peak, state: node.context.state });
+            }
           }));
         },
       });
@@ -1689,7 +1700,10 @@ describe("the page's sound", () => {
       assert.equal(await page.evaluate(() => window.lottoHeard.processors), 0);
       assert.equal(await speaker(), "Sound on", "the speaker does not say the sound is on");
 
-      // The first tap's own press sound makes the context, which runs at once.
+      // The first tap's own press sound makes the context, which runs at once. The press is
+      // short, and once it has played out and the screen is at rest the page suspends its
+      // audio: the state is checked as the press was heard, and the audio may be resting by the
+      // time a loaded machine gets to look, but only after the press.
       const first = await pageNow(page);
       await tap(page, "TimedButton");
       await page.waitForFunction(() => window.lottoHeard.loud.length > 0, { timeout: 5000 })
@@ -1698,7 +1712,15 @@ describe("the page's sound", () => {
       assert.ok(clicked.length > 0, `nothing reached the page's audio after a tap (context ` +
                 `${await audioState(page)}, ${await page.evaluate(() => window.lottoHeard.buffers)} ` +
                 `buffers); console:\n${page.lottoConsole.join("\n")}`);
-      assert.equal(await audioState(page), "running");
+      assert.deepEqual(clicked.filter((b) => b.state !== "running"), [],
+                       "the press was heard through a context not running");
+      const now = await audioState(page);
+      const rested = await page.evaluate(() => window.lottoHeard.rested);
+      const heardLast = clicked[clicked.length - 1].at;
+      assert.ok(now === "running" || (now === "suspended" && rested.length > 0 &&
+                                      rested.every((t) => t >= heardLast)),
+                `the context is ${now} after the press, rested at ${JSON.stringify(rested)}, ` +
+                `the press heard at ${JSON.stringify(clicked.map((b) => b.at))}`);
       await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
       await tap(page, "Game1Button");
       await waitFor(page, "a timed draw", (s) => s.screen === "PlayScreen");
