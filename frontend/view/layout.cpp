@@ -172,14 +172,17 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
   const engine::LiveScreen* screen = engine.screen();
   const bool balls = screen != nullptr && classify_objects(*screen, ads, stage, layout);
   add_overlays(ads, stage, layout);
-  arrange(stage, balls, layout);
-  // The least readable size for this output, which the notes' places heed too.
+  // The least readable size for this output, which the arrangement and the notes' places heed.
   layout.least_text = 0.0f;
   if (stage.output_width > 0 && stage.output_height > 0) {
-    const float scale = std::min(static_cast<float>(stage.output_width) / layout.width,
-                                 static_cast<float>(stage.output_height) / layout.height);
+    const CanvasSize canvas = canvas_for(stage.output_width, stage.output_height);
+    const float scale = std::min(static_cast<float>(stage.output_width) / canvas.width,
+                                 static_cast<float>(stage.output_height) / canvas.height);
     layout.least_text = kMinText * stage.density / scale;
   }
+  arrange(stage, balls, layout);
+  const float grown = stage.text_scale > 1.0f ? std::min(stage.text_scale, kMostTextScale) : 1.0f;
+  reflow_wrapped(layout, grown);
   if (stage.focus) {
     for (Item& item : layout.items) {
       item.focused = pressable(item) && focus_of(item) == *stage.focus;
@@ -191,7 +194,6 @@ void build_layout(const engine::Engine& engine, const adservice::Service& ads, L
   confetti(stage, layout);
   // Every text as much larger as the player asked, and at least that size, however small the
   // screen data drew it or the fold made it.
-  const float grown = stage.text_scale > 1.0f ? std::min(stage.text_scale, kMostTextScale) : 1.0f;
   for (Item& item : layout.items) {
     if (!item.text.empty()) {
       item.text_size = std::max(item.text_size * grown, layout.least_text);

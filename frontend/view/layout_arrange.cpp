@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace view {
@@ -44,6 +45,67 @@ void place_edges(Layout& layout) {
       const float side = banner_h - kShadowDrop;
       item.box = {w - side, h - banner_h, side, side};
     }
+  }
+}
+
+// A label whose text, at the least size, wraps to more lines than its box holds gets a box tall
+// enough for them, and what lies below it and across from it moves down by as much. Only the
+// items of one fold column, where one is given.
+constexpr int kAnyColumn = -2;
+void grow_wrapped(Layout& layout, float least, float text_scale, int column) {
+  const auto in_column = [&](std::size_t i) {
+    return column == kAnyColumn || (i < layout.columns.size() && layout.columns[i] == column);
+  };
+  if (least <= 0.0f) {
+    return;
+  }
+  // Each row's growth: labels side by side whose boxes end at one height push what lies below
+  // them once, by the most any of them needs, across the width they span together. A growth is
+  // kept as {left, bottom, right, more}.
+  std::vector<Box>& grown = layout.obstacles;
+  grown.clear();
+  for (std::size_t i = 0; i < layout.items.size(); ++i) {
+    Item& item = layout.items[i];
+    if (!in_column(i) || item.kind() != Item::Kind::Text || item.text.empty() ||
+        item.box.w <= 0.0f) {
+      continue;
+    }
+    // The painter shrinks a text to its box's width, down to the least size, and wraps it there.
+    const float size = std::max(item.text_size * text_scale, least);
+    if (label_width(item.text, size) <= item.box.w) {
+      continue;
+    }
+    const float lines = std::ceil(label_width(item.text, least) / item.box.w);
+    const float needed = lines * kLineHeight * least;
+    if (lines <= 1.0f || needed <= item.box.h) {
+      continue;
+    }
+    const float bottom = item.box.y + item.box.h;
+    const float more = needed - item.box.h;
+    const float left = item.box.x;
+    const float right = item.box.x + item.box.w;
+    item.box.h = needed;
+    const auto row = std::find_if(grown.begin(), grown.end(),
+                                  [&](const Box& g) { return std::abs(g.y - bottom) < 1.0f; });
+    if (row == grown.end()) {
+      grown.push_back({left, bottom, right, more});
+    } else {
+      *row = {std::min(row->x, left), row->y, std::max(row->w, right), std::max(row->h, more)};
+    }
+  }
+  // What lies below a grown row and across from it moves down; the rest of the screen stays.
+  for (std::size_t i = 0; i < layout.items.size(); ++i) {
+    Item& item = layout.items[i];
+    if (!in_column(i) || at_edge(item)) {
+      continue;
+    }
+    float push = 0.0f;
+    for (const Box& g : grown) {
+      if (item.box.y >= g.y - 0.5f && item.box.x < g.w && item.box.x + item.box.w > g.x) {
+        push += g.h;
+      }
+    }
+    item.box.y += push;
   }
 }
 
@@ -130,7 +192,7 @@ void spread(Layout& layout) {
 // same screen data.
 // A screen with a chart folds the same way: the chart and what lies above it on the left, the
 // rest (a list and its controls) on the right.
-void fold(Layout& layout, bool chart) {
+void fold(Layout& layout, bool chart, float least, float text_scale) {
   const float w = layout.width;
   const float h = layout.height;
   // The controls begin at the first button that starts a draw (one that reflects its
@@ -179,20 +241,41 @@ void fold(Layout& layout, bool chart) {
     Box bounds{};
     bool any = false;
     bool buttons = false;
-    for (std::size_t i = 0; i < layout.items.size(); ++i) {
-      const Item& item = layout.items[i];
-      if (columns[i] != column) {
-        continue;
+    // A label that wraps at the least size grows before the column is scaled, so that the column
+    // is fitted with its room; a smaller scale makes the least size larger in the screen data's
+    // units, so the growth is worked out again at the scale it leads to.
+    float scale = 1.0f;
+    for (int pass = 0; pass < 4; ++pass) {
+      if (least > 0.0f && pass > 0) {
+        grow_wrapped(layout, least / scale, text_scale, column);
       }
-      buttons = buttons || item.kind() == Item::Kind::Button;
-      const float b = bottom_of(item);
+      any = false;
+      buttons = false;
+      for (std::size_t i = 0; i < layout.items.size(); ++i) {
+        const Item& item = layout.items[i];
+        if (columns[i] != column) {
+          continue;
+        }
+        buttons = buttons || item.kind() == Item::Kind::Button;
+        const float b = bottom_of(item);
+        if (!any) {
+          bounds = {item.box.x, item.box.y, item.box.x + item.box.w, b};
+          any = true;
+        } else {
+          bounds = {std::min(bounds.x, item.box.x), std::min(bounds.y, item.box.y),
+                    std::max(bounds.w, item.box.x + item.box.w), std::max(bounds.h, b)};
+        }
+      }
       if (!any) {
-        bounds = {item.box.x, item.box.y, item.box.x + item.box.w, b};
-        any = true;
-      } else {
-        bounds = {std::min(bounds.x, item.box.x), std::min(bounds.y, item.box.y),
-                  std::max(bounds.w, item.box.x + item.box.w), std::max(bounds.h, b)};
+        break;
       }
+      const float top0 = column == 0 ? kTopBand : chart ? kTopBand + kButtonSpacing : kMargin;
+      const float bottom0 =
+          h - banner_room - (buttons ? kButtonSpacing + kShadowDrop : kMargin * 0.5f);
+      // A little under the scale found, so the last pass leaves room to spare.
+      scale = std::min({1.0f, (w * 0.5f - kMargin * 0.4f) / std::max(bounds.w - bounds.x, 1.0f),
+                        (bottom0 - top0) / std::max(bounds.h - bounds.y, 1.0f)}) *
+              (pass == 2 ? 0.97f : 1.0f);
     }
     if (!any) {
       continue;
@@ -204,8 +287,8 @@ void fold(Layout& layout, bool chart) {
         h - banner_room - (buttons ? kButtonSpacing + kShadowDrop : kMargin * 0.5f);
     const float content_w = bounds.w - bounds.x;
     const float content_h = bounds.h - bounds.y;
-    const float scale = std::min({1.0f, (w * 0.5f - kMargin * 0.4f) / std::max(content_w, 1.0f),
-                                  (bottom - top) / std::max(content_h, 1.0f)});
+    scale = std::min({1.0f, (w * 0.5f - kMargin * 0.4f) / std::max(content_w, 1.0f),
+                      (bottom - top) / std::max(content_h, 1.0f)});
     // Centred in its column as the portrait canvas centres it, and in the room below the top.
     const float column_centre = column == 0 ? w * 0.25f : w * 0.75f;
     const float to_x = column_centre - (engine::kCanvasWidth * 0.5f - bounds.x) * scale;
@@ -368,8 +451,11 @@ struct SlipParts {
   float cell_h = 0.0f;  // with its shadow
   float gap = 0.0f;     // between cells, as the screen data drew them
   int cells = 0;
-  // The controls' two columns: each as wide as its widest button.
+  // The controls' columns, two to a row (or three, where wrapped captions have widened the left
+  // part): each as wide as its widest button.
   std::array<float, 2> control_w{};
+  std::array<float, 3> control_w3{};
+  int per_row = 2;
   float control_h = 0.0f;  // the tallest, with its shadow
   int controls = 0;
   float texts_h = 0.0f;
@@ -397,6 +483,8 @@ SlipParts slip_parts(const Layout& layout) {
     } else if (item.kind() == Item::Kind::Button) {
       float& col = parts.control_w[static_cast<std::size_t>(parts.controls % 2)];
       col = std::max(col, item.box.w);
+      float& col3 = parts.control_w3[static_cast<std::size_t>(parts.controls % 3)];
+      col3 = std::max(col3, item.box.w);
       parts.control_h = std::max(parts.control_h, item.box.h + kShadowDrop);
       ++parts.controls;
     } else {
@@ -459,11 +547,18 @@ void place_slip(Layout& layout, const SlipParts& parts, const SlipGrid& grid, fl
       ++cell;
       move(item, item.box.x, item.box.y, x, y, grid.scale);
     } else if (item.kind() == Item::Kind::Button) {
-      const int col = control % 2;
-      const float col_x = kMargin + (col == 0 ? 0.0f : parts.control_w[0] + kButtonSpacing);
-      const float x = col_x + (parts.control_w[static_cast<std::size_t>(col)] - item.box.w) * 0.5f;
-      item.box.x = x;
-      item.box.y = control_y + static_cast<float>(control / 2) * (parts.control_h + kButtonSpacing);
+      const int col = control % parts.per_row;
+      const auto width = [&](int c) {
+        const auto k = static_cast<std::size_t>(c);
+        return parts.per_row == 2 ? parts.control_w[k] : parts.control_w3[k];
+      };
+      float col_x = kMargin;
+      for (int c = 0; c < col; ++c) {
+        col_x += width(c) + kButtonSpacing;
+      }
+      item.box.x = col_x + (width(col) - item.box.w) * 0.5f;
+      item.box.y = control_y +
+                   static_cast<float>(control / parts.per_row) * (parts.control_h + kButtonSpacing);
       ++control;
     } else {
       // A caption may use the margins either side of the left part: its text stays readable
@@ -481,21 +576,51 @@ void place_slip(Layout& layout, const SlipParts& parts, const SlipGrid& grid, fl
 void slip(Layout& layout) {
   const float w = layout.width;
   const float h = layout.height;
-  const SlipParts parts = slip_parts(layout);
+  SlipParts parts = slip_parts(layout);
   if (parts.cells == 0) {
     return;
   }
-  const int control_rows = (parts.controls + 1) / 2;
-  const float controls_h = static_cast<float>(control_rows) * (parts.control_h + kButtonSpacing);
-  const float left_w = std::max(parts.control_w[0] + kButtonSpacing + parts.control_w[1],
-                                (w - 3.0f * kMargin) * 0.3f);
+  float left_w = std::max(parts.control_w[0] + kButtonSpacing + parts.control_w[1],
+                          (w - 3.0f * kMargin) * 0.3f);
   // The grid's room beside the left part.
   const float room_x = kMargin * 2.0f + left_w;
   const float room_w = w - room_x - kMargin;
   // The whole height: the corner control over the grid's part has joined the slip's controls.
   const float room_top = kMargin;
   const float room_h = h - room_top - kMargin;
-  const SlipGrid grid = slip_grid(parts, {room_x, room_top, room_w, room_h});
+  SlipGrid grid = slip_grid(parts, {room_x, room_top, room_w, room_h});
+  // Captions that would wrap take the width the grid leaves over, and each is as tall as the
+  // lines it still wraps to there.
+  const float grid_w = static_cast<float>(grid.columns) * grid.pitch_x - parts.gap * grid.scale;
+  const float caption_w = left_w + kMargin * 1.5f;
+  bool wraps = false;
+  for (const Item& item : layout.items) {
+    wraps = wraps || (in_slip(item) && item.kind() == Item::Kind::Text &&
+                      label_width(item.text, layout.least_text) > caption_w);
+  }
+  if (wraps && layout.least_text > 0.0f) {
+    left_w += std::max(0.0f, room_w - grid_w);
+    const float x = kMargin * 2.0f + left_w;
+    grid = slip_grid(parts, {x, room_top, w - x - kMargin, room_h});
+    parts.texts_h = 0.0f;
+    for (Item& item : layout.items) {
+      if (in_slip(item) && item.kind() == Item::Kind::Text && !is_cell(item)) {
+        const float lines =
+            std::ceil(label_width(item.text, layout.least_text) / (left_w + kMargin * 1.5f));
+        item.box.h = std::max(item.box.h, lines * kLineHeight * layout.least_text);
+      }
+      if (in_slip(item) && item.kind() != Item::Kind::Button) {
+        parts.texts_h += item.box.h;
+      }
+    }
+    const float three =
+        parts.control_w3[0] + parts.control_w3[1] + parts.control_w3[2] + 2.0f * kButtonSpacing;
+    if (three <= left_w) {
+      parts.per_row = 3;
+    }
+  }
+  const int control_rows = (parts.controls + parts.per_row - 1) / parts.per_row;
+  const float controls_h = static_cast<float>(control_rows) * (parts.control_h + kButtonSpacing);
   // The left part: the captions in their order, then the controls, centred in the height.
   const float left_h = parts.texts_h + controls_h;
   const float text_y = std::max(kTopBand, (h - left_h) * 0.5f);
@@ -529,6 +654,8 @@ void grow_targets(Layout& layout, float least) {
 }  // namespace
 
 void arrange(const Stage& stage, bool balls, Layout& layout) {
+  const float text_scale =
+      stage.text_scale > 1.0f ? std::min(stage.text_scale, kMostTextScale) : 1.0f;
   const CanvasSize canvas = canvas_for(stage.output_width, stage.output_height);
   layout.width = canvas.width;
   layout.height = canvas.height;
@@ -536,10 +663,10 @@ void arrange(const Stage& stage, bool balls, Layout& layout) {
     if (std::any_of(layout.items.begin(), layout.items.end(), is_cell)) {
       slip(layout);
     } else if (balls) {
-      fold(layout, false);
+      fold(layout, false, layout.least_text, text_scale);
     } else if (std::any_of(layout.items.begin(), layout.items.end(),
                            [](const Item& item) { return item.kind() == Item::Kind::Bar; })) {
-      fold(layout, true);
+      fold(layout, true, layout.least_text, text_scale);
     } else {
       spread_rows(layout);
     }
@@ -555,4 +682,7 @@ void arrange(const Stage& stage, bool balls, Layout& layout) {
   }
 }
 
+void reflow_wrapped(Layout& layout, float text_scale) {
+  grow_wrapped(layout, layout.least_text, text_scale, kAnyColumn);
+}
 }  // namespace view

@@ -9,20 +9,6 @@ namespace view {
 
 namespace {
 
-// A line's height, as a share of its text's size.
-constexpr float kLineHeight = 1.2f;
-
-// The width a text takes at a size: a generous width for each character, as no font is
-// measured here (the painter wraps a line that is wider after all).
-float estimated_width(std::string_view text, float size) {
-  std::size_t characters = 0;
-  for (const char c : text) {
-    characters += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1u : 0u;
-  }
-  constexpr float kWidthPerSize = 0.62f;  // of a character at a size, a little over the average
-  return static_cast<float>(characters) * kWidthPerSize * size;
-}
-
 // What a revealed draw's check may take the place of: a draw's spent button, which has nothing
 // more to do once every number is shown. A finished walk's board stays: the player reads the
 // walk's path on it after the last digit.

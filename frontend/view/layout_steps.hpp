@@ -23,9 +23,57 @@ void add_overlays(const adservice::Service& ads, const Stage& stage, Layout& lay
 // and every pressable thing grown to a fingertip.
 void arrange(const Stage& stage, bool balls, Layout& layout);
 
+// Reflow: a label whose text, at the least readable size, wraps to more lines than its box
+// holds gets a box tall enough for them, and what lies below it in its column moves down.
+void reflow_wrapped(Layout& layout, float text_scale);
+
 // Notes: the lines of the open game's draw under its lowest row of buttons, and a revealed
 // draw's check where it covers nothing the player still needs.
 void add_notes(const Stage& stage, Layout& layout);
+
+// A line's height, as a share of its text's size.
+inline constexpr float kLineHeight = 1.2f;
+
+// The width a text takes at a size: a generous width for each character, as no font is
+// measured here (the painter wraps a line that is wider after all).
+inline float estimated_width(std::string_view text, float size) {
+  std::size_t characters = 0;
+  for (const char c : text) {
+    characters += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1u : 0u;
+  }
+  constexpr float kWidthPerSize = 0.62f;  // of a character at a size, a little over the average
+  return static_cast<float>(characters) * kWidthPerSize * size;
+}
+
+// The width a label's text takes at a size, closer than estimated_width where that matters: a
+// caption that fits its box as drawn is not to be taken for one that wraps. Characters go by
+// the width class of a sans-serif face; a letter beyond ASCII counts as a wide lowercase one.
+inline float label_width(std::string_view text, float size) {
+  float ems = 0.0f;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c & 0xC0u) == 0x80u) {
+      continue;  // a continuation byte: its character is counted at its lead byte
+    }
+    const std::string_view narrow = " .,:;'!|ijl";
+    const std::string_view thin = "frt-()[]/I";
+    const std::string_view wide = "mwMW~%@";
+    if (c >= 0x80u) {
+      ems += 0.62f;
+    } else if (narrow.find(ch) != std::string_view::npos) {
+      ems += 0.3f;
+    } else if (thin.find(ch) != std::string_view::npos) {
+      ems += 0.42f;
+    } else if (wide.find(ch) != std::string_view::npos) {
+      ems += 0.86f;
+    } else if (c >= 'A' && c <= 'Z') {
+      ems += 0.72f;
+    } else {
+      ems += 0.62f;
+    }
+  }
+  return ems * size;
+}
 
 // What the steps share; inline, as the search for free room asks them of every item again for
 // every place it tries.
