@@ -75,7 +75,7 @@ void grow_wrapped(Layout& layout, float least, float text_scale, int column) {
     if (label_width(item.text, size) <= item.box.w) {
       continue;
     }
-    const float lines = std::ceil(label_width(item.text, least) / item.box.w);
+    const float lines = label_lines(item.text, least, item.box.w);
     const float needed = lines * kLineHeight * least;
     if (lines <= 1.0f || needed <= item.box.h) {
       continue;
@@ -605,8 +605,7 @@ void slip(Layout& layout) {
     parts.texts_h = 0.0f;
     for (Item& item : layout.items) {
       if (in_slip(item) && item.kind() == Item::Kind::Text && !is_cell(item)) {
-        const float lines =
-            std::ceil(label_width(item.text, layout.least_text) / (left_w + kMargin * 1.5f));
+        const float lines = label_lines(item.text, layout.least_text, left_w + kMargin * 1.5f);
         item.box.h = std::max(item.box.h, lines * kLineHeight * layout.least_text);
       }
       if (in_slip(item) && item.kind() != Item::Kind::Button) {

@@ -75,6 +75,29 @@ inline float label_width(std::string_view text, float size) {
   return ems * size;
 }
 
+// The lines a label's text wraps to across `width` at a size, broken at its spaces as the
+// painter breaks it: a word that is wider than the width by itself takes a line of its own.
+inline float label_lines(std::string_view text, float size, float width) {
+  const float space = label_width(" ", size);
+  float lines = 1.0f;
+  float line = 0.0f;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) {
+      const float word = label_width(text.substr(at, end - at), size);
+      if (line > 0.0f && line + space + word > width) {
+        lines += 1.0f;
+        line = word;
+      } else {
+        line += (line > 0.0f ? space : 0.0f) + word;
+      }
+    }
+    at = end + 1;
+  }
+  return lines;
+}
+
 // What the steps share; inline, as the search for free room asks them of every item again for
 // every place it tries.
 inline Box disc_box(Point center, float radius) {
