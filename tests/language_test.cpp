@@ -133,6 +133,61 @@ TEST(Pseudo, EveryScreenShowsOnlyCataloguedTextThatFitsAtPhoneSizes) {
   }
 }
 
+// A caption that wraps at the least size on the ticket's slip gets a box as tall as its lines,
+// and what lies below it moves down: each text's lines, leading aside, stay in its box and over
+// no other text, in every language and at every phone size, upright and turned.
+TEST(Pseudo, TheTicketsWrappedCaptionsGrowTheirBoxesAndCoverNothing) {
+  struct Restore {
+    ~Restore() { view::use_language("en"); }
+  } const restore;
+  // The face's ascent and descent stand a little past a box drawn as tall as its text.
+  const auto inked = [](const window::Window::ShownText& t) {
+    const float lead = 0.25f * t.size;
+    return view::Box{t.drawn.x, t.drawn.y + lead, t.drawn.w,
+                     std::max(0.0f, t.drawn.h - 2.0f * lead)};
+  };
+  const auto apart = [](const view::Box& a, const view::Box& b) {
+    return a.x + 0.5f >= b.x + b.w || b.x + 0.5f >= a.x + a.w || a.y + 0.5f >= b.y + b.h ||
+           b.y + 0.5f >= a.y + a.h;
+  };
+  const std::pair<int, int> sizes[] = {{360, 640}, {390, 844}, {412, 915}, {844, 390}};
+  for (const std::string_view language :
+       {view::kPseudoLanguage, std::string_view("vi"), std::string_view("en")}) {
+    view::use_language(language);
+    for (const auto& [width, height] : sizes) {
+      const std::string at = " at " + std::to_string(width) + "x" + std::to_string(height) +
+                             " in " + std::string(language);
+      const auto app = make_app(seeded(11));
+      view::WindowOptions options;
+      options.width = width;
+      options.height = height;
+      options.mute = true;
+      std::ostringstream err;
+      auto window = window::Window::open(*app, options, err, "test");
+      ASSERT_TRUE(window) << err.str();
+      engine::Engine& engine = app->engine();
+      ASSERT_TRUE(engine.open("PlayScreenOZlotto"));
+      ASSERT_EQ(engine.press("TicketButton"), engine::Engine::Route::Called);
+      for (int i = 0; i < 2; ++i) {
+        ASSERT_FALSE(window->step());
+      }
+      engine.press("QuickButton");
+      ASSERT_FALSE(window->step());
+      const auto texts = window->texts();
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto& t = texts[i];
+        const view::Box ink = inked(t);
+        EXPECT_TRUE(ink.y >= t.room.y - 0.5f && ink.y + ink.h <= t.room.y + t.room.h + 0.5f)
+            << t.name << " \"" << t.text << "\"" << at << " runs out of its box";
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+          EXPECT_TRUE(apart(ink, inked(texts[j])))
+              << t.name << " \"" << t.text << "\" covers " << texts[j].name << at;
+        }
+      }
+    }
+  }
+}
+
 // The code points of UTF-8 text (a malformed byte stands for itself, and is then missing).
 std::vector<std::uint32_t> code_points(std::string_view text) {
   std::vector<std::uint32_t> out;
