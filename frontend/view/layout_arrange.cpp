@@ -84,7 +84,6 @@ void grow_wrapped(Layout& layout, float least, float text_scale, int column) {
     const float more = needed - item.box.h;
     const float left = item.box.x;
     const float right = item.box.x + item.box.w;
-    item.box.h = needed;
     const auto row = std::find_if(grown.begin(), grown.end(),
                                   [&](const Box& g) { return std::abs(g.y - bottom) < 1.0f; });
     if (row == grown.end()) {
@@ -94,18 +93,47 @@ void grow_wrapped(Layout& layout, float least, float text_scale, int column) {
     }
   }
   // What lies below a grown row and across from it moves down; the rest of the screen stays.
-  for (std::size_t i = 0; i < layout.items.size(); ++i) {
-    Item& item = layout.items[i];
-    if (!in_column(i) || at_edge(item)) {
-      continue;
-    }
+  // On the canvas as arranged, a push that would take something off its bottom is not made:
+  // the labels keep their boxes rather than a control leaving the screen.
+  const auto push_of = [&](const Item& item) {
     float push = 0.0f;
     for (const Box& g : grown) {
       if (item.box.y >= g.y - 0.5f && item.box.x < g.w && item.box.x + item.box.w > g.x) {
         push += g.h;
       }
     }
-    item.box.y += push;
+    return push;
+  };
+  if (column == kAnyColumn) {
+    for (std::size_t i = 0; i < layout.items.size(); ++i) {
+      const Item& item = layout.items[i];
+      if (!at_edge(item) && push_of(item) > 0.0f &&
+          bottom_of(item) + push_of(item) > layout.height) {
+        return;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < layout.items.size(); ++i) {
+    Item& item = layout.items[i];
+    if (!in_column(i)) {
+      continue;
+    }
+    if (item.kind() == Item::Kind::Text && !item.text.empty()) {
+      // The grown labels themselves: as tall as their lines.
+      for (const Box& g : grown) {
+        if (std::abs(item.box.y + item.box.h - g.y) < 1.0f && item.box.x < g.w &&
+            item.box.x + item.box.w > g.x) {
+          const float size = std::max(item.text_size * text_scale, least);
+          if (label_width(item.text, size) > item.box.w) {
+            item.box.h = std::max(item.box.h,
+                                  label_lines(item.text, least, item.box.w) * kLineHeight * least);
+          }
+        }
+      }
+    }
+    if (!at_edge(item)) {
+      item.box.y += push_of(item);
+    }
   }
 }
 
@@ -598,28 +626,43 @@ void slip(Layout& layout) {
     wraps = wraps || (in_slip(item) && item.kind() == Item::Kind::Text &&
                       label_width(item.text, layout.least_text) > caption_w);
   }
+  const auto controls_height = [&](int per_row) {
+    const int rows = (parts.controls + per_row - 1) / per_row;
+    return static_cast<float>(rows) * (parts.control_h + kButtonSpacing);
+  };
   if (wraps && layout.least_text > 0.0f) {
-    left_w += std::max(0.0f, room_w - grid_w);
-    const float x = kMargin * 2.0f + left_w;
-    grid = slip_grid(parts, {x, room_top, w - x - kMargin, room_h});
-    parts.texts_h = 0.0f;
-    for (Item& item : layout.items) {
-      if (in_slip(item) && item.kind() == Item::Kind::Text && !is_cell(item)) {
-        const float lines = label_lines(item.text, layout.least_text, left_w + kMargin * 1.5f);
-        item.box.h = std::max(item.box.h, lines * kLineHeight * layout.least_text);
-      }
+    const float wide = left_w + std::max(0.0f, room_w - grid_w);
+    const auto grown = [&](const Item& item) {
+      return std::max(item.box.h, label_lines(item.text, layout.least_text, wide + kMargin * 1.5f) *
+                                      kLineHeight * layout.least_text);
+    };
+    float texts_h = 0.0f;
+    for (const Item& item : layout.items) {
       if (in_slip(item) && item.kind() != Item::Kind::Button) {
-        parts.texts_h += item.box.h;
+        texts_h += item.kind() == Item::Kind::Text ? grown(item) : item.box.h;
       }
     }
     const float three =
         parts.control_w3[0] + parts.control_w3[1] + parts.control_w3[2] + 2.0f * kButtonSpacing;
-    if (three <= left_w) {
-      parts.per_row = 3;
+    const int per_row = three <= wide ? 3 : 2;
+    // Only where the captions' lines and the controls below them fit the height; else the
+    // slip stays as drawn.
+    if (std::max(kTopBand, (h - texts_h - controls_height(per_row)) * 0.5f) + texts_h +
+            controls_height(per_row) <=
+        h - kMargin) {
+      left_w = wide;
+      parts.per_row = per_row;
+      parts.texts_h = texts_h;
+      const float x = kMargin * 2.0f + left_w;
+      grid = slip_grid(parts, {x, room_top, w - x - kMargin, room_h});
+      for (Item& item : layout.items) {
+        if (in_slip(item) && item.kind() == Item::Kind::Text) {
+          item.box.h = grown(item);
+        }
+      }
     }
   }
-  const int control_rows = (parts.controls + parts.per_row - 1) / parts.per_row;
-  const float controls_h = static_cast<float>(control_rows) * (parts.control_h + kButtonSpacing);
+  const float controls_h = controls_height(parts.per_row);
   // The left part: the captions in their order, then the controls, centred in the height.
   const float left_h = parts.texts_h + controls_h;
   const float text_y = std::max(kTopBand, (h - left_h) * 0.5f);
