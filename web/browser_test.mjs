@@ -260,7 +260,12 @@ async function tap(page, name) {
   const box = targets[name];
   assert.ok(box, `no ${name} to tap on ${(await dump(page)).screen}: ${Object.keys(targets)}`);
   const frame = (await dump(page)).frame;
-  await page.touchscreen.tap(box[0] + box[2] / 2, box[1] + box[3] / 2);
+  // The targets are the canvas's; a bar of the page's above it moves it down.
+  const [left, top] = await page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return [r.left, r.top];
+  });
+  await page.touchscreen.tap(left + box[0] + box[2] / 2, top + box[1] + box[3] / 2);
   await page.waitForFunction((f) => JSON.parse(Module.dump()).frame > f + 1, {}, frame);
 }
 
@@ -507,6 +512,66 @@ async function closesVerdict() {
       await page.browserContext().close();
     }
   }
+}
+
+// Every target on the page, in its CSS pixels: the game's (from the canvas's corner) and the
+// page's own bars' buttons that are shown, each [name, x, y, w, h].
+const pageTargets = (page) => page.evaluate(() => {
+  const c = document.getElementById("canvas").getBoundingClientRect();
+  const out = Object.entries(Module.targets()).map(([name, [x, y, w, h]]) =>
+    [name, c.left + x, c.top + y, w, h]);
+  for (const b of document.querySelectorAll("#verdict-close, #notice-close, #update")) {
+    const r = b.getBoundingClientRect();
+    if (r.width > 0 && r.height > 0) out.push([`#${b.id}`, r.x, r.y, r.width, r.height]);
+  }
+  return out;
+});
+
+// With the page's bars shown, alone and two at once, over a play screen with its banner: every
+// target a fingertip wide, and none within 8 px of another, a bar's or the game's.
+async function barsLeaveTargetsClear(viewport, bars, screenshot) {
+  const where = `${bars.join(" and ")} at ${viewport.width}x${viewport.height}`;
+  const query = bars.includes("notice") ? "seed=4294967296" : `seed=${kSeed}`;
+  const page = await openPage(`${origin}/?${query}${bars.includes("verdict") ? "&verify=x" : ""}`,
+                              { viewport });
+  await waitReady(page);
+  if (bars.includes("update")) {
+    await page.evaluate(() => { document.getElementById("update").hidden = false; });
+  }
+  await tap(page, "TimedButton");
+  await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+  await tap(page, "Game2Button");
+  await waitFor(page, "a timed draw", (s) => s.screen === "PlayScreenOZlotto");
+  await page.waitForFunction(() => "BannerCloseButton" in Module.targets(), { timeout: 15000 })
+    .catch(async () => assert.fail(`${where}: no banner: ${Object.keys(await page.evaluate(
+      () => Module.targets()))}`));
+  await new Promise((r) => setTimeout(r, 300));
+  const targets = await pageTargets(page);
+  for (const bar of bars) {
+    const id = bar === "update" ? "#update" : `#${bar}-close`;
+    assert.ok(targets.some(([name]) => name === id), `${where}: no ${id} in ${targets}`);
+  }
+  for (const [name, , , w, h] of targets) {
+    assert.ok(w >= 44 - 0.01 && h >= 44 - 0.01, `${where}: ${name} is ${w}x${h}`);
+  }
+  // A bar's target keeps 8 px from every other; two of the game's own, laid out in what the bars
+  // leave, at least do not overlap (the game's spacing in a squat canvas is the layout's own).
+  for (const [i, [a, ax, ay, aw, ah]] of targets.entries()) {
+    for (const [b, bx, by, bw, bh] of targets.slice(i + 1)) {
+      const gap = a.startsWith("#") || b.startsWith("#") ? 8 : 0;
+      const apart = ax + aw + gap <= bx + 0.5 || bx + bw + gap <= ax + 0.5 ||
+                    ay + ah + gap <= by + 0.5 || by + bh + gap <= ay + 0.5;
+      assert.ok(apart, `${where}: ${a} [${ax},${ay},${aw},${ah}] and ${b} [${bx},${by},${bw},${bh}]`);
+    }
+  }
+  // The game's targets stay inside its canvas, and the canvas inside the page.
+  const c = await page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return [r.top, r.bottom, innerHeight];
+  });
+  assert.ok(c[0] >= 0 && c[1] <= c[2] + 0.5, `${where}: the canvas runs from ${c[0]} to ${c[1]}`);
+  if (screenshot) await shot(page, screenshot);
+  await page.browserContext().close();
 }
 
 describe("the page on a phone", () => {
@@ -1142,6 +1207,22 @@ describe("the page on a phone", () => {
   it("fills a slip of the whole range and marks its numbers at the reveal", async () => {
     for (const [width, height] of [[360, 640], [390, 844], [412, 915], [844, 390]]) {
       await slipAndReveal(width, height);
+    }
+  });
+
+  it("keeps every target clear of the page's bars, one or two at once, with a banner",
+     async () => {
+    const sizes = [{ ...small, width: 360, height: 640, deviceScaleFactor: 3 }, phone,
+                   { ...phone, width: 412, height: 915 }, turned];
+    const shown = [["verdict"], ["notice"], ["update"], ["notice", "verdict"],
+                   ["verdict", "update"], ["notice", "update"]];
+    for (const viewport of sizes) {
+      for (const bars of shown) {
+        const name = bars.length === 2 && viewport.deviceScaleFactor === 3 &&
+                     (viewport === phone || viewport === turned)
+          ? `bars-${bars.join("-")}-${viewport.width}x${viewport.height}.png` : null;
+        await barsLeaveTargetsClear(viewport, bars, name);
+      }
     }
   });
 

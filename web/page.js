@@ -493,6 +493,17 @@ function followCanvas() {
   }
 }
 window.addEventListener("resize", () => setTimeout(followCanvas, 50));
+// A bar of the page's shown or closed changes the canvas's room but not the viewport's: the
+// game is told as it is when the phone turns, and lays itself out in what is left.
+if (window.ResizeObserver) {
+  let last = null;
+  new ResizeObserver(() => {
+    const box = canvas.getBoundingClientRect();
+    const now = `${box.top} ${box.width} ${box.height}`;
+    if (last !== null && now !== last) window.dispatchEvent(new Event("resize"));
+    last = now;
+  }).observe(canvas);
+}
 
 // ---- offline play: the service worker (sw.js) ----
 
