@@ -538,13 +538,21 @@ async function barsLeaveTargetsClear(viewport, bars, screenshot) {
   if (bars.includes("update")) {
     await page.evaluate(() => { document.getElementById("update").hidden = false; });
   }
-  await tap(page, "TimedButton");
-  await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
-  await tap(page, "Game2Button");
-  await waitFor(page, "a timed draw", (s) => s.screen === "PlayScreenOZlotto");
-  await page.waitForFunction(() => "BannerCloseButton" in Module.targets(), { timeout: 15000 })
-    .catch(async () => assert.fail(`${where}: no banner: ${Object.keys(await page.evaluate(
-      () => Module.targets()))}`));
+  // A page that draws fresh numbers (the notice's) may find no banner to fill: it goes home and
+  // comes back until one is.
+  for (let tries = 1; ; ++tries) {
+    await tap(page, "TimedButton");
+    await waitFor(page, "the timed-draw menu", (s) => s.screen === "Menu");
+    await tap(page, "Game2Button");
+    await waitFor(page, "a timed draw", (s) => s.screen === "PlayScreenOZlotto");
+    const banner = await page.waitForFunction(() => "BannerCloseButton" in Module.targets(),
+                                              { timeout: 8000 }).then(() => true, () => false);
+    if (banner) break;
+    assert.ok(tries < 5, `${where}: no banner: ${Object.keys(await page.evaluate(
+      () => Module.targets()))}`);
+    await tap(page, "HomeButton");
+    await waitFor(page, "home", (s) => s.screen === "Home");
+  }
   await new Promise((r) => setTimeout(r, 300));
   const targets = await pageTargets(page);
   for (const bar of bars) {
