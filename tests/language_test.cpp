@@ -85,7 +85,10 @@ TEST(Pseudo, EveryScreenShowsOnlyCataloguedTextThatFitsAtPhoneSizes) {
     ~Restore() { view::use_language("en"); }
   } const restore;
   const std::pair<int, int> sizes[] = {{360, 640}, {390, 844}, {412, 915}, {844, 390}};
-  for (const auto& [width, height] : sizes) {
+  for (const auto& size : sizes) {
+    // Named copies, not a structured binding: the lambdas below capture them.
+    const int width = size.first;
+    const int height = size.second;
     const std::string at = " at " + std::to_string(width) + "x" + std::to_string(height);
     const auto app = make_app(seeded(11));
     view::WindowOptions options;
