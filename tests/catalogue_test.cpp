@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "environment.hpp"
 #include "frontend/view/catalogue.hpp"
 #include "frontend/view/words.hpp"
 
@@ -159,28 +160,6 @@ TEST(Language, ScreenTextsAndStoredSentencesShowInVietnamese) {
     EXPECT_EQ(view::shown_text(c.stored), c.shown) << c.stored;
   }
 }
-
-// The zone a test asks for, the process's own again after it.
-struct InZone {
-  explicit InZone(const char* zone) {
-    if (const char* was = std::getenv("TZ")) {
-      before = was;
-    }
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~InZone() {
-    if (before) {
-      setenv("TZ", before->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  InZone(const InZone&) = delete;
-  InZone& operator=(const InZone&) = delete;
-  std::optional<std::string> before;
-};
 
 // A history line keeps its time in UTC; it shows in the player's zone, in the language's order.
 TEST(Language, AHistoryLineShowsItsTimeInLocalTimeAndTheLanguagesOrder) {

@@ -5,6 +5,7 @@
 // reaches every test after it.
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,4 +35,17 @@ class ScopedEnv {
  private:
   std::string name_;
   std::optional<std::string> was_;
+};
+
+// The time zone a test asks for, the process's own again after it. The C library's idea of the
+// zone is read again (tzset) as TZ is set and once it is put back.
+class InZone {
+ public:
+  explicit InZone(const char* zone) : tz_("TZ", std::string(zone)) { tzset(); }
+
+ private:
+  struct Reread {
+    ~Reread() { tzset(); }
+  } reread_;  // destroyed last, after TZ is put back
+  ScopedEnv tz_;
 };

@@ -25,6 +25,7 @@
 #include "frontend/view/options.hpp"
 #include "scratch_path.hpp"
 #include "test_app.hpp"
+#include "windowed.hpp"
 
 namespace {
 
@@ -90,19 +91,11 @@ TEST(Pseudo, EveryScreenShowsOnlyCataloguedTextThatFitsAtPhoneSizes) {
     const int width = size.first;
     const int height = size.second;
     const std::string at = " at " + std::to_string(width) + "x" + std::to_string(height);
-    const auto app = make_app(seeded(11));
-    view::WindowOptions options;
-    options.width = width;
-    options.height = height;
-    options.mute = true;
-    std::ostringstream err;
-    auto window = window::Window::open(*app, options, err, "test");
-    ASSERT_TRUE(window) << err.str();
-    const auto frames = [&](int n) {
-      for (int i = 0; i < n; ++i) {
-        ASSERT_FALSE(window->step());
-      }
-    };
+    lotto_test::Windowed shown(seeded(11), width, height, /*mute=*/true);
+    ASSERT_TRUE(shown.window);
+    const auto& app = shown.app;
+    const auto& window = shown.window;
+    const auto frames = [&](int n) { shown.frames(n); };
     float smallest = 1e9f;
     const auto look = [&](const std::string& where) {
       smallest = std::min(smallest, check(*window, width, height, where + at));
@@ -160,23 +153,15 @@ TEST(Pseudo, TheTicketsWrappedCaptionsGrowTheirBoxesAndCoverNothing) {
     for (const auto& [width, height] : sizes) {
       const std::string at = " at " + std::to_string(width) + "x" + std::to_string(height) +
                              " in " + std::string(language);
-      const auto app = make_app(seeded(11));
-      view::WindowOptions options;
-      options.width = width;
-      options.height = height;
-      options.mute = true;
-      std::ostringstream err;
-      auto window = window::Window::open(*app, options, err, "test");
-      ASSERT_TRUE(window) << err.str();
-      engine::Engine& engine = app->engine();
+      lotto_test::Windowed shown(seeded(11), width, height, /*mute=*/true);
+      ASSERT_TRUE(shown.window);
+      engine::Engine& engine = shown.app->engine();
       ASSERT_TRUE(engine.open("PlayScreenOZlotto"));
       ASSERT_EQ(engine.press("TicketButton"), engine::Engine::Route::Called);
-      for (int i = 0; i < 2; ++i) {
-        ASSERT_FALSE(window->step());
-      }
+      shown.frames(2);
       engine.press("QuickButton");
-      ASSERT_FALSE(window->step());
-      const auto texts = window->texts();
+      shown.frames(1);
+      const auto texts = shown.window->texts();
       for (std::size_t i = 0; i < texts.size(); ++i) {
         const auto& t = texts[i];
         const view::Box ink = inked(t);

@@ -19,6 +19,7 @@
 
 #include "app/app.hpp"
 #include "app/history.hpp"
+#include "environment.hpp"
 #include "frontend/sdl/window.hpp"
 #include "frontend/view/layout.hpp"
 #include "offscreen.hpp"
@@ -173,28 +174,6 @@ TEST(Readable, EveryTextIsReadableAndFitsAtPhoneSizes) {
               << " window px\n";
   }
 }
-
-// The zone a test asks for, the process's own again after it.
-struct InZone {
-  explicit InZone(const char* zone) {
-    if (const char* was = std::getenv("TZ")) {
-      before = was;
-    }
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~InZone() {
-    if (before) {
-      setenv("TZ", before->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  InZone(const InZone&) = delete;
-  InZone& operator=(const InZone&) = delete;
-  std::optional<std::string> before;
-};
 
 // The history a game at a time, the game of the latest draw first: the game's own axis, its
 // best ticket, and every one of its draws a page at a time, the latest first, at the player's
